@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+
+namespace brevant {
+
+/// Everything that leaves the program's own window for the desktop: modal message
+/// boxes, file and folder dialogs, the browser and the file manager. The real one
+/// uses Qt; tests answer from a script and record every call.
+class PlatformUi {
+public:
+    enum class Answer { Ok, Yes, No, Cancel };
+
+    virtual ~PlatformUi() = default;
+
+    /// A plain box with an OK button.
+    virtual void message(const QString& text) = 0;
+    /// An information box with an OK button.
+    virtual void information(const QString& text) = 0;
+    /// An error box with an OK button.
+    virtual void error(const QString& text) = 0;
+    /// A confirmation with Yes, No and Cancel.
+    virtual Answer questionYesNoCancel(const QString& text) = 0;
+
+    /// File-open dialog. filter uses the "Text (*.ext)|*.ext|..." form; startDir may be
+    /// empty for the dialog's own start. Returns the chosen full path or an empty text.
+    virtual QString openFileName(const QString& startDir, const QString& filter) = 0;
+    /// Folder dialog; returns the chosen folder or an empty text.
+    virtual QString folder(const QString& startDir) = 0;
+
+    /// Opens an address in the default browser; the result is not looked at.
+    virtual void openUrl(const QString& url) = 0;
+    /// Shows the file manager on the file's folder with the file selected.
+    virtual void showInFileManager(const QString& filePath) = 0;
+};
+
+} // namespace brevant

@@ -1,0 +1,30 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <cstdio>
+
+namespace brevant {
+
+/// The append-only run log: "yyyymmdd_hhnnss: text" and CR LF per entry, in the
+/// system encoding, flushed to disk before write() returns.
+class RunLog {
+public:
+    RunLog() = default;
+    ~RunLog();
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
+
+    /// Opens for appending, creating the file when missing. False and error on failure.
+    bool open(const QString& path, QString* error);
+    bool isOpen() const { return m_file != nullptr; }
+    /// Appends one entry. Throws UserError when writing or flushing fails.
+    void write(const QString& text);
+    /// The entry text for a moment, without line end (exposed for tests).
+    static QString formatEntry(const QDateTime& when, const QString& text);
+
+private:
+    std::FILE* m_file = nullptr;
+    QString m_path;
+};
+
+} // namespace brevant

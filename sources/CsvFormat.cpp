@@ -1,0 +1,79 @@
+#include "CsvFormat.h"
+
+#include "TextFile.h"
+#include "app/shell/Feedback.h"
+
+#include <QFileInfo>
+
+namespace brevant {
+
+const char* const kExpectedCsvHeader =
+    "\"MODEL\",\"BARCODE\",\"LCID\",\"DESCRIPTION\",\"DESCRIPTION_SPEC\",\"SPEC_01\",\"SPEC_02\","
+    "\"SPEC_03\",\"SPEC_04\",\"SPEC_05\",\"DESCRIPTION_MASK\",\"MM_WIDTH\",\"MM_HEIGHT\","
+    "\"FILE_PATH_IMAGE\",\"DESCRIPTION_FAMILY\",\"DESCRIPTION_GROUP\",\"DESCRIPTION_SUBGROUP\","
+    "\"SPEC_06\",\"SPEC_07\",\"NOTE\",\"TAG\",\"CALO_1\",\"CALO_2\",\"CALO_3\",\"UCM_1\",\"UCM_2\","
+    "\"UCM_3\",\"COSTO\",\"UCM_C\",\"ITEMSORT\"";
+
+QString FinishCSVField(QStringView field, QStringView quote) {
+    qsizetype begin = 0, end = field.size();
+    while (begin < end && field[begin].unicode() <= 0x20) ++begin;
+    while (end > begin && field[end - 1].unicode() <= 0x20) --end;
+    QStringView trimmed = field.mid(begin, end - begin);
+    if (quote.isEmpty()) return trimmed.toString();
+    QString out;
+    out.reserve(trimmed.size());
+    for (QChar c : trimmed)
+        if (c != QLatin1Char('"')) out.append(c);
+    return out;
+}
+
+QStringList SplitCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
+    QStringList result;
+    const bool hasQuote = !quote.isEmpty();
+    const QChar q = hasQuote ? quote[0] : QChar();
+    bool inside = false;
+    qsizetype start = 0;
+    // Fields are slices of the line: the delimiter is the only character dropped, so a
+    // field runs from one outside-quotes delimiter to the next.
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (hasQuote && c == q) inside = !inside;
+        if (c == delimiter && !inside) {
+            if (keepEmpty || i > start) result.append(FinishCSVField(line.mid(start, i - start), quote));
+            start = i + 1;
+        }
+    }
+    result.append(FinishCSVField(line.mid(start), quote));
+    return result;
+}
+
+bool ValidateCSVFile(const QString& fileName, QString& errorText, Feedback& feedback) {
+    errorText.clear();
+    if (!QFileInfo(fileName).isFile()) {
+        errorText = QStringLiteral("File \"%1\" not exists").arg(fileName);
+        return false;
+    }
+    const int expected = int(SplitCSVFields(QString::fromLatin1(kExpectedCsvHeader), QLatin1Char(','),
+                                            u"\"", true).size());
+    struct ResetOnExit {
+        Feedback& f;
+        ~ResetOnExit() { f.resetProgress(); }
+    } reset{feedback};
+    const QStringList lines = readTextLines(fileName, TextDecoding::DetectBom);
+    if (lines.isEmpty()) {
+        errorText = QStringLiteral("No data in file");
+    } else {
+        const int rows = int(lines.size()) - 1;
+        for (int row = 1; row <= rows; ++row) {
+            feedback.showProgress(row, rows);
+            const int n = int(SplitCSVFields(lines[row], QLatin1Char(','), u"\"", true).size());
+            if (n != expected) {
+                errorText = QStringLiteral("%1 columns instead of %2 on row %3").arg(n).arg(expected).arg(row);
+                break;
+            }
+        }
+    }
+    return errorText.isEmpty();
+}
+
+} // namespace brevant

@@ -1,0 +1,344 @@
+#include "ModelTable.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace brevant {
+
+namespace {
+
+#define TXT(n, s, cap) {Field::n, #n, FieldType::Text, s, 0, false, cap}
+const FieldDef kFields[FieldCount] = {
+    {Field::ARTICOLO, "ARTICOLO", FieldType::Text, 50, 0, true, "Model"},
+    {Field::ID_ANB_ART_METALLI, "ID_ANB_ART_METALLI", FieldType::Text, 2, 0, true, "Met."},
+    {Field::TITOLO, "TITOLO", FieldType::Decimal, 9, 2, true, "Title"},
+    {Field::ID_ANB_ART_COLORI, "ID_ANB_ART_COLORI", FieldType::Text, 2, 0, true, "Colour"},
+    TXT(DESCRIZIONE_ARTICOLO, 8152, "Mod. Descr."),
+    TXT(COMM_ID_ANB_UNITA_MIS, 2, "M.U."),
+    {Field::COMM_MISURA_BASE, "COMM_MISURA_BASE", FieldType::Float, 0, 0, false, "Base Meas."},
+    {Field::COMM_PESO_LORDO, "COMM_PESO_LORDO", FieldType::Float, 0, 0, false, "Gross Weight"},
+    {Field::COMM_PREZZO_1, "COMM_PREZZO_1", FieldType::Float, 0, 0, false, "Price 1"},
+    {Field::COMM_PREZZO_2, "COMM_PREZZO_2", FieldType::Float, 0, 0, false, "Price 2"},
+    {Field::COMM_PREZZO_3, "COMM_PREZZO_3", FieldType::Float, 0, 0, false, "Price 3"},
+    TXT(COMM_ID_ANB_MONETE, 3, "Currency"),
+    TXT(COMM_UNITA_CALCOLO, 1, "C.U."),
+    {Field::DATA_CREAZIONE, "DATA_CREAZIONE", FieldType::DateTime, 0, 0, false, "Creation Date"},
+    TXT(PATH_RELATIVA, 255, "Image Path"),
+    TXT(DESCRIZIONE_METALLO, 50, "Met. Descr."),
+    TXT(ID_ANB_ART_FAMIGL, 6, "Family"),
+    TXT(ID_ANB_ART_GRUPPI, 6, "Group"),
+    TXT(ID_ANB_ART_SOT_GRU, 6, "Subgroup"),
+    TXT(ID_ANB_ART_ATTRIB1, 6, "Attribute 1"),
+    TXT(ID_ANB_ART_ATTRIB2, 6, "Attribute 2"),
+    TXT(DESCRIZIONE_FAMIGLIA, 50, "Family Descr."),
+    TXT(DESCRIZIONE_GRUPPO, 50, "Group Descr."),
+    TXT(DESCRIZIONE_SOTTOGRUPPO, 50, "Subgroup Descr."),
+    TXT(DESCRIZIONE_ATTRIBUTO1, 50, "Attribute 1 Descr."),
+    TXT(DESCRIZIONE_ATTRIBUTO2, 50, "Attribute 2 Descr."),
+    TXT(ID_IMB_CORNICI, 6, "Mask"),
+    TXT(DESCRIZIONE_CORNICE, 50, "Mask Descr."),
+    {Field::LARGHEZZA_PIXEL, "LARGHEZZA_PIXEL", FieldType::Integer, 0, 0, false, "Pixel Width"},
+    {Field::ALTEZZA_PIXEL, "ALTEZZA_PIXEL", FieldType::Integer, 0, 0, false, "Pixel Height"},
+    {Field::RISOLUZIONE, "RISOLUZIONE", FieldType::Integer, 0, 0, false, "Resolution"},
+    {Field::LARGHEZZA, "LARGHEZZA", FieldType::Float, 0, 0, false, "Width"},
+    {Field::ALTEZZA, "ALTEZZA", FieldType::Float, 0, 0, false, "Height"},
+    {Field::COSTO, "COSTO", FieldType::Decimal, 18, 6, false, nullptr},
+    {Field::COEFF_DI_CALO_1, "COEFF_DI_CALO_1", FieldType::Decimal, 9, 2, false, nullptr},
+    {Field::COEFF_DI_CALO_2, "COEFF_DI_CALO_2", FieldType::Decimal, 9, 2, false, nullptr},
+    {Field::COEFF_DI_CALO_3, "COEFF_DI_CALO_3", FieldType::Decimal, 9, 2, false, nullptr},
+    {Field::COEFF_DI_CALO_C, "COEFF_DI_CALO_C", FieldType::Decimal, 9, 2, false, nullptr},
+    {Field::UNITA_CALCOLO_MANIF_1, "UNITA_CALCOLO_MANIF_1", FieldType::FixedText, 2, 0, false, nullptr},
+    {Field::UNITA_CALCOLO_MANIF_2, "UNITA_CALCOLO_MANIF_2", FieldType::FixedText, 2, 0, false, nullptr},
+    {Field::UNITA_CALCOLO_MANIF_3, "UNITA_CALCOLO_MANIF_3", FieldType::FixedText, 2, 0, false, nullptr},
+    {Field::UNITA_CALCOLO_MANIF_C, "UNITA_CALCOLO_MANIF_C", FieldType::FixedText, 2, 0, false, nullptr},
+    TXT(ID_ANB_MONETE_1, 3, nullptr),
+    TXT(ID_ANB_MONETE_2, 3, nullptr),
+    TXT(ID_ANB_MONETE_3, 3, nullptr),
+    TXT(ID_ANB_MONETE_C, 3, nullptr),
+    TXT(SIMBOLO_1, 7, nullptr),
+    TXT(SIMBOLO_2, 7, nullptr),
+    TXT(SIMBOLO_3, 7, nullptr),
+    TXT(SIMBOLO_C, 7, nullptr),
+    TXT(ITEMSORT, 50, "Itemsort"),
+    {Field::LCID, "LCID", FieldType::Integer, 0, 0, false, nullptr},
+    TXT(CHIAVE_CATEGORIA, 50, nullptr),
+    TXT(FILE_PATH_VIDEO, 255, "File Path Video"),
+    TXT(ANIMAZIONE, 255, "Animation"),
+    TXT(CODICE_BARRE, 50, "Barcode"),
+};
+#undef TXT
+
+int idx(Field f) { return static_cast<int>(f); }
+uint64_t bit(Field f) { return uint64_t(1) << idx(f); }
+
+static_assert(FieldCount <= 64, "null mask holds one bit per field");
+
+int compareTextCI(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+const FieldDef& fieldDef(Field f) { return kFields[idx(f)]; }
+
+std::optional<Field> fieldByName(const QString& name) {
+    static const QHash<QString, Field> byName = [] {
+        QHash<QString, Field> h;
+        for (const auto& d : kFields) h.insert(QString::fromLatin1(d.name), d.field);
+        return h;
+    }();
+    auto it = byName.constFind(name.toUpper());
+    if (it == byName.constEnd()) return std::nullopt;
+    return *it;
+}
+
+const std::vector<Field>& gridColumns() {
+    static const std::vector<Field> cols = {
+        Field::ARTICOLO, Field::ID_ANB_ART_METALLI, Field::TITOLO, Field::ID_ANB_ART_COLORI,
+        Field::DESCRIZIONE_ARTICOLO, Field::DESCRIZIONE_METALLO, Field::CODICE_BARRE,
+        Field::COMM_ID_ANB_UNITA_MIS, Field::COMM_MISURA_BASE, Field::COMM_PESO_LORDO,
+        Field::COMM_PREZZO_1, Field::COMM_PREZZO_2, Field::COMM_PREZZO_3, Field::COMM_ID_ANB_MONETE,
+        Field::COMM_UNITA_CALCOLO, Field::DATA_CREAZIONE, Field::PATH_RELATIVA,
+        Field::ID_ANB_ART_FAMIGL, Field::ID_ANB_ART_GRUPPI, Field::ID_ANB_ART_SOT_GRU,
+        Field::ID_ANB_ART_ATTRIB1, Field::ID_ANB_ART_ATTRIB2, Field::DESCRIZIONE_FAMIGLIA,
+        Field::DESCRIZIONE_GRUPPO, Field::DESCRIZIONE_SOTTOGRUPPO, Field::DESCRIZIONE_ATTRIBUTO1,
+        Field::DESCRIZIONE_ATTRIBUTO2, Field::ID_IMB_CORNICI, Field::DESCRIZIONE_CORNICE,
+        Field::LARGHEZZA_PIXEL, Field::ALTEZZA_PIXEL, Field::RISOLUZIONE, Field::LARGHEZZA,
+        Field::ALTEZZA, Field::ITEMSORT, Field::FILE_PATH_VIDEO, Field::ANIMAZIONE};
+    return cols;
+}
+
+bool isTextType(FieldType t) { return t == FieldType::Text || t == FieldType::FixedText; }
+
+// ---------------------------------------------------------------- ModelRow
+
+ModelRow::ModelRow() : m_nullMask(~uint64_t(0)) {}
+
+bool ModelRow::isNull(Field f) const { return (m_nullMask & bit(f)) != 0; }
+
+QString ModelRow::text(Field f) const {
+    if (isNull(f)) return QString();
+    const FieldDef& d = fieldDef(f);
+    switch (d.type) {
+    case FieldType::Text:
+    case FieldType::FixedText:
+        return m_text[idx(f)];
+    case FieldType::Integer:
+        return QString::number(qint64(m_number[idx(f)]));
+    case FieldType::Float:
+    case FieldType::Decimal:
+        return QString::number(m_number[idx(f)], 'g', 15);
+    case FieldType::DateTime:
+        return dateTime(f).toString(Qt::ISODateWithMs);
+    }
+    return QString();
+}
+
+double ModelRow::number(Field f) const { return isNull(f) ? 0.0 : m_number[idx(f)]; }
+
+QDateTime ModelRow::dateTime(Field f) const {
+    if (isNull(f)) return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(m_number[idx(f)]));
+}
+
+void ModelRow::setText(Field f, const QString& value) {
+    const FieldDef& d = fieldDef(f);
+    if (isTextType(d.type)) {
+        m_text[idx(f)] = value.size() > d.size ? value.left(d.size) : value;
+        if (m_text[idx(f)].isNull()) m_text[idx(f)] = QLatin1String("");
+        m_nullMask &= ~bit(f);
+        return;
+    }
+    if (d.type == FieldType::DateTime) {
+        QDateTime dt = QDateTime::fromString(value, Qt::ISODateWithMs);
+        if (dt.isValid()) setDateTime(f, dt); else setNull(f);
+        return;
+    }
+    bool ok = false;
+    double v = QLocale::c().toDouble(value.trimmed(), &ok);
+    if (ok) setNumber(f, v); else setNull(f);
+}
+
+void ModelRow::setNumber(Field f, double value) {
+    const FieldDef& d = fieldDef(f);
+    if (isTextType(d.type)) {
+        setText(f, QString::number(value, 'g', 15));
+        return;
+    }
+    if (d.type == FieldType::Decimal) {
+        const double scale = std::pow(10.0, d.scale);
+        value = std::round(value * scale) / scale;
+    } else if (d.type == FieldType::Integer) {
+        value = std::trunc(value);
+    }
+    m_number[idx(f)] = value;
+    m_nullMask &= ~bit(f);
+}
+
+void ModelRow::setDateTime(Field f, const QDateTime& value) {
+    if (!value.isValid()) { setNull(f); return; }
+    m_number[idx(f)] = double(value.toMSecsSinceEpoch());
+    m_nullMask &= ~bit(f);
+}
+
+void ModelRow::setNull(Field f) {
+    m_text[idx(f)] = QString();
+    m_number[idx(f)] = 0;
+    m_nullMask |= bit(f);
+}
+
+// ---------------------------------------------------------------- triples
+
+QString categoryKey(const QString& famiglia, const QString& gruppo, const QString& sottogruppo) {
+    static const QString sep(QChar(0x00A7));
+    return famiglia + sep + gruppo + sep + sottogruppo;
+}
+
+void CategoryTripleTable::clear() {
+    m_rows.clear();
+    m_index.clear();
+}
+
+static QString tripleIndexKey(const QString& f, const QString& g, const QString& s) {
+    // A separator that cannot occur in ids keeps ("a","bc") apart from ("ab","c").
+    return f.toLower() + QChar(0x1F) + g.toLower() + QChar(0x1F) + s.toLower();
+}
+
+bool CategoryTripleTable::addIfMissing(const CategoryTriple& triple) {
+    const QString k = tripleIndexKey(triple.famiglia, triple.gruppo, triple.sottogruppo);
+    if (m_index.contains(k)) return false;
+    m_index.insert(k);
+    CategoryTriple t = triple;
+    auto cut = [](QString& s, int n) { if (s.size() > n) s.truncate(n); };
+    cut(t.famiglia, 6); cut(t.gruppo, 6); cut(t.sottogruppo, 6);
+    cut(t.descrFamiglia, 50); cut(t.descrGruppo, 50); cut(t.descrSottogruppo, 50);
+    t.chiaveCategoria = categoryKey(t.famiglia, t.gruppo, t.sottogruppo).left(50);
+    m_rows.push_back(std::move(t));
+    return true;
+}
+
+std::vector<CategoryTriple> CategoryTripleTable::sortedByDescription() const {
+    std::vector<CategoryTriple> out = m_rows;
+    std::stable_sort(out.begin(), out.end(), [](const CategoryTriple& a, const CategoryTriple& b) {
+        if (int c = compareTextCI(a.descrFamiglia, b.descrFamiglia)) return c < 0;
+        if (int c = compareTextCI(a.descrGruppo, b.descrGruppo)) return c < 0;
+        return compareTextCI(a.descrSottogruppo, b.descrSottogruppo) < 0;
+    });
+    return out;
+}
+
+// ---------------------------------------------------------------- ModelTable
+
+RequiredFieldError::RequiredFieldError(const QString& f)
+    : std::runtime_error(QStringLiteral("Field '%1' must have a value").arg(f).toStdString()),
+      field(f) {}
+
+ModelTable::ModelTable() = default;
+
+void ModelTable::clear() {
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    changed();
+}
+
+void ModelTable::beforePost(ModelRow& r) {
+    for (Field f : {Field::ARTICOLO, Field::ID_ANB_ART_METALLI, Field::TITOLO, Field::ID_ANB_ART_COLORI}) {
+        if (r.isNull(f) || (isTextType(fieldDef(f).type) && r.text(f).isEmpty()))
+            throw RequiredFieldError(QString::fromLatin1(fieldDef(f).name));
+    }
+    const QString fam = r.text(Field::ID_ANB_ART_FAMIGL);
+    const QString grp = r.text(Field::ID_ANB_ART_GRUPPI);
+    const QString sub = r.text(Field::ID_ANB_ART_SOT_GRU);
+    r.setText(Field::CHIAVE_CATEGORIA, categoryKey(fam, grp, sub));
+    m_triples.addIfMissing({fam, grp, sub, r.text(Field::DESCRIZIONE_FAMIGLIA),
+                            r.text(Field::DESCRIZIONE_GRUPPO), r.text(Field::DESCRIZIONE_SOTTOGRUPPO), {}});
+    const QString lcid = r.text(Field::LCID);
+    if (!m_lcidList.contains(lcid)) m_lcidList.append(lcid);
+}
+
+void ModelTable::append(ModelRow r) {
+    beforePost(r);
+    m_rows.push_back(std::move(r));
+    changed();
+}
+
+void ModelTable::update(int index, ModelRow r) {
+    beforePost(r);
+    m_rows[size_t(index)] = std::move(r);
+    changed();
+}
+
+void ModelTable::sortByModelKey() {
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const ModelRow& a, const ModelRow& b) {
+        if (int c = compareTextCI(a.text(Field::ARTICOLO), b.text(Field::ARTICOLO))) return c < 0;
+        if (int c = compareTextCI(a.text(Field::ID_ANB_ART_METALLI), b.text(Field::ID_ANB_ART_METALLI))) return c < 0;
+        const double ta = a.number(Field::TITOLO), tb = b.number(Field::TITOLO);
+        if (ta != tb) return ta < tb;
+        return compareTextCI(a.text(Field::ID_ANB_ART_COLORI), b.text(Field::ID_ANB_ART_COLORI)) < 0;
+    });
+    changed();
+}
+
+void ModelTable::setCategoryFilter(const QString& filterText, const QStringList& keys) {
+    m_filterText = filterText;
+    m_filterKeys = QSet<QString>(keys.begin(), keys.end());
+    changed();
+}
+
+void ModelTable::setFiltered(bool on) {
+    m_filtered = on;
+    changed();
+}
+
+void ModelTable::setRowFilter(std::function<bool(const ModelRow&)> accept) {
+    m_rowFilter = std::move(accept);
+    changed();
+}
+
+void ModelTable::refresh() { changed(); }
+
+bool ModelTable::accepts(const ModelRow& r) const {
+    if (!m_filtered) return true;
+    if (!m_filterKeys.contains(r.text(Field::CHIAVE_CATEGORIA))) return false;
+    return !m_rowFilter || m_rowFilter(r);
+}
+
+void ModelTable::rebuildView() {
+    m_view.clear();
+    m_view.reserve(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (accepts(m_rows[i])) m_view.push_back(int(i));
+    m_viewValid = true;
+}
+
+int ModelTable::visibleCount() const {
+    if (!m_viewValid) const_cast<ModelTable*>(this)->rebuildView();
+    return int(m_view.size());
+}
+
+int ModelTable::visibleRowIndex(int pos) const {
+    if (!m_viewValid) const_cast<ModelTable*>(this)->rebuildView();
+    return m_view[size_t(pos)];
+}
+
+void ModelTable::beginUpdate() { ++m_updateDepth; }
+
+void ModelTable::endUpdate() {
+    if (m_updateDepth > 0 && --m_updateDepth == 0 && m_pendingChange) {
+        m_pendingChange = false;
+        for (auto& l : m_listeners) l();
+    }
+}
+
+void ModelTable::addChangeListener(std::function<void()> listener) {
+    m_listeners.push_back(std::move(listener));
+}
+
+void ModelTable::changed() {
+    m_viewValid = false;
+    if (m_updateDepth > 0) { m_pendingChange = true; return; }
+    for (auto& l : m_listeners) l();
+}
+
+} // namespace brevant

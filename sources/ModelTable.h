@@ -1,0 +1,185 @@
+#pragma once
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace brevant {
+
+/// Fields of the model table, in schema order.
+enum class Field : int {
+    ARTICOLO, ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI, DESCRIZIONE_ARTICOLO,
+    COMM_ID_ANB_UNITA_MIS, COMM_MISURA_BASE, COMM_PESO_LORDO, COMM_PREZZO_1, COMM_PREZZO_2,
+    COMM_PREZZO_3, COMM_ID_ANB_MONETE, COMM_UNITA_CALCOLO, DATA_CREAZIONE, PATH_RELATIVA,
+    DESCRIZIONE_METALLO, ID_ANB_ART_FAMIGL, ID_ANB_ART_GRUPPI, ID_ANB_ART_SOT_GRU,
+    ID_ANB_ART_ATTRIB1, ID_ANB_ART_ATTRIB2, DESCRIZIONE_FAMIGLIA, DESCRIZIONE_GRUPPO,
+    DESCRIZIONE_SOTTOGRUPPO, DESCRIZIONE_ATTRIBUTO1, DESCRIZIONE_ATTRIBUTO2, ID_IMB_CORNICI,
+    DESCRIZIONE_CORNICE, LARGHEZZA_PIXEL, ALTEZZA_PIXEL, RISOLUZIONE, LARGHEZZA, ALTEZZA,
+    COSTO, COEFF_DI_CALO_1, COEFF_DI_CALO_2, COEFF_DI_CALO_3, COEFF_DI_CALO_C,
+    UNITA_CALCOLO_MANIF_1, UNITA_CALCOLO_MANIF_2, UNITA_CALCOLO_MANIF_3, UNITA_CALCOLO_MANIF_C,
+    ID_ANB_MONETE_1, ID_ANB_MONETE_2, ID_ANB_MONETE_3, ID_ANB_MONETE_C,
+    SIMBOLO_1, SIMBOLO_2, SIMBOLO_3, SIMBOLO_C, ITEMSORT, LCID, CHIAVE_CATEGORIA,
+    FILE_PATH_VIDEO, ANIMAZIONE, CODICE_BARRE,
+    Count
+};
+constexpr int FieldCount = static_cast<int>(Field::Count);
+
+enum class FieldType { Text, FixedText, Integer, Float, Decimal, DateTime };
+
+struct FieldDef {
+    Field field;
+    const char* name;
+    FieldType type;
+    int size;        // characters for texts, total digits for decimals
+    int scale;       // digits after the point for decimals
+    bool required;
+    const char* caption; // grid heading, nullptr when the grid has no column
+};
+
+/// The schema, indexed by Field.
+const FieldDef& fieldDef(Field f);
+/// Field by name, compared without regard to letter case.
+std::optional<Field> fieldByName(const QString& name);
+/// Grid columns in display order (the last two are hidden at start).
+const std::vector<Field>& gridColumns();
+bool isTextType(FieldType t);
+
+/// One model. Texts are cut to their field size; decimals are rounded to their
+/// scale; a null value is told apart from an empty text.
+class ModelRow {
+public:
+    ModelRow();
+    bool isNull(Field f) const;
+    /// Text of a field as the table gives it: numbers in plain decimal, dates in ISO
+    /// form, null as an empty text.
+    QString text(Field f) const;
+    double number(Field f) const;         // 0 when null
+    QDateTime dateTime(Field f) const;    // invalid when null
+
+    void setText(Field f, const QString& value);   // texts; numbers parse C-locale text
+    void setNumber(Field f, double value);
+    void setDateTime(Field f, const QDateTime& value);
+    void setNull(Field f);
+
+private:
+    std::array<QString, FieldCount> m_text;   // used by text fields
+    std::array<double, FieldCount> m_number{};  // used by number and date fields
+    uint64_t m_nullMask = 0;
+};
+
+/// One family/group/subgroup triple with its descriptions and category key.
+struct CategoryTriple {
+    QString famiglia, gruppo, sottogruppo;              // ids
+    QString descrFamiglia, descrGruppo, descrSottogruppo;
+    QString chiaveCategoria;
+};
+
+/// The category key of three ids: family + "§" + group + "§" + subgroup.
+QString categoryKey(const QString& famiglia, const QString& gruppo, const QString& sottogruppo);
+
+/// Distinct triples met in the model table (famtFamGruSottgru).
+class CategoryTripleTable {
+public:
+    void clear();
+    /// Adds the triple unless one with the same ids (without regard to case) exists.
+    /// Returns true when added.
+    bool addIfMissing(const CategoryTriple& triple);
+    const std::vector<CategoryTriple>& rows() const { return m_rows; }
+    /// Rows sorted by the three descriptions, ascending, without regard to case.
+    std::vector<CategoryTriple> sortedByDescription() const;
+    void setFilterText(const QString& text) { m_filterText = text; }
+    QString filterText() const { return m_filterText; }
+
+private:
+    std::vector<CategoryTriple> m_rows;
+    QSet<QString> m_index; // lower-cased ids
+    QString m_filterText;
+};
+
+/// Thrown when a required field is empty: "Field 'ARTICOLO' must have a value".
+struct RequiredFieldError : std::runtime_error {
+    explicit RequiredFieldError(const QString& field);
+    QString field;
+};
+
+/// The in-memory model table (famtCercaArticoliVista) with its before-post rule,
+/// category and language filters, sorting and a read-only flag for the grid.
+class ModelTable {
+public:
+    ModelTable();
+
+    // --- content ---
+    int rowCount() const { return int(m_rows.size()); }
+    const ModelRow& row(int index) const { return m_rows[size_t(index)]; }
+    /// Empties the table (not the triples or languages).
+    void clear();
+    /// Stores a new row through the before-post rule. Throws RequiredFieldError.
+    void append(ModelRow row);
+    /// Replaces an existing row through the before-post rule (grid edits).
+    void update(int index, ModelRow row);
+    /// Sorts by ARTICOLO, ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI, texts
+    /// without regard to letter case; equal keys keep their order.
+    void sortByModelKey();
+
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // --- side tables kept in step by the before-post rule ---
+    CategoryTripleTable& triples() { return m_triples; }
+    const CategoryTripleTable& triples() const { return m_triples; }
+    /// Languages met, in order of first appearance (FLCIDList). Starts as {"-1"}.
+    QStringList& lcidList() { return m_lcidList; }
+    const QStringList& lcidList() const { return m_lcidList; }
+
+    // --- filters ---
+    /// Sets the category filter: the exact filter text (for display and logging) and
+    /// the keys it selects, which is what rows are matched against.
+    void setCategoryFilter(const QString& filterText, const QStringList& keys);
+    QString categoryFilterText() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+    /// Per-row filter (the language filter); empty accepts every row.
+    void setRowFilter(std::function<bool(const ModelRow&)> accept);
+    /// Applies the filters anew (after the language changed).
+    void refresh();
+
+    /// Rows that pass the filters, in table order: what the grid shows and the
+    /// generation run visits.
+    int visibleCount() const;
+    int visibleRowIndex(int visiblePos) const;
+    const ModelRow& visibleRow(int visiblePos) const { return row(visibleRowIndex(visiblePos)); }
+    bool accepts(const ModelRow& r) const;
+
+    /// Display updates: listeners run at the end of the outermost update and after
+    /// any change made outside one.
+    void beginUpdate();
+    void endUpdate();
+    void addChangeListener(std::function<void()> listener);
+
+private:
+    void beforePost(ModelRow& row);
+    void changed();
+    void rebuildView();
+
+    std::vector<ModelRow> m_rows;
+    std::vector<int> m_view;
+    bool m_viewValid = false;
+    CategoryTripleTable m_triples;
+    QStringList m_lcidList{QStringLiteral("-1")};
+    QString m_filterText;
+    QSet<QString> m_filterKeys;
+    bool m_filtered = false;
+    std::function<bool(const ModelRow&)> m_rowFilter;
+    bool m_readOnly = false;
+    int m_updateDepth = 0;
+    bool m_pendingChange = false;
+    std::vector<std::function<void()>> m_listeners;
+};
+
+} // namespace brevant

@@ -1,0 +1,32 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace brevant {
+
+/// How the bytes of a text file become text.
+enum class TextDecoding {
+    Utf8,          ///< UTF-8; a UTF-8 byte-order mark is skipped; invalid bytes become U+FFFD
+    DetectBom,     ///< a UTF-8 or UTF-16 LE/BE byte-order mark decides; otherwise the 8-bit code page
+};
+
+/// The 8-bit code page that files without a byte-order mark are read in. Linux has no
+/// ANSI code page; such files come from Windows exports, so they are read as Windows-1252.
+QString ansiCodePageName();
+
+/// Decodes bytes as the decoding says (the 8-bit fallback goes through ICU).
+QString decodeText(const QByteArray& bytes, TextDecoding decoding);
+
+/// Splits text into lines at CR LF, LF or CR; a final line break adds no empty line.
+QStringList splitLines(const QString& text);
+
+/// Reads a whole file as lines. Throws UserError naming the file when it cannot be
+/// read (missing, a directory, no permission).
+QStringList readTextLines(const QString& path, TextDecoding decoding);
+
+/// Encodes text in the system's encoding for the files the program writes (.ini, .log, .tree).
+QByteArray encodeSystem(const QString& text);
+QString decodeSystem(const QByteArray& bytes);
+
+} // namespace brevant

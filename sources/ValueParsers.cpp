@@ -1,0 +1,104 @@
+#include "ValueParsers.h"
+
+#include <QLocale>
+#include <cmath>
+#include <cstdlib>
+
+namespace brevant {
+
+RegionalSettings RegionalSettings::system() {
+    const QLocale loc = QLocale::system();
+    RegionalSettings rs;
+    rs.decimalSeparator = loc.decimalPoint().isEmpty() ? QLatin1Char('.') : loc.decimalPoint().at(0);
+    rs.thousandsSeparator = loc.groupSeparator().isEmpty() ? QLatin1Char(',') : loc.groupSeparator().at(0);
+    return rs;
+}
+
+bool RegionalSettings::toDouble(const QString& input, double* value) const {
+    const QString text = input.trimmed();
+    // Build a C-locale copy, accepting only sign, digits, one decimal separator and an exponent.
+    QByteArray c;
+    c.reserve(text.size());
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) c.append(char(text[i++].unicode()));
+    int digits = 0;
+    bool sep = false;
+    for (; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch.isDigit() && ch.unicode() < 128) { c.append(char(ch.unicode())); ++digits; }
+        else if (ch == decimalSeparator && !sep) { c.append('.'); sep = true; }
+        else break;
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        c.append('e');
+        ++i;
+        if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) c.append(char(text[i++].unicode()));
+        int expDigits = 0;
+        for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++expDigits) c.append(char(text[i].unicode()));
+        if (expDigits == 0) return false;
+    }
+    if (i != text.size()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(c.constData(), &end);
+    if (!std::isfinite(v)) return false;
+    *value = v;
+    return true;
+}
+
+double ParseDecimalText(const QString& text, const RegionalSettings& rs) {
+    if (text.isEmpty()) return 0;
+    QString kept;
+    for (QChar c : text)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',') || c == QLatin1Char('.'))
+            kept.append(c);
+    if (kept.size() > 1 && (kept[0] == QLatin1Char(',') || kept[0] == QLatin1Char('.'))) kept.remove(0, 1);
+    kept.replace(QLatin1Char('.'), rs.decimalSeparator);
+    kept.replace(QLatin1Char(','), rs.decimalSeparator);
+    double v = 0;
+    return rs.toDouble(kept, &v) ? v : 0;
+}
+
+PriceCurrency ParsePriceCurrency(const QString& text, const RegionalSettings& rs) {
+    QString number, currency;
+    for (QChar c : text) {
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',') || c == QLatin1Char('.')) {
+            if (c != rs.thousandsSeparator) number.append(c);
+        } else {
+            currency.append(c);
+        }
+    }
+    PriceCurrency p;
+    double v = 0;
+    p.value = rs.toDouble(number.trimmed(), &v) ? v : 0;
+    p.currency = currency.trimmed();
+    return p;
+}
+
+double ParseTitleFineness(const QString& text, const RegionalSettings& rs) {
+    const QString upper = text.toUpper();
+    if (upper.contains(QLatin1String("CT")) || upper.contains(QLatin1String("KT"))) {
+        QString rest = upper;
+        rest.remove(QLatin1String("CT"));
+        rest.remove(QLatin1String("KT"));
+        double carats = 0;
+        if (!rs.toDouble(rest, &carats)) carats = 0;
+        struct { double ct; double thousandths; } static const table[] = {
+            {8, 333}, {9, 375}, {10, 417}, {12, 500}, {14, 585}, {18, 750},
+            {19, 800}, {21, 875}, {22, 916}, {24, 1000}};
+        for (const auto& e : table)
+            if (carats == e.ct) return e.thousandths;
+        return carats * 1000.0 / 24.0;
+    }
+    double v = 0;
+    return rs.toDouble(text, &v) ? v : 0;
+}
+
+QString CurrencySymbolOf(const QString& id) {
+    if (id == QLatin1String("EUR")) return QString(QChar(0x20AC));
+    if (id == QLatin1String("USD")) return QStringLiteral("$");
+    if (id == QLatin1String("GBP")) return QString(QChar(0x00A3));
+    return id;
+}
+
+} // namespace brevant

@@ -1,0 +1,37 @@
+#pragma once
+#include <QChar>
+#include <QString>
+
+namespace brevant {
+
+/// The user's regional number separators. Injected so that parsing can be tested
+/// under a comma locale and a full-stop locale alike.
+struct RegionalSettings {
+    QChar decimalSeparator = QLatin1Char('.');
+    QChar thousandsSeparator = QLatin1Char(',');
+
+    /// The separators of the user's current locale (LC_NUMERIC, through QLocale::system()).
+    static RegionalSettings system();
+    static RegionalSettings comma() { return {QLatin1Char(','), QLatin1Char('.')}; }
+    static RegionalSettings fullStop() { return {QLatin1Char('.'), QLatin1Char(',')}; }
+
+    /// Converts text as a decimal number with these separators: optional sign,
+    /// thousands separators allowed between digit groups, one decimal separator.
+    /// Returns false when the text is not such a number.
+    bool toDouble(const QString& text, double* value) const;
+};
+
+double ParseDecimalText(const QString& text, const RegionalSettings& rs);
+
+struct PriceCurrency {
+    double value = 0;
+    QString currency;
+};
+PriceCurrency ParsePriceCurrency(const QString& text, const RegionalSettings& rs);
+
+double ParseTitleFineness(const QString& text, const RegionalSettings& rs);
+
+/// "EUR" → "€", "USD" → "$", "GBP" → "£", anything else unchanged (case-sensitive).
+QString CurrencySymbolOf(const QString& currencyId);
+
+} // namespace brevant

@@ -1,0 +1,47 @@
+#pragma once
+// Test doubles for the two seams: Feedback (status, progress, run log) and PlatformUi
+// (message boxes, dialogs, browser, file manager). Both record every call; the
+// platform fake answers from a script.
+#include "app/shell/Feedback.h"
+#include "app/shell/PlatformUi.h"
+
+#include <QStringList>
+#include <deque>
+
+namespace brevant::test {
+
+class RecordingFeedback : public Feedback {
+public:
+    void setStatusText(const QString& text) override { statusTexts << text; }
+    void showProgress(int current, int total) override { progress << QStringLiteral("%1/%2").arg(current).arg(total); }
+    void resetProgress() override { ++resets; }
+    void writeLog(const QString& text, bool haltAfter, bool showInsteadOfLog, bool writeToLog) override;
+    bool debugEnabled() const override { return debug; }
+
+    bool debug = false;
+    QStringList statusTexts;
+    QStringList progress;     // "k/N" per call
+    int resets = 0;
+    QStringList logLines;     // texts written to the run log
+    QStringList shown;        // texts shown in a box instead of logged
+    bool halted = false;
+};
+
+class ScriptedPlatformUi : public PlatformUi {
+public:
+    void message(const QString& text) override { calls << QStringLiteral("message: ") + text; }
+    void information(const QString& text) override { calls << QStringLiteral("information: ") + text; }
+    void error(const QString& text) override { calls << QStringLiteral("error: ") + text; }
+    Answer questionYesNoCancel(const QString& text) override;
+    QString openFileName(const QString& startDir, const QString& filter) override;
+    QString folder(const QString& startDir) override;
+    void openUrl(const QString& url) override { calls << QStringLiteral("openUrl: ") + url; }
+    void showInFileManager(const QString& path) override { calls << QStringLiteral("showInFileManager: ") + path; }
+
+    /// Answers used in order; when empty, questions get Cancel and dialogs an empty text.
+    std::deque<Answer> answers;
+    std::deque<QString> fileNames;
+    QStringList calls; // "kind: detail" per call, dialogs as "openFileName: startDir | filter"
+};
+
+} // namespace brevant::test
