@@ -1,0 +1,36 @@
+#include "ImportSettings.h"
+
+#include <QFileInfo>
+
+namespace brevant {
+
+bool ValidateImportSettings(const ImportSettings& s, QString& message) {
+    message.clear();
+    const auto noFile = [](const QString& path) { return path.isEmpty() || !QFileInfo(path).isFile(); };
+    switch (s.importType) {
+    case 0:
+        if (s.database.isEmpty())
+            message = QStringLiteral("Please specify a database: i.e. server_name:path_to_database");
+        else if (s.userName.isEmpty())
+            message = QStringLiteral("Please specify an username (default 'SYSDBA')");
+        else if (s.password.isEmpty())
+            message = QStringLiteral("Please specify a password (default 'quiltfern')");
+        break;
+    case 1:
+        if (noFile(s.tvlCsvFile)) message = QStringLiteral("Please specify a TVL CSV file path");
+        break;
+    case 2:
+        if (noFile(s.csvFile)) message = QStringLiteral("Please specify a CSV file path");
+        break;
+    default:
+        break;
+    }
+    return message.isEmpty();
+}
+
+void CompleteCreationDates(QDate& from, QDate& to, const QDate& today) {
+    if (from.isValid() && !to.isValid()) to = today;
+    else if (!from.isValid() && to.isValid()) from = QDate(1899, 12, 31);
+}
+
+} // namespace brevant

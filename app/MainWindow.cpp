@@ -1,0 +1,713 @@
+#include "MainWindow.h"
+
+#include "BuildConfig.h"
+#include "ImportSettings.h"
+#include "OptionalDateEdit.h"
+#include "Wizard.h"
+#include "app/shell/IniFile.h"
+#include "app/shell/PlatformUi.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace brevant {
+
+namespace {
+
+const char* const kCsvFilter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
+const char* const kLogoFilter = "JPG files (*.jpg)|*.jpg|PNG files (*.png)|*.png|All files (*.*)|*.*";
+const char* const kSplashFilter = "JPG files (*.jpg)|*.jpg|All files (*.*)|*.*";
+
+/// The folder part of a path as typed, empty for a bare file name.
+QString folderPart(const QString& path) {
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QToolButton* browseButton(QWidget* parent, const QString& name, const QString& tip) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("\u2026"));
+    b->setToolTip(tip);
+    return b;
+}
+
+/// A line edit with its browse button in one row.
+QWidget* withButton(QWidget* parent, QLineEdit* edit, QToolButton* button) {
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
+    l->addWidget(edit, 1);
+    l->addWidget(button);
+    return w;
+}
+
+QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+} // namespace
+
+MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
+    : QMainWindow(parent), m_ui(ui), m_paths(paths) {
+    setObjectName(QStringLiteral("FMain"));
+    // 1. The language list starts with "-1": no language filter until a CSV load.
+    m_models.lcidList() = QStringList{QStringLiteral("-1")};
+    FActiveLanguageLCID = m_models.lcidList().first().toInt();
+    // 2.-4. Tree images, the selected-items list and the no-image path come with the
+    // controls built here.
+    buildUi();
+    // 5.-6. The run log; without it nothing else of the start-up runs.
+    QString error;
+    if (!m_runLog.open(m_paths.logPath(), &error)) {
+        m_ui.error(error);
+        m_startupEnded = true;
+        m_exitCode = 1;
+        return;
+    }
+    guarded([&] { writeLog(QStringLiteral("Brevant opening"), false, false, true); });
+    if (m_halting) return;
+    // 7. The window's own caption is empty; the wizard's title names the program.
+    setWindowTitle(QString());
+    m_wizard->setWizardTitle(QStringLiteral("Brevant - Quarzel Data Import Utility"));
+    // 8.-9. Instruction text and the source sheets (their tabs are never shown).
+    lblTVLInstructions->setText(QStringLiteral(
+        "To create the CSV file from inside \"Tavolux\" go to \"Catalogues\", \"Models\" and click on \"Data Export\""));
+    // 10. The configuration into the controls.
+    guarded([&] { LoadConfiguration(); });
+    // 11.-12. The triple table is part of the model table; the preview is switched on.
+    FbCercaArticoliVistaAfterScroll = true;
+    // 13. The update check runs here once it is wired.
+    // 14. The window can be resized.
+    resize(1010, 741);
+    setMinimumSize(880, 780);
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect avail = s->availableGeometry();
+        move(avail.center() - rect().center());
+    }
+}
+
+MainWindow::~MainWindow() = default;
+
+// ------------------------------------------------------------------ UI
+
+void MainWindow::buildUi() {
+    m_wizard = new Wizard(this);
+    m_wizard->addPage(buildPage1(), QStringLiteral("Welcome to Brevant data importer"));
+    m_wizard->addPage(buildPage2(), QStringLiteral("Select the import method"));
+    m_wizard->addPage(buildPage3(), QStringLiteral("Filter data according to the selections on the right panel"));
+    m_wizard->addPage(buildPage4(), QStringLiteral("Database creation options"));
+    m_wizard->addPage(buildPage5(), QStringLiteral("Choose the desired deploy option"));
+    for (int i = 0; i < 5; ++i) m_wizard->page(i)->setObjectName(QStringLiteral("Page%1").arg(i + 1));
+    m_wizard->setPageChangingHandler([this](int from, int to) { return vewzWizardsPageChanging(from, to); });
+    m_wizard->setButtonHandler([this](Wizard::Button b) { vewzWizardsButtonClick(int(b)); });
+    setCentralWidget(m_wizard);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progressBar"));
+    m_progress->setRange(0, 10000);
+    m_progress->setValue(0);
+    m_progress->setFormat(QString());
+    m_progress->setTextVisible(true);
+    m_progress->setMinimumWidth(400);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("statusText"));
+    m_status->setFixedWidth(300);
+    statusBar()->addWidget(m_progress, 1);
+    statusBar()->addPermanentWidget(m_status);
+}
+
+QWidget* MainWindow::buildPage1() {
+    auto* page = new QWidget(this);
+    auto* l = new QVBoxLayout(page);
+    auto* placeholder = new QLabel(page);
+    placeholder->setObjectName(QStringLiteral("Image2"));
+    placeholder->setAlignment(Qt::AlignCenter);
+    l->addWidget(placeholder, 1);
+    return page;
+}
+
+QWidget* MainWindow::buildPage2() {
+    auto* page = new QWidget(this);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(24, 16, 24, 16);
+
+    auto* top = new QFormLayout;
+    top->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cxComboBoxImportType = new QComboBox(page);
+    cxComboBoxImportType->setObjectName(QStringLiteral("cxComboBoxImportType"));
+    cxComboBoxImportType->addItems({QStringLiteral("TVL - Tavolux DB Direct"), QStringLiteral("TVL - Tavolux with CSV"),
+                                    QStringLiteral("CSV File")});
+    cxComboBoxImportType->setCurrentIndex(-1);
+    cxComboBoxImportType->setMinimumWidth(260);
+    top->addRow(buddyLabel(tr("&Import type"), cxComboBoxImportType, page), cxComboBoxImportType);
+
+    cxCreationDateFrom = new OptionalDateEdit(page);
+    cxCreationDateFrom->setObjectName(QStringLiteral("cxCreationDateFrom"));
+    cxCreationDateTo = new OptionalDateEdit(page);
+    cxCreationDateTo->setObjectName(QStringLiteral("cxCreationDateTo"));
+    lblCreationDateFrom = buddyLabel(tr("Creation Date &From"), cxCreationDateFrom, page);
+    lblCreationDateTo = buddyLabel(tr("Creation Date &To"), cxCreationDateTo, page);
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(cxCreationDateFrom);
+    dates->addSpacing(16);
+    dates->addWidget(lblCreationDateTo);
+    dates->addWidget(cxCreationDateTo);
+    dates->addStretch(1);
+    top->addRow(lblCreationDateFrom, dates);
+    outer->addLayout(top);
+
+    auto* group = new QGroupBox(page);
+    auto* groupLayout = new QVBoxLayout(group);
+    cxPageControlSource = new QStackedWidget(group);
+    cxPageControlSource->setObjectName(QStringLiteral("cxPageControlSource"));
+    groupLayout->addWidget(cxPageControlSource);
+
+    // Sheet 0: the photo-catalogue database.
+    auto* orvex = new QWidget(cxPageControlSource);
+    orvex->setObjectName(QStringLiteral("cxTabSheetORVEX"));
+    auto* f0 = new QFormLayout(orvex);
+    edtORVEXDatabase = new QLineEdit(orvex);
+    edtORVEXDatabase->setObjectName(QStringLiteral("edtORVEXDatabase"));
+    edtORVEXDatabase->setToolTip(QStringLiteral("For example: server:/path/database-file"));
+    edtORVEXDatabase->setPlaceholderText(QStringLiteral("server:/path/database-file"));
+    edtORVEXDatabaseUsername = new QLineEdit(orvex);
+    edtORVEXDatabaseUsername->setObjectName(QStringLiteral("edtORVEXDatabaseUsername"));
+    edtORVEXDatabaseUsername->setToolTip(QStringLiteral("Default 'SYSDBA'"));
+    edtORVEXDatabasePassword = new QLineEdit(orvex);
+    edtORVEXDatabasePassword->setObjectName(QStringLiteral("edtORVEXDatabasePassword"));
+    edtORVEXDatabasePassword->setEchoMode(QLineEdit::Password);
+    edtORVEXDatabasePassword->setToolTip(QStringLiteral("Default 'quiltfern'"));
+    f0->addRow(buddyLabel(tr("&Database Path"), edtORVEXDatabase, orvex), edtORVEXDatabase);
+    f0->addRow(buddyLabel(tr("&User Name"), edtORVEXDatabaseUsername, orvex), edtORVEXDatabaseUsername);
+    f0->addRow(buddyLabel(tr("&Password"), edtORVEXDatabasePassword, orvex), edtORVEXDatabasePassword);
+    cxPageControlSource->addWidget(orvex);
+
+    // Sheet 1: the photo-catalogue product's CSV export.
+    auto* tvl = new QWidget(cxPageControlSource);
+    tvl->setObjectName(QStringLiteral("cxTabSheetTVL3"));
+    auto* f1 = new QFormLayout(tvl);
+    edtTVL3CSVFile = new QLineEdit(tvl);
+    edtTVL3CSVFile->setObjectName(QStringLiteral("edtTVL3CSVFile"));
+    edtTVL3CSVFile->setToolTip(QStringLiteral("Default on \"C:\\Program files\\Tavolux 3\\IO\\models-export.csv\""));
+    auto* btnTVL = browseButton(tvl, QStringLiteral("btnTVL3CSVFile"), tr("Choose the TVL CSV file"));
+    f1->addRow(buddyLabel(tr("TVL CSV &File"), edtTVL3CSVFile, tvl), withButton(tvl, edtTVL3CSVFile, btnTVL));
+    lblTVLInstructions = new QLabel(tvl);
+    lblTVLInstructions->setObjectName(QStringLiteral("lblTVLInstructions"));
+    lblTVLInstructions->setWordWrap(true);
+    f1->addRow(QString(), lblTVLInstructions);
+    cxPageControlSource->addWidget(tvl);
+
+    // Sheet 2: the generic CSV file and its variants.
+    auto* csv = new QWidget(cxPageControlSource);
+    csv->setObjectName(QStringLiteral("cxTabSheetCSV"));
+    auto* f2 = new QFormLayout(csv);
+    edtCSVFile = new QLineEdit(csv);
+    edtCSVFile->setObjectName(QStringLiteral("edtCSVFile"));
+    auto* btnCsv = browseButton(csv, QStringLiteral("btnCSVFile"), tr("Choose the CSV file"));
+    edtVariants = new QLineEdit(csv);
+    edtVariants->setObjectName(QStringLiteral("edtVariants"));
+    auto* btnVar = browseButton(csv, QStringLiteral("btnVariants"), tr("Choose the variants file"));
+    cxValidation = new QPushButton(QStringLiteral("&Validate"), csv);
+    cxValidation->setObjectName(QStringLiteral("cxValidation"));
+    f2->addRow(buddyLabel(tr("CSV &File"), edtCSVFile, csv), withButton(csv, edtCSVFile, btnCsv));
+    f2->addRow(buddyLabel(tr("Va&riants File"), edtVariants, csv), withButton(csv, edtVariants, btnVar));
+    auto* validateRow = new QHBoxLayout;
+    validateRow->addWidget(cxValidation);
+    validateRow->addStretch(1);
+    f2->addRow(QString(), validateRow);
+    cxPageControlSource->addWidget(csv);
+
+    outer->addWidget(group);
+    outer->addStretch(1);
+
+    connect(cxComboBoxImportType, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { cxComboBoxImportTypePropertiesChange(); }); });
+    connect(btnTVL, &QToolButton::clicked, this, [this] { guarded([this] { btnCSVFileClick(edtTVL3CSVFile); }); });
+    connect(btnCsv, &QToolButton::clicked, this, [this] { guarded([this] { btnCSVFileClick(edtCSVFile); }); });
+    connect(btnVar, &QToolButton::clicked, this, [this] { guarded([this] { btnCSVFileClick(edtVariants); }); });
+    connect(cxValidation, &QPushButton::clicked, this, [this] { guarded([this] { cxValidationClick(); }); });
+    return page;
+}
+
+QWidget* MainWindow::buildPage3() {
+    auto* page = new QWidget(this);
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(6, 6, 6, 6);
+    auto* splitter = new QSplitter(Qt::Horizontal, page);
+    splitter->setObjectName(QStringLiteral("splitterPage3"));
+    m_gridHost = new QWidget(splitter);
+    auto* gl = new QVBoxLayout(m_gridHost);
+    gl->setContentsMargins(0, 0, 0, 0);
+
+    auto* right = new QWidget(splitter);
+    right->setObjectName(QStringLiteral("panelRight"));
+    right->setMinimumWidth(232);
+    right->setMaximumWidth(420);
+    auto* rl = new QVBoxLayout(right);
+    rl->setContentsMargins(4, 0, 0, 0);
+
+    auto* cat = new QGroupBox(QStringLiteral("Category Selection"), right);
+    cat->setObjectName(QStringLiteral("cxGroupBoxCategory"));
+    m_treeHost = cat;
+    new QVBoxLayout(cat);
+    rl->addWidget(cat, 1);
+
+    auto* opts = new QGroupBox(QStringLiteral("Options"), right);
+    auto* ol = new QGridLayout(opts);
+    cxComboBoxLocales = new QComboBox(opts);
+    cxComboBoxLocales->setObjectName(QStringLiteral("cxComboBoxLocales"));
+    cxComboBoxLocales->addItem(QStringLiteral("Default Language"));
+    cxComboBoxLocales->setEnabled(false);
+    ol->addWidget(buddyLabel(tr("&Language"), cxComboBoxLocales, opts), 0, 0);
+    ol->addWidget(cxComboBoxLocales, 0, 1);
+    cxCheckBoxPrice1 = new QCheckBox(QStringLiteral("Show Price &1"), opts);
+    cxCheckBoxPrice2 = new QCheckBox(QStringLiteral("Show Price &2"), opts);
+    cxCheckBoxPrice3 = new QCheckBox(QStringLiteral("Show Price &3"), opts);
+    cxCheckBoxCost = new QCheckBox(QStringLiteral("C&ost"), opts);
+    cxCheckBoxPrice1->setObjectName(QStringLiteral("cxCheckBoxPrice1"));
+    cxCheckBoxPrice2->setObjectName(QStringLiteral("cxCheckBoxPrice2"));
+    cxCheckBoxPrice3->setObjectName(QStringLiteral("cxCheckBoxPrice3"));
+    cxCheckBoxCost->setObjectName(QStringLiteral("cxCheckBoxCost"));
+    for (QCheckBox* c : {cxCheckBoxPrice1, cxCheckBoxPrice2, cxCheckBoxPrice3, cxCheckBoxCost}) c->setChecked(true);
+    ol->addWidget(cxCheckBoxPrice1, 1, 0);
+    ol->addWidget(cxCheckBoxPrice2, 1, 1);
+    ol->addWidget(cxCheckBoxPrice3, 2, 0);
+    ol->addWidget(cxCheckBoxCost, 2, 1);
+    rl->addWidget(opts);
+
+    auto* img = new QGroupBox(QStringLiteral("Image"), right);
+    img->setObjectName(QStringLiteral("cxGroupBoxImage"));
+    img->setMinimumHeight(150);
+    m_previewHost = img;
+    new QVBoxLayout(img);
+    rl->addWidget(img);
+
+    splitter->addWidget(m_gridHost);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({760, 240});
+    l->addWidget(splitter);
+    return page;
+}
+
+QWidget* MainWindow::buildPage4() {
+    auto* page = new QWidget(this);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(24, 12, 24, 12);
+    cxGroupBoxPage4 = new QGroupBox(page);
+    cxGroupBoxPage4->setObjectName(QStringLiteral("cxGroupBoxPage4"));
+    auto* f = new QFormLayout(cxGroupBoxPage4);
+    f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    edtPathImmagini = new QLineEdit(cxGroupBoxPage4);
+    edtPathImmagini->setObjectName(QStringLiteral("edtPathImmagini"));
+    auto* btnImg = browseButton(cxGroupBoxPage4, QStringLiteral("btnFilePathImmagini"), tr("Choose the picture folder"));
+    f->addRow(buddyLabel(tr("&Image Path"), edtPathImmagini, cxGroupBoxPage4), withButton(cxGroupBoxPage4, edtPathImmagini, btnImg));
+
+    edtPathAnimazioni = new QLineEdit(cxGroupBoxPage4);
+    edtPathAnimazioni->setObjectName(QStringLiteral("edtPathAnimazioni"));
+    auto* btnAnim = browseButton(cxGroupBoxPage4, QStringLiteral("btnFilePathAnimazioni"), tr("Choose the animation folder"));
+    f->addRow(buddyLabel(tr("&Animation Path"), edtPathAnimazioni, cxGroupBoxPage4),
+              withButton(cxGroupBoxPage4, edtPathAnimazioni, btnAnim));
+
+    cxComboBoxImageQuality = new QComboBox(cxGroupBoxPage4);
+    cxComboBoxImageQuality->setObjectName(QStringLiteral("cxComboBoxImageQuality"));
+    cxComboBoxImageQuality->addItems({QStringLiteral("Normal"), QStringLiteral("Fine"), QStringLiteral("Excellent"),
+                                      QStringLiteral("1:1"), QStringLiteral("No Resample")});
+    edtPixelAreaMax = new QSpinBox(cxGroupBoxPage4);
+    edtPixelAreaMax->setObjectName(QStringLiteral("edtPixelAreaMax"));
+    edtPixelAreaMax->setRange(0, 2000000000);
+    edtPixelAreaMax->setSingleStep(1000);
+    edtPixelAreaMax->setGroupSeparatorShown(true);
+    edtPixelAreaMax->hide();
+    auto* q = new QHBoxLayout;
+    q->addWidget(cxComboBoxImageQuality);
+    q->addWidget(edtPixelAreaMax);
+    q->addStretch(1);
+    f->addRow(buddyLabel(tr("Image &Quality"), cxComboBoxImageQuality, cxGroupBoxPage4), q);
+
+    cxComboDeviceDPI = new QComboBox(cxGroupBoxPage4);
+    cxComboDeviceDPI->setObjectName(QStringLiteral("cxComboDeviceDPI"));
+    cxComboDeviceDPI->addItems({QStringLiteral("132 DPI iPad, iPad 2, iPad Mini"), QStringLiteral("264 DPI iPad Air, iPad Retina")});
+    cxComboDeviceDPI->setEnabled(false);
+    auto* d = new QHBoxLayout;
+    d->addWidget(cxComboDeviceDPI);
+    d->addStretch(1);
+    f->addRow(buddyLabel(tr("Device &Resolution"), cxComboDeviceDPI, cxGroupBoxPage4), d);
+
+    edtLogo = new QLineEdit(cxGroupBoxPage4);
+    edtLogo->setObjectName(QStringLiteral("edtLogo"));
+    auto* btnLogo = browseButton(cxGroupBoxPage4, QStringLiteral("btnFileLogo"), tr("Choose the logo picture"));
+    f->addRow(buddyLabel(tr("&Logo Image"), edtLogo, cxGroupBoxPage4), withButton(cxGroupBoxPage4, edtLogo, btnLogo));
+
+    edtLogoLink = new QLineEdit(cxGroupBoxPage4);
+    edtLogoLink->setObjectName(QStringLiteral("edtLogoLink"));
+    edtLogoLink->setPlaceholderText(QStringLiteral("https://www.example.com"));
+    f->addRow(buddyLabel(tr("&Home Page"), edtLogoLink, cxGroupBoxPage4), edtLogoLink);
+
+    edtSplashScreenHorizontal = new QLineEdit(cxGroupBoxPage4);
+    edtSplashScreenHorizontal->setObjectName(QStringLiteral("edtSplashScreenHorizontal"));
+    btnSplashScreenHorizontal = browseButton(cxGroupBoxPage4, QStringLiteral("btnSplashScreenHorizontal"), QString());
+    edtSplashScreenVertical = new QLineEdit(cxGroupBoxPage4);
+    edtSplashScreenVertical->setObjectName(QStringLiteral("edtSplashScreenVertical"));
+    btnSplashScreenVertical = browseButton(cxGroupBoxPage4, QStringLiteral("btnSplashScreenVertical"), QString());
+    lblSplashScreenHorizontal = buddyLabel(QStringLiteral("Splash Screen Horizontal 768x1024"), edtSplashScreenHorizontal, cxGroupBoxPage4);
+    lblSplashScreenVertical = buddyLabel(QStringLiteral("Screen Vertical 768x1024"), edtSplashScreenVertical, cxGroupBoxPage4);
+    auto* splashH = withButton(cxGroupBoxPage4, edtSplashScreenHorizontal, btnSplashScreenHorizontal);
+    auto* splashV = withButton(cxGroupBoxPage4, edtSplashScreenVertical, btnSplashScreenVertical);
+    f->addRow(lblSplashScreenHorizontal, splashH);
+    f->addRow(lblSplashScreenVertical, splashV);
+    // The splash-screen pictures come from the configuration file only.
+    for (QWidget* w : {static_cast<QWidget*>(lblSplashScreenHorizontal), static_cast<QWidget*>(lblSplashScreenVertical), splashH, splashV})
+        w->hide();
+
+    auto* dbBox = new QGroupBox(tr("Database"), cxGroupBoxPage4);
+    auto* dl = new QGridLayout(dbBox);
+    rdbStartNewDatabase = new QRadioButton(QStringLiteral("&Start New Database"), dbBox);
+    rdbStartNewDatabase->setObjectName(QStringLiteral("rdbStartNewDatabase"));
+    rdbUpdateOldDatabase = new QRadioButton(QStringLiteral("&Update Existing Database"), dbBox);
+    rdbUpdateOldDatabase->setObjectName(QStringLiteral("rdbUpdateOldDatabase"));
+    rdbStartNewDatabase->setChecked(true);
+    rdbDeletePreviosData = new QCheckBox(QStringLiteral("&Delete Previous Data"), dbBox);
+    rdbDeletePreviosData->setObjectName(QStringLiteral("rdbDeletePreviosData"));
+    chkVacuumFinale = new QCheckBox(QStringLiteral("Final &Vacuum"), dbBox);
+    chkVacuumFinale->setObjectName(QStringLiteral("chkVacuumFinale"));
+    cxCheckBoxNoImagePlaceholder = new QCheckBox(QStringLiteral("No Image &Placeholder"), dbBox);
+    cxCheckBoxNoImagePlaceholder->setObjectName(QStringLiteral("cxCheckBoxNoImagePlaceholder"));
+    dl->addWidget(rdbStartNewDatabase, 0, 0);
+    dl->addWidget(rdbUpdateOldDatabase, 1, 0);
+    dl->addWidget(rdbDeletePreviosData, 0, 1);
+    dl->addWidget(chkVacuumFinale, 1, 1);
+    dl->addWidget(cxCheckBoxNoImagePlaceholder, 2, 1);
+    dl->setColumnStretch(2, 1);
+    f->addRow(dbBox);
+
+    outer->addWidget(cxGroupBoxPage4);
+    outer->addStretch(1);
+
+    connect(cxComboBoxImageQuality, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { cxComboBoxImageQualityPropertiesChange(); }); });
+    connect(btnImg, &QToolButton::clicked, this, [this] { guarded([this] { pickFolder(edtPathImmagini); }); });
+    connect(btnAnim, &QToolButton::clicked, this, [this] { guarded([this] { pickFolder(edtPathAnimazioni); }); });
+    connect(btnLogo, &QToolButton::clicked, this,
+            [this] { guarded([this] { pickPicture(edtLogo, QString::fromLatin1(kLogoFilter)); }); });
+    connect(btnSplashScreenHorizontal, &QToolButton::clicked, this,
+            [this] { guarded([this] { pickPicture(edtSplashScreenHorizontal, QString::fromLatin1(kSplashFilter)); }); });
+    connect(btnSplashScreenVertical, &QToolButton::clicked, this,
+            [this] { guarded([this] { pickPicture(edtSplashScreenVertical, QString::fromLatin1(kSplashFilter)); }); });
+    return page;
+}
+
+QWidget* MainWindow::buildPage5() {
+    auto* page = new QWidget(this);
+    auto* l = new QVBoxLayout(page);
+    auto* placeholder = new QLabel(page);
+    placeholder->setObjectName(QStringLiteral("deployPanel"));
+    l->addWidget(placeholder, 1);
+    return page;
+}
+
+// ------------------------------------------------------------------ feedback
+
+void MainWindow::repaintNow() {
+    // Long work runs on this thread; repainting at each report keeps the window
+    // current, and letting paint and timer events through (never user input) every
+    // so often keeps the desktop from marking the window as hung.
+    repaint();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - m_lastEventPump > 100) {
+        m_lastEventPump = now;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void MainWindow::setStatusText(const QString& text) {
+    m_status->setText(text);
+    repaintNow();
+}
+
+void MainWindow::showProgress(int current, int total) {
+    m_progressPos = total != 0 ? double(current) / double(total) * 100.0 : 0.0;
+    m_progress->setValue(qBound(0, qRound(m_progressPos * 100.0), 10000));
+    m_progress->setFormat(QStringLiteral("%1/%2").arg(current).arg(total));
+    repaintNow();
+}
+
+void MainWindow::resetProgress() {
+    m_progressPos = 0;
+    m_progress->setValue(0);
+    m_progress->setFormat(QString());
+}
+
+QString MainWindow::progressText() const { return m_progress->format(); }
+QString MainWindow::statusText() const { return m_status->text(); }
+
+void MainWindow::writeLog(const QString& text, bool haltAfter, bool showInsteadOfLog, bool writeToLog) {
+    if (showInsteadOfLog) m_ui.message(text);
+    else if (writeToLog) m_runLog.write(text);
+    if (haltAfter) {
+        CloseProgram();
+        // Unwind whatever work asked for the halt; guarded() ends the process.
+        m_halting = true;
+        throw ProgramHalted();
+    }
+}
+
+void MainWindow::CloseProgram() {
+    if (FbClosing) return;
+    FbClosing = true;
+    m_halting = true;
+    SaveConfiguration();
+    writeLog(QStringLiteral("ImportOrvexToIphone closing"), false, false, true);
+}
+
+void MainWindow::endProcess() {
+    m_exitCode = 1;
+    m_startupEnded = true;
+    QCoreApplication::exit(1);
+}
+
+void MainWindow::guarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const ProgramHalted&) {
+        endProcess();
+    } catch (const std::exception& e) {
+        m_ui.error(QString::fromUtf8(e.what()));
+    }
+    if (m_halting) endProcess();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    guarded([this] { CloseProgram(); });
+    event->accept();
+    endProcess();
+}
+
+// ------------------------------------------------------------------ configuration
+
+void MainWindow::LoadConfiguration() {
+    IniFile ini;
+    QString error;
+    if (!ini.load(m_paths.iniPath(), &error)) throw UserError(error);
+    m_config = Configuration();
+    m_config.load(ini);
+    applyConfigurationToControls();
+}
+
+void MainWindow::SaveConfiguration() {
+    readControlsIntoConfiguration();
+    IniFile ini;
+    QString error;
+    if (!ini.load(m_paths.iniPath(), &error)) throw UserError(error);
+    m_config.save(ini);
+    if (!ini.save(&error)) throw UserError(error);
+}
+
+void MainWindow::applyConfigurationToControls() {
+    const Configuration& c = m_config;
+    {
+        const QSignalBlocker block(cxComboBoxImportType);
+        cxComboBoxImportType->setCurrentIndex(c.importType >= 0 && c.importType <= 2 ? c.importType : -1);
+    }
+    edtORVEXDatabase->setText(c.database);
+    edtORVEXDatabaseUsername->setText(c.databaseUserName);
+    edtORVEXDatabasePassword->setText(c.databasePassword);
+    edtTVL3CSVFile->setText(c.pathExportTVL3);
+    edtCSVFile->setText(c.pathExportCSV);
+    edtVariants->setText(c.pathVariants);
+    // Both radio buttons are set in turn, so the later one wins; with both off neither is
+    // chosen, which an exclusive group would not allow.
+    rdbStartNewDatabase->setAutoExclusive(false);
+    rdbUpdateOldDatabase->setAutoExclusive(false);
+    rdbUpdateOldDatabase->setChecked(c.updateOldDatabase);
+    if (c.updateOldDatabase) rdbStartNewDatabase->setChecked(false);
+    rdbDeletePreviosData->setChecked(c.deletePreviousData);
+    rdbStartNewDatabase->setChecked(c.startNewDatabase);
+    if (c.startNewDatabase) rdbUpdateOldDatabase->setChecked(false);
+    rdbStartNewDatabase->setAutoExclusive(true);
+    rdbUpdateOldDatabase->setAutoExclusive(true);
+    edtPathImmagini->setText(c.imagePath);
+    edtPathAnimazioni->setText(c.animationPath);
+    {
+        const QSignalBlocker block(cxComboBoxImageQuality);
+        cxComboBoxImageQuality->setCurrentIndex(c.imageQuality >= 0 && c.imageQuality <= 4 ? c.imageQuality : -1);
+    }
+    cxComboBoxImageQualityPropertiesChange();
+    edtLogo->setText(c.logo);
+    edtLogoLink->setText(c.logoLink);
+    edtSplashScreenHorizontal->setText(c.splashScreenHorizontal);
+    edtSplashScreenVertical->setText(c.splashScreenVertical);
+    chkVacuumFinale->setChecked(c.finalVacuum);
+    cxComboDeviceDPI->setCurrentIndex(c.deviceDPI >= 0 && c.deviceDPI <= 1 ? c.deviceDPI : -1);
+    cxComboBoxImportTypePropertiesChange();
+}
+
+void MainWindow::readControlsIntoConfiguration() {
+    Configuration& c = m_config;
+    c.importType = cxComboBoxImportType->currentIndex();
+    c.database = edtORVEXDatabase->text();
+    c.databaseUserName = edtORVEXDatabaseUsername->text();
+    c.databasePassword = edtORVEXDatabasePassword->text();
+    c.pathExportTVL3 = edtTVL3CSVFile->text();
+    c.pathExportCSV = edtCSVFile->text();
+    c.pathVariants = edtVariants->text();
+    c.updateOldDatabase = rdbUpdateOldDatabase->isChecked();
+    c.deletePreviousData = rdbDeletePreviosData->isChecked();
+    c.startNewDatabase = rdbStartNewDatabase->isChecked();
+    c.imagePath = edtPathImmagini->text();
+    c.animationPath = edtPathAnimazioni->text();
+    c.imageQuality = cxComboBoxImageQuality->currentIndex();
+    c.logo = edtLogo->text();
+    c.logoLink = edtLogoLink->text();
+    c.splashScreenHorizontal = edtSplashScreenHorizontal->text();
+    c.splashScreenVertical = edtSplashScreenVertical->text();
+    c.finalVacuum = chkVacuumFinale->isChecked();
+    c.deviceDPI = cxComboDeviceDPI->currentIndex();
+}
+
+// ------------------------------------------------------------------ wizard
+
+void MainWindow::cxComboBoxImportTypePropertiesChange() {
+    const int type = cxComboBoxImportType->currentIndex();
+    if (type >= 0 && type < cxPageControlSource->count()) cxPageControlSource->setCurrentIndex(type);
+    const bool dates = type == 0;
+    for (QWidget* w : {static_cast<QWidget*>(lblCreationDateFrom), static_cast<QWidget*>(lblCreationDateTo),
+                       static_cast<QWidget*>(cxCreationDateFrom), static_cast<QWidget*>(cxCreationDateTo)})
+        w->setVisible(dates);
+}
+
+void MainWindow::cxComboBoxImageQualityPropertiesChange() {
+    const int i = cxComboBoxImageQuality->currentIndex();
+    if (i == 0) edtPixelAreaMax->setValue(500000);
+    else if (i == 1) edtPixelAreaMax->setValue(1000000);
+    else if (i == 2) edtPixelAreaMax->setValue(2000000);
+    cxComboDeviceDPI->setEnabled(i == 3);
+}
+
+int MainWindow::GetDeviceDPI() const {
+    switch (cxComboDeviceDPI->currentIndex()) {
+    case 0: return 132;
+    case 1: return 264;
+    default: return 0;
+    }
+}
+
+bool MainWindow::ValidateImportSettings(QString& message) const {
+    ImportSettings s;
+    s.importType = cxComboBoxImportType->currentIndex();
+    s.database = edtORVEXDatabase->text();
+    s.userName = edtORVEXDatabaseUsername->text();
+    s.password = edtORVEXDatabasePassword->text();
+    s.tvlCsvFile = edtTVL3CSVFile->text();
+    s.csvFile = edtCSVFile->text();
+    return brevant::ValidateImportSettings(s, message);
+}
+
+void MainWindow::CompleteCreationDates() {
+    QDate from = cxCreationDateFrom->date();
+    QDate to = cxCreationDateTo->date();
+    brevant::CompleteCreationDates(from, to, QDate::currentDate());
+    cxCreationDateFrom->setDate(from);
+    cxCreationDateTo->setDate(to);
+}
+
+void MainWindow::vewzWizardsButtonClick(int button) {
+    switch (Wizard::Button(button)) {
+    case Wizard::Button::Next:
+        if (m_wizard->currentIndex() == 3) {
+            // The generation run is wired here.
+        }
+        break;
+    case Wizard::Button::Help:
+        guarded([this] { cxCSVSpecificsClick(); });
+        break;
+    case Wizard::Button::Finish:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+bool MainWindow::vewzWizardsPageChanging(int from, int to) {
+    Q_UNUSED(from);
+    m_progress->setValue(0);
+    m_progressPos = 0;
+    if (to == 1) FDbConnected = false;
+    if (to == 2) {
+        bool ok = false;
+        guarded([&] { ok = enterSelectionPage(); });
+        return ok && !m_halting;
+    }
+    return true;
+}
+
+bool MainWindow::enterSelectionPage() {
+    if (FDbConnected) return true;
+    QString message;
+    if (!ValidateImportSettings(message)) {
+        m_ui.error(message);
+        return false;
+    }
+    SaveConfiguration();
+    FbCercaArticoliVistaAfterScroll = true;
+    CompleteCreationDates();
+    FiItemSortProgressivo = 1;
+    // The loaders and the category tree are wired here.
+    resetProgress();
+    return true;
+}
+
+// ------------------------------------------------------------------ pickers and links
+
+void MainWindow::btnCSVFileClick(QLineEdit* edit) {
+    const QString chosen = m_ui.openFileName(folderPart(edit->text()), QString::fromLatin1(kCsvFilter));
+    if (!chosen.isEmpty()) edit->setText(chosen);
+}
+
+void MainWindow::pickPicture(QLineEdit* edit, const QString& filter) {
+    const QString chosen = m_ui.openFileName(folderPart(edit->text()), filter);
+    if (!chosen.isEmpty()) edit->setText(chosen);
+}
+
+void MainWindow::pickFolder(QLineEdit* edit) {
+    QString chosen = m_ui.folder(folderPart(edit->text()));
+    if (chosen.isEmpty()) return;
+    if (!chosen.endsWith(QLatin1Char('/'))) chosen += QLatin1Char('/');
+    edit->setText(chosen);
+}
+
+void MainWindow::cxValidationClick() {
+    // The validator is wired here.
+}
+
+void MainWindow::cxCSVSpecificsClick() { m_ui.openUrl(QString::fromLatin1(BREVANT_CSV_SPEC_URL)); }
+
+} // namespace brevant

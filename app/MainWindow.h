@@ -1,0 +1,174 @@
+#pragma once
+#include "app/shell/AppPaths.h"
+#include "app/shell/Configuration.h"
+#include "app/shell/Feedback.h"
+#include "app/shell/RunLog.h"
+#include "sources/ModelTable.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+class QToolButton;
+
+namespace brevant {
+
+class PlatformUi;
+class Wizard;
+class OptionalDateEdit;
+
+/// The main window: the five-page wizard and the controller that wires its controls
+/// to the classes doing the work. It owns every object shared for the whole run.
+class MainWindow : public QMainWindow, public Feedback {
+    Q_OBJECT
+public:
+    /// Runs the start-up sequence. ui answers message boxes and dialogs; paths says
+    /// where the program's files are (beside the executable).
+    MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    /// True when start-up already ended the program (the log could not be opened, or an
+    /// update was handed over); main() then returns exitCode() without showing the window.
+    bool startupEnded() const { return m_startupEnded; }
+    int exitCode() const { return m_exitCode; }
+
+    // Feedback
+    void setStatusText(const QString& text) override;
+    void showProgress(int current, int total) override;
+    void resetProgress() override;
+    void writeLog(const QString& text, bool haltAfter, bool showInsteadOfLog, bool writeToLog) override;
+    bool debugEnabled() const override { return m_config.debug; }
+
+    /// The shut-down: saves the configuration, writes the closing line, ends the process
+    /// with exit code 1. Runs once.
+    void CloseProgram();
+
+    Wizard* wizard() const { return m_wizard; }
+    ModelTable& modelTable() { return m_models; }
+    double progressPosition() const { return m_progressPos; }
+    QString progressText() const;
+    QString statusText() const;
+
+    /// The page-2 check; true when message is empty.
+    bool ValidateImportSettings(QString& message) const;
+    void CompleteCreationDates();
+    /// 132, 264 or 0 from the Device Resolution combo.
+    int GetDeviceDPI() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // start-up and configuration
+    void buildUi();
+    QWidget* buildPage1();
+    QWidget* buildPage2();
+    QWidget* buildPage3();
+    QWidget* buildPage4();
+    QWidget* buildPage5();
+    void LoadConfiguration();
+    void SaveConfiguration();
+    void applyConfigurationToControls();
+    void readControlsIntoConfiguration();
+
+    // wizard
+    bool vewzWizardsPageChanging(int from, int to);
+    void vewzWizardsButtonClick(int button);
+    void cxComboBoxImportTypePropertiesChange();
+    bool enterSelectionPage();
+
+    // handlers
+    void btnCSVFileClick(QLineEdit* edit);
+    void cxValidationClick();
+    void cxCSVSpecificsClick();
+    void cxComboBoxImageQualityPropertiesChange();
+    void pickFolder(QLineEdit* edit);
+    void pickPicture(QLineEdit* edit, const QString& filter);
+
+    /// Runs an event handler's work with the application's default error handling: an
+    /// error is shown in a box; a halt ends the program.
+    void guarded(const std::function<void()>& work);
+    void endProcess();
+    void repaintNow();
+
+    PlatformUi& m_ui;
+    AppPaths m_paths;
+    Configuration m_config;
+    RunLog m_runLog;
+    ModelTable m_models;
+
+    // state of the window
+    bool m_startupEnded = false;
+    int m_exitCode = 0;
+    bool FbClosing = false;
+    bool m_halting = false;
+    bool FDbConnected = false;
+    bool FbCercaArticoliVistaAfterScroll = false;
+    int FiItemSortProgressivo = 1;
+    int FActiveLanguageLCID = -1;
+    QString FsCurrency;
+    QStringList FTreeViewSelectedItemsList;
+    double m_progressPos = 0;
+    qint64 m_lastEventPump = 0;
+
+    // controls
+    Wizard* m_wizard = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_status = nullptr;
+    // page 2
+    QComboBox* cxComboBoxImportType = nullptr;
+    QLabel* lblCreationDateFrom = nullptr;
+    QLabel* lblCreationDateTo = nullptr;
+    OptionalDateEdit* cxCreationDateFrom = nullptr;
+    OptionalDateEdit* cxCreationDateTo = nullptr;
+    QStackedWidget* cxPageControlSource = nullptr;
+    QLineEdit* edtORVEXDatabase = nullptr;
+    QLineEdit* edtORVEXDatabaseUsername = nullptr;
+    QLineEdit* edtORVEXDatabasePassword = nullptr;
+    QLineEdit* edtTVL3CSVFile = nullptr;
+    QLabel* lblTVLInstructions = nullptr;
+    QLineEdit* edtCSVFile = nullptr;
+    QLineEdit* edtVariants = nullptr;
+    QPushButton* cxValidation = nullptr;
+    // page 3
+    QWidget* m_gridHost = nullptr;
+    QWidget* m_treeHost = nullptr;
+    QComboBox* cxComboBoxLocales = nullptr;
+    QCheckBox* cxCheckBoxPrice1 = nullptr;
+    QCheckBox* cxCheckBoxPrice2 = nullptr;
+    QCheckBox* cxCheckBoxPrice3 = nullptr;
+    QCheckBox* cxCheckBoxCost = nullptr;
+    QWidget* m_previewHost = nullptr;
+    // page 4
+    QGroupBox* cxGroupBoxPage4 = nullptr;
+    QLineEdit* edtPathImmagini = nullptr;
+    QLineEdit* edtPathAnimazioni = nullptr;
+    QComboBox* cxComboBoxImageQuality = nullptr;
+    QSpinBox* edtPixelAreaMax = nullptr;
+    QComboBox* cxComboDeviceDPI = nullptr;
+    QLineEdit* edtLogo = nullptr;
+    QLineEdit* edtLogoLink = nullptr;
+    QLabel* lblSplashScreenHorizontal = nullptr;
+    QLabel* lblSplashScreenVertical = nullptr;
+    QLineEdit* edtSplashScreenHorizontal = nullptr;
+    QLineEdit* edtSplashScreenVertical = nullptr;
+    QToolButton* btnSplashScreenHorizontal = nullptr;
+    QToolButton* btnSplashScreenVertical = nullptr;
+    QRadioButton* rdbStartNewDatabase = nullptr;
+    QRadioButton* rdbUpdateOldDatabase = nullptr;
+    QCheckBox* rdbDeletePreviosData = nullptr;
+    QCheckBox* chkVacuumFinale = nullptr;
+    QCheckBox* cxCheckBoxNoImagePlaceholder = nullptr;
+};
+
+} // namespace brevant

@@ -1,0 +1,26 @@
+#pragma once
+#include <QDate>
+#include <QWidget>
+
+class QDateEdit;
+class QToolButton;
+
+namespace brevant {
+
+/// A date picker that can also be empty (the creation-date range is optional).
+class OptionalDateEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit OptionalDateEdit(QWidget* parent = nullptr);
+    /// The date, or a null QDate when the picker is empty.
+    QDate date() const;
+    void setDate(const QDate& date);
+    void clear() { setDate(QDate()); }
+    QDateEdit* editor() const { return m_edit; }
+
+private:
+    QDateEdit* m_edit;
+    QToolButton* m_clear;
+};
+
+} // namespace brevant
