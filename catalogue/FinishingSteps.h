@@ -5,12 +5,16 @@
 // ExecuteSQL modes. A step that must end the run throws (SqlError, SourceError or
 // UserError) and the run's closing steps show the message.
 #include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
 
 namespace brevant {
 
 class CatalogueDatabase;
 class Feedback;
 class PhotoCatalogueConnection;
+class PlatformUi;
 
 /// The catalogue's currency symbol: empty or EUR → "€", USD → "$" (compared in upper
 /// case); any other code is returned unchanged.
@@ -25,14 +29,35 @@ void ReindexDatabase(CatalogueDatabase& db, Feedback& feedback);
 
 /// Rebuilds ANT_ART_FGS with counters; for import type 0 also the category pictures
 /// from the photo-catalogue connection (which may be null or disconnected).
+/// Throws SqlError when the existence query or the grouped count query fails.
 void BuildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importType,
                         PhotoCatalogueConnection* photoCatalogue);
+
+/// Where the picture of one category row comes from (import type 0): the most specific
+/// level the row has. `query` reads PATH_RELATIVA_1 from the photo-catalogue database
+/// with the ids bound as `params`; `wherePart` selects the ANT_ART_FGS rows that receive
+/// the picture (ids written as literals, apostrophes doubled); `column` is the target.
+struct CategoryImageQuery {
+    QString query;
+    QString column;
+    QString wherePart;
+    std::vector<std::pair<QString, QVariant>> params;
+};
+/// Empty column (and query) when all three ids are empty.
+CategoryImageQuery BuildCategoryImageQuery(const QString& family, const QString& group,
+                                           const QString& subgroup);
+
+/// Whether this connection reads "text" in a statement as a string literal (SQLite's
+/// double-quoted-string fallback); the category rows are written single-quoted otherwise.
+bool AcceptsDoubleQuotedLiterals(CatalogueDatabase& db);
 
 /// Gives every model with barcode 0 its rowid as barcode.
 void CreateBarcodes(CatalogueDatabase& db, Feedback& feedback);
 
 /// Adds variants: from the variants file for import type 2, from the photo-catalogue
-/// database for import type 0; nothing otherwise.
+/// database for import type 0; nothing otherwise. A variants line with an id or barcode
+/// that is not a whole number is shown to the user and skipped; a line with fewer than
+/// seven fields, or an unreadable file, throws UserError.
 void ImportVariants(CatalogueDatabase& db, Feedback& feedback, int importType,
                     const QString& variantsFile, const QString& currencyCode,
                     PhotoCatalogueConnection* photoCatalogue);
@@ -47,8 +72,28 @@ void FinalVacuum(CatalogueDatabase& db, Feedback& feedback);
 
 /// Writes pictureFile at 768 × 1024 as outputFolder/uprightName, then turned by 180
 /// degrees as outputFolder/upsideDownName. Nothing when pictureFile does not exist.
+/// A file that is not a JPEG gets a run-log line and nothing is written.
 /// Throws UserError when the picture cannot be read or written.
 void MakeSplashScreens(const QString& pictureFile, const QString& outputFolder,
                        const QString& uprightName, const QString& upsideDownName, Feedback& feedback);
+
+/// The four splash-screen file names in the output folder.
+inline constexpr const char* kSplashLandscapeUpright = "Default-LandscapeLeft-Rotated.jpg";
+inline constexpr const char* kSplashLandscapeUpsideDown = "Default-LandscapeRight-Rotated.jpg";
+inline constexpr const char* kSplashPortraitUpright = "Default-Portrait-Rotated.jpg";
+inline constexpr const char* kSplashPortraitUpsideDown = "Default-PortraitUpsideDown-Rotated.jpg";
+
+/// Both calls of MakeSplashScreens in their order: horizontal picture, then vertical.
+void MakeAllSplashScreens(const QString& horizontalPicture, const QString& verticalPicture,
+                          const QString& outputFolder, Feedback& feedback);
+
+/// Filters of the logo picker and of the two splash-screen pickers.
+inline constexpr const char* kLogoFileFilter =
+    "JPG files (*.jpg)|*.jpg|PNG files (*.png)|*.png|All files (*.*)|*.*";
+inline constexpr const char* kSplashScreenFileFilter = "JPG files (*.jpg)|*.jpg|All files (*.*)|*.*";
+
+/// A file picker for a picture field: opens in the folder of currentText when it has
+/// one and returns the chosen full path, or currentText unchanged when cancelled.
+QString PickPictureFile(PlatformUi& ui, const QString& currentText, const QString& filter);
 
 } // namespace brevant

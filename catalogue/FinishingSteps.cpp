@@ -1,0 +1,69 @@
+#include "FinishingSteps.h"
+
+#include "CatalogueDatabase.h"
+#include "app/shell/Feedback.h"
+
+#include <sqlite3.h>
+
+namespace brevant {
+
+void ReindexDatabase(CatalogueDatabase& db, Feedback& feedback) {
+    feedback.setStatusText(QStringLiteral("Database reindex"));
+    db.executeSQL(QStringLiteral("REINDEX sqlite_autoindex_ANT_ART_PAD_FIG_1"), SqlMode::Shown);
+    db.executeSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS ANT_ART_PAD_FIG_2 ON ANT_ART_PAD_FIG (ID_ANB_ART_FAMIGL "
+                                 "ASC, ID_ANB_ART_GRUPPI ASC, ID_ANB_ART_SOT_GRU ASC)"),
+                  SqlMode::Shown);
+    db.executeSQL(QStringLiteral("REINDEX ANT_ART_PAD_FIG_2"), SqlMode::Shown);
+}
+
+void CreateBarcodes(CatalogueDatabase& db, Feedback& feedback) {
+    feedback.setStatusText(QStringLiteral("Barcode creation"));
+    // A failing query ends the run (SqlError goes to the caller); only reading the
+    // counter out of a result that came back is reported here.
+    const QueryRows count = db.query(QStringLiteral("SELECT COUNT(*) AS COUNTER FROM ANT_ART_PAD_FIG WHERE CODICE_BARRE = 0"));
+    if (count.rows.empty()) return;
+    const int c = count.column(QStringLiteral("COUNTER"));
+    bool ok = false;
+    const qint64 counter = c < 0 ? 0 : count.rows.front()[size_t(c)].toLongLong(&ok);
+    if (!ok) {
+        feedback.writeLog(QStringLiteral("The number of models without barcode could not be read"), false, true, true);
+        return;
+    }
+    if (counter != 0)
+        db.executeSQL(QStringLiteral("UPDATE ANT_ART_PAD_FIG SET CODICE_BARRE = rowid WHERE CODICE_BARRE = 0"),
+                      SqlMode::Shown);
+}
+
+void SetVersion(CatalogueDatabase& db, bool startNewDatabaseTicked) {
+    if (!startNewDatabaseTicked) {
+        db.executeSQL(QStringLiteral("ALTER TABLE GENERALE ADD COLUMN VERSION VARCHAR(50) NOT NULL  DEFAULT 0"),
+                      SqlMode::Logged);
+        db.executeSQL(QStringLiteral("ALTER TABLE GENERALE ADD COLUMN SUBVERSION INTEGER NOT NULL  DEFAULT 0"),
+                      SqlMode::Logged);
+    }
+    SetDatabaseVersion(db, QStringLiteral("1"));
+}
+
+void SetDatabaseVersion(CatalogueDatabase& db, const QString& version) {
+    // The version is written as a number; anything else would change the statement.
+    bool isNumber = !version.isEmpty();
+    for (QChar c : version) isNumber = isNumber && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!isNumber) throw SqlError(QStringLiteral("Invalid database version \"%1\"").arg(version));
+    if (!db.handle()) throw SqlError(QStringLiteral("Database is not open"));
+    const QByteArray sql = (QStringLiteral("UPDATE GENERALE SET VERSION = ") + version + QStringLiteral(" WHERE ID = 1")).toUtf8();
+    char* msg = nullptr;
+    if (sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        const QString error = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errmsg(db.handle()));
+        sqlite3_free(msg);
+        throw SqlError(error);
+    }
+}
+
+void FinalVacuum(CatalogueDatabase& db, Feedback& feedback) {
+    feedback.setStatusText(QStringLiteral("Vacuum SQLite"));
+    // VACUUM refuses to run inside a transaction; finish a batch the run may have left open.
+    db.commitBatch();
+    db.executeSQL(QStringLiteral("VACUUM"), SqlMode::Fatal);
+}
+
+} // namespace brevant

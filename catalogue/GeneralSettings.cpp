@@ -1,0 +1,56 @@
+#include "FinishingSteps.h"
+
+#include "CatalogueDatabase.h"
+#include "app/shell/Feedback.h"
+#include "app/shell/PlatformUi.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace brevant {
+
+QString CatalogueCurrencySymbol(const QString& code) {
+    const QString upper = code.toUpper();
+    if (upper.isEmpty() || upper == QLatin1String("EUR")) return QStringLiteral("\u20AC");
+    if (upper == QLatin1String("USD")) return QStringLiteral("$");
+    return code;
+}
+
+void WriteGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QString& logoFile,
+                          const QString& homePage, const QString& currencyCode) {
+    if (!logoFile.isEmpty() && QFileInfo(logoFile).isFile()) {
+        feedback.setStatusText(QStringLiteral("Logo updating"));
+        QFile file(logoFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw UserError(QStringLiteral("Cannot open the logo file \"%1\": %2").arg(logoFile, file.errorString()));
+        const QByteArray logo = file.readAll();
+        try {
+            db.executeWithBlob(QStringLiteral("UPDATE GENERALE set LOGO_BLOB = :LOGO_BLOB"), logo);
+        } catch (const SqlError& e) {
+            feedback.writeLog(e.message(), false, true, true);
+        }
+    }
+
+    // The link is outside text: with its apostrophes doubled every address is stored
+    // exactly and none can change the statement.
+    const QString link = quoteSql(homePage);
+    if (!homePage.isEmpty())
+        db.executeSQL(QStringLiteral("UPDATE GENERALE set FACTORY_LINK = '") + link + QLatin1Char('\''), SqlMode::Shown);
+    db.executeSQL(QStringLiteral("ALTER TABLE GENERALE ADD CURRENCY VARCHAR(3)"), SqlMode::Quiet);
+    db.executeSQL(QStringLiteral("UPDATE GENERALE set CURRENCY = '") + quoteSql(CatalogueCurrencySymbol(currencyCode))
+                      + QLatin1Char('\''),
+                  SqlMode::Shown);
+    db.executeSQL(QStringLiteral("DELETE FROM GENERALE WHERE ID = 2"), SqlMode::Shown);
+    db.executeSQL(QStringLiteral("INSERT INTO GENERALE (ID, FACTORY_LINK) VALUES (2, '") + link + QLatin1String("')"),
+                  SqlMode::Shown);
+}
+
+QString PickPictureFile(PlatformUi& ui, const QString& currentText, const QString& filter) {
+    // A bare file name has no folder part; the dialog then opens where it likes.
+    const qsizetype slash = currentText.lastIndexOf(QLatin1Char('/'));
+    const QString startDir = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : currentText.left(slash));
+    const QString chosen = ui.openFileName(startDir, filter);
+    return chosen.isEmpty() ? currentText : chosen;
+}
+
+} // namespace brevant

@@ -1,0 +1,101 @@
+// glib names a struct member "signals", which Qt defines as a macro: vips comes first.
+#include <vips/vips8>
+
+#include "FinishingSteps.h"
+
+#include "Imaging.h"
+#include "app/shell/Feedback.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace brevant {
+
+namespace {
+
+constexpr int kSplashWidth = 768;
+constexpr int kSplashHeight = 1024;
+constexpr int kSplashJpegQuality = 80;
+
+bool looksLikeJpeg(const QByteArray& bytes) {
+    return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+}
+
+QByteArray encodeJpeg(const vips::VImage& image) {
+    VipsBlob* blob = image.jpegsave_buffer(
+        vips::VImage::option()->set("Q", kSplashJpegQuality)->set("strip", true)->set("interlace", false));
+    size_t length = 0;
+    const void* data = vips_blob_get(blob, &length);
+    QByteArray out(static_cast<const char*>(data), qsizetype(length));
+    vips_area_unref(VIPS_AREA(blob));
+    return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    // Written aside and renamed, so an earlier splash screen is only replaced by a whole new one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw UserError(QStringLiteral("Cannot write the splash screen \"%1\": %2").arg(path, file.errorString()));
+}
+
+} // namespace
+
+void MakeSplashScreens(const QString& pictureFile, const QString& outputFolder, const QString& uprightName,
+                       const QString& upsideDownName, Feedback& feedback) {
+    if (pictureFile.isEmpty() || !QFileInfo(pictureFile).isFile()) return;
+
+    QFile file(pictureFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw UserError(QStringLiteral("Cannot read the splash screen picture \"%1\": %2").arg(pictureFile, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (!looksLikeJpeg(bytes)) {
+        feedback.logLine(QStringLiteral("Splash screen picture \"%1\" is not a JPEG file; no splash screen made from it")
+                             .arg(pictureFile));
+        return;
+    }
+    if (!InitImaging())
+        throw UserError(QStringLiteral("The imaging library could not start; no splash screen made from \"%1\"")
+                            .arg(pictureFile));
+
+    QByteArray upright, upsideDown;
+    try {
+        vips::VImage picture = vips::VImage::new_from_buffer(
+            bytes.constData(), size_t(bytes.size()), "",
+            vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        if (picture.width() != kSplashWidth || picture.height() != kSplashHeight) {
+            picture = picture.resize(double(kSplashWidth) / picture.width(),
+                                     vips::VImage::option()
+                                         ->set("vscale", double(kSplashHeight) / picture.height())
+                                         ->set("kernel", VIPS_KERNEL_CUBIC));
+            if (picture.width() != kSplashWidth || picture.height() != kSplashHeight)
+                picture = picture.embed(0, 0, kSplashWidth, kSplashHeight,
+                                        vips::VImage::option()->set("extend", VIPS_EXTEND_COPY));
+        }
+        // Decoded once into memory: both files come from the same pixels, and the turn
+        // reads the picture bottom-up.
+        picture = picture.copy_memory();
+        upright = encodeJpeg(picture);
+        upsideDown = encodeJpeg(picture.rot180());
+    } catch (const std::exception& e) {
+        const QString reason = QString::fromUtf8(e.what()).trimmed();
+        vips_error_clear();
+        throw UserError(QStringLiteral("Cannot make a splash screen from \"%1\": %2").arg(pictureFile, reason));
+    }
+
+    const QDir folder(outputFolder);
+    writeFile(folder.filePath(uprightName), upright);
+    writeFile(folder.filePath(upsideDownName), upsideDown);
+}
+
+void MakeAllSplashScreens(const QString& horizontalPicture, const QString& verticalPicture,
+                          const QString& outputFolder, Feedback& feedback) {
+    MakeSplashScreens(horizontalPicture, outputFolder, QLatin1String(kSplashLandscapeUpright),
+                      QLatin1String(kSplashLandscapeUpsideDown), feedback);
+    MakeSplashScreens(verticalPicture, outputFolder, QLatin1String(kSplashPortraitUpright),
+                      QLatin1String(kSplashPortraitUpsideDown), feedback);
+}
+
+} // namespace brevant
