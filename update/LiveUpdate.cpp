@@ -1,0 +1,226 @@
+#include "update/LiveUpdate.h"
+
+#include "app/shell/Feedback.h"
+#include "update/MinisignVerifier.h"
+#include "update/SafeZipExtractor.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace brevant {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("LiveUpdate", text); }
+
+/// Lines of a downloaded text: UTF-8 (a byte-order mark skipped), split at CR LF, LF
+/// or CR; a final line break adds no empty line.
+QStringList textLines(const QByteArray& bytes) {
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
+    QString text = QString::fromUtf8(b);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.isEmpty()) return {};
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+LiveUpdate::LiveUpdate(const UpdateSettings& settings, LiveUpdateView& view, LiveUpdatePrompt& prompt)
+    : m_programFolder(QFileInfo(settings.programPath).absolutePath() + QLatin1Char('/')),
+      m_publicKey(settings.publicKey),
+      m_view(view),
+      m_prompt(prompt),
+      m_downloader(settings.transferTimeoutMs, settings.tls) {
+    ApplicationVersion = settings.applicationVersion.isEmpty() ? GetOwnFileVersion() : settings.applicationVersion;
+    ApplicationWebAddress = settings.primary;
+    ApplicationWebAddressMirror1 = settings.mirror1;
+    ApplicationWebAddressMirror2 = settings.mirror2;
+    ApplicationWebAddressMirror3 = settings.mirror3;
+    ApplicationFolders = FolderMacroValues::forLinux(settings.programPath, settings.effectiveTempDir());
+}
+
+QString LiveUpdate::ExpandFolderMacros(const QString& text) const {
+    return brevant::ExpandFolderMacros(text, ApplicationFolders);
+}
+
+bool LiveUpdate::DownloadFile(const QString& address, const QString& file) {
+    return m_downloader.download(address, file, [this](qint64 bytes) { m_view.OnProgress(bytes); });
+}
+
+bool LiveUpdate::DownloadTextList(const QString& address, QStringList& list, QByteArray* bytes) {
+    list.clear();
+    const QString temp = m_programFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    bool ok = DownloadFile(address, temp);
+    if (ok) {
+        QFile f(temp);
+        ok = f.open(QIODevice::ReadOnly);
+        if (ok) {
+            const QByteArray content = f.readAll();
+            list = textLines(content);
+            if (bytes) *bytes = content;
+        }
+    }
+    QFile::remove(temp);
+    return ok && !list.isEmpty();
+}
+
+QString LiveUpdate::baseAddress(const QString& site) const {
+    return site.trimmed() + ApplicationName + QLatin1Char('/');
+}
+
+QStringList LiveUpdate::siteOrder(int workingSite) const {
+    const QStringList all{ApplicationWebAddress, ApplicationWebAddressMirror1, ApplicationWebAddressMirror2,
+                          ApplicationWebAddressMirror3};
+    return QStringList{all.value(workingSite)} + all;
+}
+
+bool LiveUpdate::downloadTextFromSite(const QString& site, const QString& name, QStringList& list,
+                                      QByteArray* bytes, QString* usedAddress) {
+    // Each text file is looked for with ".txt" first and then without an extension.
+    for (const QString& candidate : {name + QStringLiteral(".txt"), name}) {
+        const QString address = baseAddress(site) + candidate;
+        if (DownloadTextList(address, list, bytes)) {
+            if (usedAddress) *usedAddress = address;
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray LiveUpdate::downloadSignature(const QString& address) {
+    // No progress reports here: the bar belongs to the archive.
+    const QString temp = m_programFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"))
+                         + QStringLiteral(".minisig");
+    QByteArray content;
+    if (m_downloader.download(address + QStringLiteral(".minisig"), temp, {})) {
+        QFile f(temp);
+        if (f.open(QIODevice::ReadOnly)) content = f.readAll();
+    }
+    QFile::remove(temp);
+    return content;
+}
+
+void LiveUpdate::verifyOrRefuse(const QByteArray& data, const QString& address, const QString& what) {
+    const QByteArray signature = downloadSignature(address);
+    if (signature.isEmpty())
+        throw UserError(tr("The update was refused: the %1 at %2 has no signature.").arg(what, address));
+    QString reason;
+    if (!MinisignVerifier(m_publicKey).verify(data, signature, &reason))
+        throw UserError(tr("The update was refused: the signature of the %1 at %2 is not valid (%3).")
+                            .arg(what, address, reason));
+}
+
+void LiveUpdate::prepareUpdateFolder(const QString& folder) {
+    // Whatever lies at the folder's place from an earlier attempt goes first; a link
+    // there is removed itself and never followed.
+    const QFileInfo fi(folder);
+    if (fi.isSymLink() || (fi.exists() && !fi.isDir())) {
+        if (!QFile::remove(folder))
+            throw UserError(tr("The update folder \"%1\" cannot be prepared.").arg(folder));
+    } else if (fi.isDir() && !QDir(folder).removeRecursively()) {
+        throw UserError(tr("The update folder \"%1\" cannot be emptied.").arg(folder));
+    }
+    if (!QDir().mkpath(folder)) throw UserError(tr("The update folder \"%1\" cannot be created.").arg(folder));
+}
+
+int LiveUpdate::CheckForUpdates() {
+    m_view.OnLog(tr("Checking version ..."));
+    m_view.setProgressMaximum(1);
+
+    const QStringList sites{ApplicationWebAddress, ApplicationWebAddressMirror1, ApplicationWebAddressMirror2,
+                            ApplicationWebAddressMirror3};
+    int working = -1;
+    for (int i = 0; i < sites.size() && working < 0; ++i)
+        if (downloadTextFromSite(sites[i], QStringLiteral("FileVersion"), versionList, nullptr, nullptr)) working = i;
+    if (working < 0) return NoUpdate;
+    m_view.OnLog(tr("Site: %1").arg(sites[working].trimmed()));
+
+    if (!isNewerVersion(versionList.first().trimmed(), ApplicationVersion)) {
+        m_view.OnLog(tr("Software is up-to-date!"));
+        return NoUpdate;
+    }
+    bool autoUpdate = ApplicationAutoUpdate;
+    const bool yes = m_prompt.askToDownload(versionList.join(QLatin1Char('\n')), autoUpdate);
+    ApplicationAutoUpdate = autoUpdate;
+    m_view.showWindow();
+    if (!yes) return Declined;
+
+    m_view.OnLog(tr("Download filelist ..."));
+    m_view.setProgressMaximum(1);
+    const QStringList order = siteOrder(working);
+    QString fileListAddress;
+    QByteArray fileListBytes;
+    for (const QString& site : order)
+        if (downloadTextFromSite(site, QStringLiteral("FileList"), fileList, &fileListBytes, &fileListAddress)) break;
+    if (fileListAddress.isEmpty())
+        throw UserError(tr("The update was refused: no update site delivered the list of update files."));
+    verifyOrRefuse(fileListBytes, fileListAddress, tr("file list"));
+
+    const ArchiveEntry archive = parseArchiveLine(fileList.first());
+    if (!isPlainFileName(archive.name))
+        throw UserError(tr("The update was refused: the file list names no usable archive (\"%1\").").arg(archive.name));
+    m_view.OnLog(tr("Download \"%1\" ...").arg(archive.name));
+    m_view.setProgressMaximum(archive.size);
+
+    const QString archivePath = ApplicationFolders.userTempDir + archive.name;
+    QString archiveAddress;
+    for (const QString& site : order) {
+        const QString address = baseAddress(site) + archive.name;
+        if (DownloadFile(address, archivePath)) {
+            archiveAddress = address;
+            break;
+        }
+    }
+    if (archiveAddress.isEmpty())
+        throw UserError(tr("The update archive \"%1\" could not be downloaded from any update site.").arg(archive.name));
+
+    QByteArray archiveBytes;
+    {
+        QFile f(archivePath);
+        if (!f.open(QIODevice::ReadOnly))
+            throw UserError(tr("The update archive \"%1\" cannot be read: %2").arg(archivePath, f.errorString()));
+        archiveBytes = f.readAll();
+    }
+    try {
+        verifyOrRefuse(archiveBytes, archiveAddress, tr("archive"));
+    } catch (...) {
+        QFile::remove(archivePath); // unverified content is not left lying about
+        throw;
+    }
+
+    // The unpacking works on the bytes that were verified, not on the file again.
+    const QString folder = ApplicationFolders.userTempDir + updateFolderName(archive.name);
+    prepareUpdateFolder(folder);
+    try {
+        SafeZipExtractor::extract(archiveBytes, folder);
+        ApplicationUpdateDir = folder;
+
+        const int further = static_cast<int>(fileList.size()) - 1;
+        QStringList resolved{fileList.first()};
+        for (int n = 1; n <= further; ++n) {
+            const QString& line = fileList.at(n);
+            m_view.OnLog(tr("Process %1 of %2 \"%3\" ...").arg(n).arg(further).arg(fileListTarget(line)));
+            resolved << rewriteFileListLine(line, ApplicationFolders);
+        }
+        fileList = resolved;
+
+        QSaveFile out(folder + QStringLiteral("/FileList"));
+        if (!out.open(QIODevice::WriteOnly)
+            || out.write((fileList.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !out.commit())
+            throw UserError(tr("The file list cannot be saved in \"%1\": %2").arg(folder, out.errorString()));
+    } catch (...) {
+        QDir(folder).removeRecursively();
+        ApplicationUpdateDir.clear();
+        throw;
+    }
+    m_view.OnLog(tr("Download Complete!"));
+    return Accepted;
+}
+
+} // namespace brevant

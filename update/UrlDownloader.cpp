@@ -1,0 +1,80 @@
+#include "update/UrlDownloader.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+namespace brevant {
+
+UrlDownloader::UrlDownloader(int transferTimeoutMs, std::optional<QSslConfiguration> tls)
+    : m_timeoutMs(transferTimeoutMs), m_tls(std::move(tls)) {}
+
+UrlDownloader::~UrlDownloader() = default;
+
+bool UrlDownloader::isAllowedAddress(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+bool UrlDownloader::download(const QString& address, const QString& file, const Progress& progress,
+                             QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!isAllowedAddress(address)) return fail(QStringLiteral("not an https address: ") + address);
+
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return fail(out.errorString());
+
+    if (!m_network) m_network = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(QUrl(address.trimmed(), QUrl::StrictMode));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(m_timeoutMs);
+    if (m_tls) request.setSslConfiguration(*m_tls);
+
+    QNetworkReply* reply = m_network->get(request);
+    bool writeFailed = false;
+    QEventLoop loop;
+    // The transfer timeout of the request counts silence once a request is under way;
+    // this guard also ends a connection or handshake that never gets that far.
+    QTimer silence;
+    silence.setSingleShot(true);
+    QObject::connect(&silence, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        silence.start(m_timeoutMs);
+        const QByteArray chunk = reply->readAll();
+        if (!writeFailed && out.write(chunk) != chunk.size()) {
+            writeFailed = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
+        silence.start(m_timeoutMs);
+        if (progress) progress(received);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    silence.start(m_timeoutMs);
+    if (!reply->isFinished()) loop.exec();
+    silence.stop();
+
+    const QByteArray rest = reply->readAll();
+    if (!writeFailed && !rest.isEmpty() && out.write(rest) != rest.size()) writeFailed = true;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError networkError = reply->error();
+    const QString networkText = reply->errorString();
+    delete reply;
+
+    if (writeFailed) return fail(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString());
+    if (networkError != QNetworkReply::NoError) return fail(networkText);
+    if (status < 200 || status > 299) return fail(QStringLiteral("HTTP status %1").arg(status));
+    if (!out.commit()) return fail(out.errorString());
+    return true;
+}
+
+} // namespace brevant
