@@ -1,5 +1,6 @@
 #include "CsvFormat.h"
 
+#include "RowProgress.h"
 #include "TextFile.h"
 #include "app/shell/Feedback.h"
 
@@ -47,6 +48,23 @@ QStringList SplitCSVFields(QStringView line, QChar delimiter, QStringView quote,
     return result;
 }
 
+int countCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
+    const bool hasQuote = !quote.isEmpty();
+    const QChar q = hasQuote ? quote[0] : QChar();
+    bool inside = false;
+    qsizetype start = 0;
+    int count = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (hasQuote && c == q) inside = !inside;
+        if (c == delimiter && !inside) {
+            if (keepEmpty || i > start) ++count;
+            start = i + 1;
+        }
+    }
+    return count + 1;
+}
+
 bool ValidateCSVFile(const QString& fileName, QString& errorText, Feedback& feedback) {
     errorText.clear();
     if (!QFileInfo(fileName).isFile()) {
@@ -59,14 +77,16 @@ bool ValidateCSVFile(const QString& fileName, QString& errorText, Feedback& feed
         Feedback& f;
         ~ResetOnExit() { f.resetProgress(); }
     } reset{feedback};
-    const QStringList lines = readTextLines(fileName, TextDecoding::DetectBom);
-    if (lines.isEmpty()) {
+    const QString text = readTextFile(fileName, TextDecoding::DetectBom);
+    const std::vector<QStringView> lines = lineViews(text);
+    if (lines.empty()) {
         errorText = QStringLiteral("No data in file");
     } else {
         const int rows = int(lines.size()) - 1;
+        RowProgress progress(feedback, rows);
         for (int row = 1; row <= rows; ++row) {
-            feedback.showProgress(row, rows);
-            const int n = int(SplitCSVFields(lines[row], QLatin1Char(','), u"\"", true).size());
+            progress.report(row);
+            const int n = countCSVFields(lines[size_t(row)], QLatin1Char(','), u"\"", true);
             if (n != expected) {
                 errorText = QStringLiteral("%1 columns instead of %2 on row %3").arg(n).arg(expected).arg(row);
                 break;

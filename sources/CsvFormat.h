@@ -11,6 +11,9 @@ class Feedback;
 /// only outside quotes. With keepEmpty off, empty fields are dropped except the last.
 QStringList SplitCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty);
 
+/// The number of fields SplitCSVFields would return, without building them.
+int countCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty);
+
 /// Trims U+0000..U+0020 at both ends, then removes every double quote when quote is
 /// not empty.
 QString FinishCSVField(QStringView field, QStringView quote);

@@ -9,7 +9,7 @@ namespace brevant {
 namespace {
 
 #define TXT(n, s, cap) {Field::n, #n, FieldType::Text, s, 0, false, cap}
-const FieldDef kFields[FieldCount] = {
+constexpr FieldDef kFields[FieldCount] = {
     {Field::ARTICOLO, "ARTICOLO", FieldType::Text, 50, 0, true, "Model"},
     {Field::ID_ANB_ART_METALLI, "ID_ANB_ART_METALLI", FieldType::Text, 2, 0, true, "Met."},
     {Field::TITOLO, "TITOLO", FieldType::Decimal, 9, 2, true, "Title"},
@@ -69,13 +69,53 @@ const FieldDef kFields[FieldCount] = {
 };
 #undef TXT
 
-int idx(Field f) { return static_cast<int>(f); }
-uint64_t bit(Field f) { return uint64_t(1) << idx(f); }
+constexpr int idx(Field f) { return static_cast<int>(f); }
+constexpr uint64_t bit(Field f) { return uint64_t(1) << idx(f); }
 
 static_assert(FieldCount <= 64, "null mask holds one bit per field");
 
-int compareTextCI(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive);
+int compareTextCI(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+// Each field's place in a row: its slot among the text fields or among the numbers.
+struct SlotMap {
+    std::array<int, FieldCount> slot{};
+    int texts = 0, numbers = 0, textCapacity = 0;
+};
+constexpr SlotMap makeSlots() {
+    SlotMap m;
+    for (int i = 0; i < FieldCount; ++i) {
+        const FieldType t = kFields[i].type;
+        if (t == FieldType::Text || t == FieldType::FixedText) {
+            m.slot[i] = m.texts++;
+            m.textCapacity += kFields[i].size;
+        } else {
+            m.slot[i] = m.numbers++;
+        }
+    }
+    return m;
+}
+constexpr SlotMap kSlots = makeSlots();
+static_assert(kSlots.texts == ModelRow::kTextSlots, "text slots match the schema");
+static_assert(kSlots.numbers == ModelRow::kNumberSlots, "number slots match the schema");
+// Offsets are 16-bit: every text of a row cut to its size must fit.
+static_assert(kSlots.textCapacity < 65536, "a row's texts fit 16-bit offsets");
+
+constexpr bool schemaInOrder() {
+    for (int i = 0; i < FieldCount; ++i)
+        if (idx(kFields[i].field) != i) return false;
+    return true;
+}
+static_assert(schemaInOrder(), "the schema table is indexed by Field");
+
+int slotOf(Field f) { return kSlots.slot[idx(f)]; }
+
+// Cuts to n UTF-16 units without leaving half of a surrogate pair at the end.
+QStringView cutTo(QStringView v, int n) {
+    if (v.size() <= n) return v;
+    if (n > 0 && v[n - 1].isHighSurrogate()) --n;
+    return v.left(n);
 }
 
 } // namespace
@@ -117,41 +157,67 @@ ModelRow::ModelRow() : m_nullMask(~uint64_t(0)) {}
 
 bool ModelRow::isNull(Field f) const { return (m_nullMask & bit(f)) != 0; }
 
+QStringView ModelRow::textView(Field f) const {
+    if (!isTextType(fieldDef(f).type)) return {};
+    const int s = slotOf(f);
+    const int begin = s == 0 ? 0 : m_textEnd[size_t(s - 1)];
+    return QStringView(m_chars).mid(begin, m_textEnd[size_t(s)] - begin);
+}
+
 QString ModelRow::text(Field f) const {
     if (isNull(f)) return QString();
     const FieldDef& d = fieldDef(f);
     switch (d.type) {
     case FieldType::Text:
     case FieldType::FixedText:
-        return m_text[idx(f)];
+        return textView(f).toString();
     case FieldType::Integer:
-        return QString::number(qint64(m_number[idx(f)]));
+        return QString::number(qint64(number(f)));
     case FieldType::Float:
     case FieldType::Decimal:
-        return QString::number(m_number[idx(f)], 'g', 15);
+        return QString::number(number(f), 'g', 15);
     case FieldType::DateTime:
         return dateTime(f).toString(Qt::ISODateWithMs);
     }
     return QString();
 }
 
-double ModelRow::number(Field f) const { return isNull(f) ? 0.0 : m_number[idx(f)]; }
-
-QDateTime ModelRow::dateTime(Field f) const {
-    if (isNull(f)) return QDateTime();
-    return QDateTime::fromMSecsSinceEpoch(qint64(m_number[idx(f)]));
+double ModelRow::number(Field f) const {
+    if (isNull(f) || isTextType(fieldDef(f).type)) return 0.0;
+    return m_number[size_t(slotOf(f))];
 }
 
-void ModelRow::setText(Field f, const QString& value) {
+QDateTime ModelRow::dateTime(Field f) const {
+    if (isNull(f) || fieldDef(f).type != FieldType::DateTime) return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(m_number[size_t(slotOf(f))]));
+}
+
+void ModelRow::setText(Field f, const QString& value) { setText(f, QStringView(value)); }
+
+void ModelRow::setText(Field f, QStringView value) {
     const FieldDef& d = fieldDef(f);
     if (isTextType(d.type)) {
-        m_text[idx(f)] = value.size() > d.size ? value.left(d.size) : value;
-        if (m_text[idx(f)].isNull()) m_text[idx(f)] = QLatin1String("");
+        const QStringView cut = cutTo(value, d.size);
+        const int s = slotOf(f);
+        const int begin = s == 0 ? 0 : m_textEnd[size_t(s - 1)];
+        const int oldLen = m_textEnd[size_t(s)] - begin;
+        const int delta = int(cut.size()) - oldLen;
+        if (oldLen != 0 || !cut.isEmpty()) {
+            // A value taken from this very row must be copied before the buffer moves.
+            const QChar* base = m_chars.constData();
+            if (!cut.isEmpty() && cut.data() >= base && cut.data() < base + m_chars.size()) {
+                const QString copy = cut.toString();
+                m_chars.replace(begin, oldLen, copy.constData(), copy.size());
+            } else {
+                m_chars.replace(begin, oldLen, cut.data(), cut.size());
+            }
+            for (int j = s; j < kTextSlots; ++j) m_textEnd[size_t(j)] = uint16_t(m_textEnd[size_t(j)] + delta);
+        }
         m_nullMask &= ~bit(f);
         return;
     }
     if (d.type == FieldType::DateTime) {
-        QDateTime dt = QDateTime::fromString(value, Qt::ISODateWithMs);
+        QDateTime dt = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
         if (dt.isValid()) setDateTime(f, dt); else setNull(f);
         return;
     }
@@ -168,23 +234,28 @@ void ModelRow::setNumber(Field f, double value) {
     }
     if (d.type == FieldType::Decimal) {
         const double scale = std::pow(10.0, d.scale);
-        value = std::round(value * scale) / scale;
+        const double scaled = std::round(value * scale) / scale;
+        // Values too large for the scaling to be exact keep their own digits.
+        if (std::isfinite(scaled)) value = scaled;
     } else if (d.type == FieldType::Integer) {
         value = std::trunc(value);
     }
-    m_number[idx(f)] = value;
+    m_number[size_t(slotOf(f))] = value;
     m_nullMask &= ~bit(f);
 }
 
 void ModelRow::setDateTime(Field f, const QDateTime& value) {
-    if (!value.isValid()) { setNull(f); return; }
-    m_number[idx(f)] = double(value.toMSecsSinceEpoch());
+    if (!value.isValid() || fieldDef(f).type != FieldType::DateTime) { setNull(f); return; }
+    m_number[size_t(slotOf(f))] = double(value.toMSecsSinceEpoch());
     m_nullMask &= ~bit(f);
 }
 
 void ModelRow::setNull(Field f) {
-    m_text[idx(f)] = QString();
-    m_number[idx(f)] = 0;
+    if (isTextType(fieldDef(f).type)) {
+        setText(f, QStringView());
+    } else {
+        m_number[size_t(slotOf(f))] = 0;
+    }
     m_nullMask |= bit(f);
 }
 
@@ -243,8 +314,10 @@ void ModelTable::clear() {
 }
 
 void ModelTable::beforePost(ModelRow& r) {
+    // The required-field check comes first, so a row that cannot be stored leaves no
+    // triple or language behind.
     for (Field f : {Field::ARTICOLO, Field::ID_ANB_ART_METALLI, Field::TITOLO, Field::ID_ANB_ART_COLORI}) {
-        if (r.isNull(f) || (isTextType(fieldDef(f).type) && r.text(f).isEmpty()))
+        if (r.isNull(f) || (isTextType(fieldDef(f).type) && r.textView(f).isEmpty()))
             throw RequiredFieldError(QString::fromLatin1(fieldDef(f).name));
     }
     const QString fam = r.text(Field::ID_ANB_ART_FAMIGL);
@@ -259,23 +332,26 @@ void ModelTable::beforePost(ModelRow& r) {
 
 void ModelTable::append(ModelRow r) {
     beforePost(r);
+    r.squeeze();
     m_rows.push_back(std::move(r));
     changed();
 }
 
 void ModelTable::update(int index, ModelRow r) {
+    if (index < 0 || index >= rowCount()) throw std::out_of_range("model row index out of range");
     beforePost(r);
+    r.squeeze();
     m_rows[size_t(index)] = std::move(r);
     changed();
 }
 
 void ModelTable::sortByModelKey() {
     std::stable_sort(m_rows.begin(), m_rows.end(), [](const ModelRow& a, const ModelRow& b) {
-        if (int c = compareTextCI(a.text(Field::ARTICOLO), b.text(Field::ARTICOLO))) return c < 0;
-        if (int c = compareTextCI(a.text(Field::ID_ANB_ART_METALLI), b.text(Field::ID_ANB_ART_METALLI))) return c < 0;
+        if (int c = compareTextCI(a.textView(Field::ARTICOLO), b.textView(Field::ARTICOLO))) return c < 0;
+        if (int c = compareTextCI(a.textView(Field::ID_ANB_ART_METALLI), b.textView(Field::ID_ANB_ART_METALLI))) return c < 0;
         const double ta = a.number(Field::TITOLO), tb = b.number(Field::TITOLO);
         if (ta != tb) return ta < tb;
-        return compareTextCI(a.text(Field::ID_ANB_ART_COLORI), b.text(Field::ID_ANB_ART_COLORI)) < 0;
+        return compareTextCI(a.textView(Field::ID_ANB_ART_COLORI), b.textView(Field::ID_ANB_ART_COLORI)) < 0;
     });
     changed();
 }
@@ -300,7 +376,7 @@ void ModelTable::refresh() { changed(); }
 
 bool ModelTable::accepts(const ModelRow& r) const {
     if (!m_filtered) return true;
-    if (!m_filterKeys.contains(r.text(Field::CHIAVE_CATEGORIA))) return false;
+    if (!m_filterKeys.contains(r.textView(Field::CHIAVE_CATEGORIA).toString())) return false;
     return !m_rowFilter || m_rowFilter(r);
 }
 
@@ -322,23 +398,45 @@ int ModelTable::visibleRowIndex(int pos) const {
     return m_view[size_t(pos)];
 }
 
-void ModelTable::beginUpdate() { ++m_updateDepth; }
+void ModelTable::beginUpdate() {
+    if (m_updateDepth++ == 0) notify(true);
+}
 
 void ModelTable::endUpdate() {
-    if (m_updateDepth > 0 && --m_updateDepth == 0 && m_pendingChange) {
+    if (m_updateDepth == 0) return;
+    if (--m_updateDepth == 0) {
+        // A view that stopped reading at the start of the update reads again even when
+        // nothing changed.
         m_pendingChange = false;
-        for (auto& l : m_listeners) l();
+        notify(false);
     }
 }
 
-void ModelTable::addChangeListener(std::function<void()> listener) {
-    m_listeners.push_back(std::move(listener));
+int ModelTable::addChangeListener(std::function<void()> listener) {
+    m_listeners.push_back({m_nextListenerId, false, std::move(listener)});
+    return m_nextListenerId++;
+}
+
+int ModelTable::addSuspendListener(std::function<void()> listener) {
+    m_listeners.push_back({m_nextListenerId, true, std::move(listener)});
+    return m_nextListenerId++;
+}
+
+void ModelTable::removeListener(int id) {
+    std::erase_if(m_listeners, [id](const Listener& l) { return l.id == id; });
+}
+
+void ModelTable::notify(bool suspend) {
+    // A listener may remove listeners; call from a copy.
+    const std::vector<Listener> listeners = m_listeners;
+    for (const auto& l : listeners)
+        if (l.onSuspend == suspend) l.call();
 }
 
 void ModelTable::changed() {
     m_viewValid = false;
     if (m_updateDepth > 0) { m_pendingChange = true; return; }
-    for (auto& l : m_listeners) l();
+    notify(false);
 }
 
 } // namespace brevant

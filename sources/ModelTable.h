@@ -4,10 +4,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace brevant {
@@ -52,6 +54,10 @@ bool isTextType(FieldType t);
 
 /// One model. Texts are cut to their field size; decimals are rounded to their
 /// scale; a null value is told apart from an empty text.
+///
+/// A table of 100,000 models has to stay small, so the texts of a row live back to
+/// back in one string and the numbers in one array; a row costs little more than its
+/// characters.
 class ModelRow {
 public:
     ModelRow();
@@ -59,17 +65,28 @@ public:
     /// Text of a field as the table gives it: numbers in plain decimal, dates in ISO
     /// form, null as an empty text.
     QString text(Field f) const;
+    /// The stored characters of a text field, without a copy; valid until the row
+    /// changes. Empty for null and for non-text fields.
+    QStringView textView(Field f) const;
     double number(Field f) const;         // 0 when null
     QDateTime dateTime(Field f) const;    // invalid when null
 
     void setText(Field f, const QString& value);   // texts; numbers parse C-locale text
+    void setText(Field f, QStringView value);
     void setNumber(Field f, double value);
     void setDateTime(Field f, const QDateTime& value);
     void setNull(Field f);
 
+    /// Frees spare capacity left by building the row field by field.
+    void squeeze() { m_chars.squeeze(); }
+
+    static constexpr int kTextSlots = 38;
+    static constexpr int kNumberSlots = 18;
+
 private:
-    std::array<QString, FieldCount> m_text;   // used by text fields
-    std::array<double, FieldCount> m_number{};  // used by number and date fields
+    QString m_chars;                                   // text fields, back to back
+    std::array<uint16_t, kTextSlots> m_textEnd{};      // end offset of each text slot
+    std::array<double, kNumberSlots> m_number{};       // number and date fields
     uint64_t m_nullMask = 0;
 };
 
@@ -156,11 +173,16 @@ public:
     const ModelRow& visibleRow(int visiblePos) const { return row(visibleRowIndex(visiblePos)); }
     bool accepts(const ModelRow& r) const;
 
-    /// Display updates: listeners run at the end of the outermost update and after
-    /// any change made outside one.
+    /// Display updates: change listeners run at the end of the outermost update and
+    /// after any change made outside one. Suspend listeners run when the outermost
+    /// update begins, so that a view can stop reading rows that are about to change.
     void beginUpdate();
     void endUpdate();
-    void addChangeListener(std::function<void()> listener);
+    bool isUpdating() const { return m_updateDepth > 0; }
+    /// Returns an id for removeListener.
+    int addChangeListener(std::function<void()> listener);
+    int addSuspendListener(std::function<void()> listener);
+    void removeListener(int id);
 
 private:
     void beforePost(ModelRow& row);
@@ -179,7 +201,14 @@ private:
     bool m_readOnly = false;
     int m_updateDepth = 0;
     bool m_pendingChange = false;
-    std::vector<std::function<void()>> m_listeners;
+    struct Listener {
+        int id;
+        bool onSuspend;
+        std::function<void()> call;
+    };
+    std::vector<Listener> m_listeners;
+    int m_nextListenerId = 1;
+    void notify(bool suspend);
 };
 
 } // namespace brevant

@@ -8,13 +8,17 @@
 #include <QStringEncoder>
 #include <unicode/ucnv.h>
 
+#include <climits>
+
 namespace brevant {
 
 QString ansiCodePageName() { return QStringLiteral("windows-1252"); }
 
 static QString decodeAnsi(const char* data, qsizetype size) {
+    // ICU counts in 32 bits; a file beyond that is not a CSV anyone exports.
+    if (size <= 0 || size > qsizetype(INT32_MAX) - 1) return QString::fromLatin1(data, size);
     UErrorCode status = U_ZERO_ERROR;
-    UConverter* conv = ucnv_open("windows-1252", &status);
+    UConverter* conv = ucnv_open(ansiCodePageName().toLatin1().constData(), &status);
     if (U_FAILURE(status)) return QString::fromLatin1(data, size);
     QString out(size, Qt::Uninitialized);
     const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
@@ -46,23 +50,30 @@ QString decodeText(const QByteArray& bytes, TextDecoding decoding) {
     return decodeAnsi(bytes.constData(), bytes.size());
 }
 
-QStringList splitLines(const QString& text) {
-    QStringList lines;
+std::vector<QStringView> lineViews(QStringView text) {
+    std::vector<QStringView> lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
+    const QChar* d = text.data();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
+        const char16_t c = d[i].unicode();
+        if (c == u'\r' || c == u'\n') {
+            lines.push_back(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && d[i + 1].unicode() == u'\n') ++i;
             start = i + 1;
         }
     }
-    if (start < n) lines.append(text.mid(start));
+    if (start < n) lines.push_back(text.mid(start));
     return lines;
 }
 
-QStringList readTextLines(const QString& path, TextDecoding decoding) {
+QStringList splitLines(const QString& text) {
+    QStringList lines;
+    for (QStringView v : lineViews(text)) lines.append(v.toString());
+    return lines;
+}
+
+QString readTextFile(const QString& path, TextDecoding decoding) {
     QFileInfo info(path);
     if (info.isDir()) throw UserError(QStringLiteral("Cannot open file \"%1\". Is a directory").arg(path));
     QFile f(path);
@@ -71,7 +82,11 @@ QStringList readTextLines(const QString& path, TextDecoding decoding) {
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw UserError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
-    return splitLines(decodeText(bytes, decoding));
+    return decodeText(bytes, decoding);
+}
+
+QStringList readTextLines(const QString& path, TextDecoding decoding) {
+    return splitLines(readTextFile(path, decoding));
 }
 
 QByteArray encodeSystem(const QString& text) {

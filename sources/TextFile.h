@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <vector>
 
 namespace brevant {
 
@@ -20,6 +22,14 @@ QString decodeText(const QByteArray& bytes, TextDecoding decoding);
 
 /// Splits text into lines at CR LF, LF or CR; a final line break adds no empty line.
 QStringList splitLines(const QString& text);
+
+/// The lines of a text as views into it (same rules as splitLines); the text must
+/// outlive the views. Saves a string per line when a big file is read once.
+std::vector<QStringView> lineViews(QStringView text);
+
+/// Reads and decodes a whole file. Throws UserError naming the file when it cannot be
+/// read (missing, a directory, no permission).
+QString readTextFile(const QString& path, TextDecoding decoding);
 
 /// Reads a whole file as lines. Throws UserError naming the file when it cannot be
 /// read (missing, a directory, no permission).

@@ -71,7 +71,11 @@ PriceCurrency ParsePriceCurrency(const QString& text, const RegionalSettings& rs
     PriceCurrency p;
     double v = 0;
     p.value = rs.toDouble(number.trimmed(), &v) ? v : 0;
-    p.currency = currency.trimmed();
+    // Blanks and control characters only: a no-break space is part of the text.
+    qsizetype b = 0, e = currency.size();
+    while (b < e && currency[b].unicode() <= 0x20) ++b;
+    while (e > b && currency[e - 1].unicode() <= 0x20) --e;
+    p.currency = currency.mid(b, e - b);
     return p;
 }
 

@@ -1,0 +1,290 @@
+#include "CsvModelLoader.h"
+
+#include "CsvFormat.h"
+#include "ModelTable.h"
+#include "RowProgress.h"
+#include "TextFile.h"
+#include "app/shell/Feedback.h"
+#include "app/shell/PlatformUi.h"
+
+#include <QDateTime>
+
+namespace brevant {
+
+namespace {
+
+constexpr int kMinFields = 21;   // MODEL .. TAG
+const QChar kComma = QLatin1Char(',');
+const QChar kBlank = QLatin1Char(' ');
+
+QStringView trimBlanks(QStringView v) {
+    qsizetype b = 0, e = v.size();
+    while (b < e && v[b].unicode() <= 0x20) ++b;
+    while (e > b && v[e - 1].unicode() <= 0x20) --e;
+    return v.mid(b, e - b);
+}
+
+QString trimLeftBlanks(const QString& s) {
+    qsizetype b = 0;
+    while (b < s.size() && s[b].unicode() <= 0x20) ++b;
+    return b == 0 ? s : s.mid(b);
+}
+
+/// Words of a field: runs of blanks count as one separator.
+QStringList wordsOf(const QString& field) {
+    return SplitCSVFields(field, kBlank, QStringView(), false);
+}
+
+/// A language identifier: decimal digits with an optional sign, within 32 bits.
+bool parseLcid(const QString& text, int* value) {
+    const QStringView t = trimBlanks(text);
+    if (t.isEmpty()) return false;
+    qsizetype i = (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-')) ? 1 : 0;
+    if (i == t.size() || t.size() - i > 10) return false;
+    for (qsizetype k = i; k < t.size(); ++k)
+        if (t[k] < QLatin1Char('0') || t[k] > QLatin1Char('9')) return false;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok || v < INT32_MIN || v > INT32_MAX) return false;
+    *value = int(v);
+    return true;
+}
+
+/// The id and symbol of a price's currency: the id keeps three characters; the symbol
+/// is the one of the stored id when there is one, else the currency text as written.
+void setCurrency(ModelRow& row, Field idField, Field symbolField, const QString& currency) {
+    row.setText(idField, currency);
+    const QStringView storedId = row.textView(idField);
+    const QString symbol = CurrencySymbolOf(storedId.toString());
+    row.setText(symbolField, symbol != storedId ? symbol : currency);
+}
+
+/// Turns one split row into a model, in the order of the row mapping. Guarded steps
+/// that meet missing words leave what they have set so far.
+class RowMapper {
+public:
+    RowMapper(CategoryDictionaries& dictionaries, const RegionalSettings& rs, std::optional<QString>& currency)
+        : m_dict(dictionaries), m_rs(rs), m_currency(currency) {}
+
+    ModelRow map(const QStringList& f, int rowNumber) {
+        if (f.size() < kMinFields)
+            throw CsvRowError(QStringLiteral("Row %1 has %2 fields instead of at least %3")
+                                  .arg(rowNumber).arg(f.size()).arg(kMinFields));
+        ModelRow r;
+        r.setText(Field::ARTICOLO, f[0]);
+
+        r.setNull(Field::ID_ANB_ART_METALLI);
+        r.setNumber(Field::TITOLO, 0);
+        r.setNull(Field::DESCRIZIONE_METALLO);
+        if (!f[4].isEmpty()) {
+            const QStringList w = wordsOf(f[4]);
+            r.setText(Field::ID_ANB_ART_METALLI, w[0]);
+            r.setText(Field::DESCRIZIONE_METALLO, w[0]);
+            if (w.size() > 1) r.setNumber(Field::TITOLO, ParseTitleFineness(w[1], m_rs));
+        }
+
+        int lcid = 0;
+        if (!parseLcid(f[2], &lcid))
+            throw CsvRowError(QStringLiteral("Row %1: the LCID \"%2\" is not an integer").arg(rowNumber).arg(f[2]));
+        r.setNumber(Field::LCID, lcid);
+
+        r.setText(Field::ID_ANB_ART_COLORI, QStringLiteral(" "));
+        if (!f[17].isEmpty()) r.setText(Field::ID_ANB_ART_COLORI, f[17].left(2));
+
+        r.setText(Field::DESCRIZIONE_ARTICOLO, f[3]);
+        r.setText(Field::CODICE_BARRE, f[1]);
+
+        r.setNull(Field::COMM_ID_ANB_UNITA_MIS);
+        r.setNumber(Field::COMM_MISURA_BASE, 0);
+        if (!f[6].isEmpty()) {
+            const QStringList w = wordsOf(f[6]);
+            r.setText(Field::COMM_ID_ANB_UNITA_MIS, w[0].toUpper());
+            double v = 0;
+            if (w.size() > 1 && m_rs.toDouble(w[1], &v)) r.setNumber(Field::COMM_MISURA_BASE, v);
+        }
+
+        r.setNumber(Field::COMM_PESO_LORDO, ParseDecimalText(f[5], m_rs));
+
+        r.setNumber(Field::COMM_PREZZO_1, 0);
+        r.setNull(Field::COMM_ID_ANB_MONETE);
+        if (!f[7].isEmpty()) {
+            const PriceCurrency p = ParsePriceCurrency(f[7], m_rs);
+            m_currency = p.currency;
+            r.setNumber(Field::COMM_PREZZO_1, p.value);
+            r.setText(Field::COMM_ID_ANB_MONETE, p.currency);
+            setCurrency(r, Field::ID_ANB_MONETE_1, Field::SIMBOLO_1, p.currency);
+        }
+        price(r, f[8], Field::COMM_PREZZO_2, Field::ID_ANB_MONETE_2, Field::SIMBOLO_2);
+        price(r, f[9], Field::COMM_PREZZO_3, Field::ID_ANB_MONETE_3, Field::SIMBOLO_3);
+
+        r.setNull(Field::COMM_UNITA_CALCOLO);
+        r.setDateTime(Field::DATA_CREAZIONE, QDateTime::currentDateTime());
+        r.setText(Field::PATH_RELATIVA, f[13]);
+
+        const QString famiglia = trimLeftBlanks(f[14]);
+        const QString gruppo = trimLeftBlanks(f[15]);
+        const QString sottogruppo = trimLeftBlanks(f[16]);
+        setId(r, Field::ID_ANB_ART_FAMIGL, LookupCategoryId(m_dict.famiglie, m_dict.idFamiglia, famiglia));
+        setId(r, Field::ID_ANB_ART_GRUPPI, LookupCategoryId(m_dict.gruppi, m_dict.idGruppo, gruppo));
+        setId(r, Field::ID_ANB_ART_SOT_GRU, LookupCategoryId(m_dict.sottogruppi, m_dict.idSottogruppo, sottogruppo));
+        r.setNull(Field::ID_ANB_ART_ATTRIB1);
+        r.setNull(Field::ID_ANB_ART_ATTRIB2);
+
+        r.setText(Field::DESCRIZIONE_FAMIGLIA, famiglia);
+        r.setText(Field::DESCRIZIONE_GRUPPO, gruppo);
+        r.setText(Field::DESCRIZIONE_SOTTOGRUPPO, sottogruppo);
+        r.setText(Field::DESCRIZIONE_ATTRIBUTO1, trimLeftBlanks(f[20]));
+        r.setNull(Field::DESCRIZIONE_ATTRIBUTO2);
+
+        r.setNumber(Field::COEFF_DI_CALO_1, CSVFieldAsFloat(21, f, 0, m_rs));
+        r.setNumber(Field::COEFF_DI_CALO_2, CSVFieldAsFloat(22, f, 0, m_rs));
+        r.setNumber(Field::COEFF_DI_CALO_3, CSVFieldAsFloat(23, f, 0, m_rs));
+        r.setText(Field::UNITA_CALCOLO_MANIF_1, CSVFieldAsText(24, f, QString()).toUpper());
+        r.setText(Field::UNITA_CALCOLO_MANIF_2, CSVFieldAsText(25, f, QString()).toUpper());
+        r.setText(Field::UNITA_CALCOLO_MANIF_3, CSVFieldAsText(26, f, QString()).toUpper());
+
+        r.setNumber(Field::COSTO, 0);
+        if (f.size() > 28) {
+            if (!f[27].isEmpty()) {
+                const PriceCurrency p = ParsePriceCurrency(f[27], m_rs);
+                r.setNumber(Field::COSTO, p.value);
+                setCurrency(r, Field::ID_ANB_MONETE_C, Field::SIMBOLO_C, p.currency);
+            }
+            r.setText(Field::UNITA_CALCOLO_MANIF_C, f[28].toUpper());
+        } else {
+            // Without a calculation unit of its own a cost is not trusted, even when
+            // field 27 was there.
+            r.setNumber(Field::COSTO, 0);
+            r.setText(Field::ID_ANB_MONETE_C, QStringLiteral("EUR"));
+            r.setText(Field::SIMBOLO_C, CurrencySymbolOf(QStringLiteral("EUR")));
+        }
+
+        r.setNull(Field::ID_IMB_CORNICI);
+        r.setText(Field::DESCRIZIONE_CORNICE, f[10]);
+        r.setNumber(Field::LARGHEZZA_PIXEL, 0);
+        r.setNumber(Field::ALTEZZA_PIXEL, 0);
+        r.setNumber(Field::RISOLUZIONE, 0);
+        r.setNumber(Field::LARGHEZZA, CSVFieldAsFloat(11, f, 0, m_rs));
+        r.setNumber(Field::ALTEZZA, CSVFieldAsFloat(12, f, 0, m_rs));
+        r.setText(Field::ITEMSORT, CSVFieldAsText(29, f, QString()));
+        r.setText(Field::FILE_PATH_VIDEO, CSVFieldAsText(23, f, QString()));
+
+        for (Field u : {Field::UNITA_CALCOLO_MANIF_1, Field::UNITA_CALCOLO_MANIF_2,
+                        Field::UNITA_CALCOLO_MANIF_3, Field::UNITA_CALCOLO_MANIF_C})
+            if (trimBlanks(r.textView(u)).isEmpty()) r.setText(u, QStringLiteral("P"));
+        if (r.textView(Field::CODICE_BARRE).isEmpty()) r.setText(Field::CODICE_BARRE, QStringLiteral("0"));
+        return r;
+    }
+
+private:
+    void price(ModelRow& r, const QString& text, Field value, Field id, Field symbol) {
+        r.setNumber(value, 0);
+        if (text.isEmpty()) return;
+        const PriceCurrency p = ParsePriceCurrency(text, m_rs);
+        r.setNumber(value, p.value);
+        setCurrency(r, id, symbol, p.currency);
+    }
+
+    static void setId(ModelRow& r, Field f, const QString& id) {
+        if (id.isNull()) r.setNull(f); else r.setText(f, id);
+    }
+
+    CategoryDictionaries& m_dict;
+    const RegionalSettings& m_rs;
+    std::optional<QString>& m_currency;
+};
+
+} // namespace
+
+double CSVFieldAsFloat(int index, const QStringList& fields, double def, const RegionalSettings& rs) {
+    if (index < 0 || index >= fields.size()) return def;
+    double v = 0;
+    return rs.toDouble(fields[index], &v) ? v : def;
+}
+
+QString CSVFieldAsText(int index, const QStringList& fields, const QString& def) {
+    if (index < 0 || index >= fields.size()) return def;
+    return fields[index];
+}
+
+CsvModelLoader::CsvModelLoader(ModelTable& table, Feedback& feedback, PlatformUi& ui)
+    : m_table(table), m_feedback(feedback), m_ui(ui) {}
+
+CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions& options) {
+    CsvLoadResult result;
+
+    // The clean-up runs however the load ends: status line cleared, display resumed.
+    struct CleanUp {
+        ModelTable& table;
+        Feedback& feedback;
+        ~CleanUp() {
+            feedback.setStatusText(QString());
+            table.endUpdate();
+        }
+    };
+    m_table.beginUpdate();
+    CleanUp cleanUp{m_table, m_feedback};
+    m_feedback.setStatusText(QStringLiteral("Loading Data"));
+
+    m_table.setReadOnly(false);
+    m_table.lcidList().clear();
+    m_table.triples().clear();
+
+    QString text;
+    try {
+        text = readTextFile(fileName, options.utf8Encoding ? TextDecoding::Utf8 : TextDecoding::DetectBom);
+    } catch (const UserError& e) {
+        result.errorText = e.message();
+        m_ui.error(result.errorText);
+        return result;
+    }
+    const std::vector<QStringView> lines = lineViews(text);
+
+    if (lines.empty() || !lines.front().contains(QLatin1String("MODEL"))) {
+        m_feedback.writeLog(QStringLiteral("Incorrect CSV File"), true, true, true);
+        return result;   // reached only when the halt did not end the program
+    }
+
+    m_table.clear();
+    m_dictionaries.reset();
+
+    const int rows = int(lines.size()) - 1;
+    RowProgress progress(m_feedback, rows);
+    RowMapper mapper(m_dictionaries, options.regional, result.currency);
+    for (int row = 1; row <= rows; ++row) {
+        const QStringView line = lines[size_t(row)];
+        progress.report(row);
+        if (options.debug) {
+            QString raw = QStringLiteral("==>");
+            raw.append(line).append(QStringLiteral("<=="));
+            m_feedback.writeLog(raw, false, false, true);
+        }
+        QStringList fields = SplitCSVFields(line, kComma, u"\"", true);
+        if (options.trimFields)
+            for (QString& field : fields) {
+                const QStringView t = trimBlanks(field);
+                if (t.size() != field.size()) field = t.toString();
+            }
+        try {
+            m_table.append(mapper.map(fields, row));
+        } catch (const CsvRowError& e) {
+            result.errorText = e.message();
+        } catch (const RequiredFieldError& e) {
+            result.errorText = QStringLiteral("Row %1: %2").arg(row).arg(QString::fromStdString(e.what()));
+        }
+        if (!result.errorText.isEmpty()) {
+            m_ui.error(result.errorText);
+            return result;
+        }
+        ++result.rowsStored;
+        if (options.debug) m_feedback.writeLog(QString::number(row) + QStringLiteral(" - ") + fields[0], false, false, true);
+    }
+
+    m_table.setReadOnly(true);
+    m_table.sortByModelKey();
+    if (!m_table.lcidList().isEmpty()) result.activeLanguageLcid = m_table.lcidList().first().toInt();
+    result.completed = true;
+    return result;
+}
+
+} // namespace brevant

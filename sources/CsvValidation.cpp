@@ -1,0 +1,40 @@
+#include "CsvValidation.h"
+
+#include "BuildConfig.h"
+#include "CsvFormat.h"
+#include "app/shell/Feedback.h"
+#include "app/shell/PlatformUi.h"
+
+namespace brevant {
+
+const char* const kCsvFileFilter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
+
+bool ValidateCsvFileWithMessages(const QString& fileName, Feedback& feedback, PlatformUi& ui) {
+    QString errorText;
+    bool valid = false;
+    try {
+        valid = ValidateCSVFile(fileName, errorText, feedback);
+    } catch (const UserError& e) {
+        feedback.resetProgress();
+        ui.error(e.message());
+        return false;
+    }
+    if (valid)
+        ui.information(QStringLiteral("Correct CSV file"));
+    else
+        ui.error(QStringLiteral("Not correct CSV file:\r\n%1").arg(errorText));
+    return valid;
+}
+
+QString PickCsvFile(const QString& currentText, PlatformUi& ui) {
+    // The folder part is everything up to the last path separator; a bare file name
+    // has none. Backslashes count too: paths may have been typed the Windows way.
+    const qsizetype cut = std::max(currentText.lastIndexOf(QLatin1Char('/')), currentText.lastIndexOf(QLatin1Char('\\')));
+    const QString folder = cut >= 0 ? currentText.left(cut + 1) : QString();
+    const QString chosen = ui.openFileName(folder, QString::fromLatin1(kCsvFileFilter));
+    return chosen.isEmpty() ? currentText : chosen;
+}
+
+QString CsvSpecificationUrl() { return QStringLiteral(BREVANT_CSV_SPEC_URL); }
+
+} // namespace brevant

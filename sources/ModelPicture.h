@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+namespace brevant {
+
+/// The picture the model preview shows for a model: the Image Path (a path separator
+/// added when missing) followed by the model's PATH_RELATIVA when both are set and a
+/// file is there; otherwise noImageFile. Relative paths written the Windows way (with
+/// backslashes) are looked up with forward slashes.
+QString ModelPictureFile(const QString& imagePath, const QString& pathRelativa, const QString& noImageFile);
+
+} // namespace brevant
