@@ -1,0 +1,68 @@
+#pragma once
+// The connection to the photo-catalogue database (import type 0): three clients tried
+// in turn, then read statements with named parameters for the loader, the category
+// tree and the generation run.
+#include "sources/PhotoCatalogue.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace brevant {
+
+class Feedback;
+class FirebirdAttachment;
+
+/// One way of reaching the database: a client library (the first of the names that
+/// loads) and whether it runs the database engine inside this process.
+struct PhotoCatalogueClient {
+    QStringList libraryNames;
+    bool embedded = false;
+};
+
+/// The three clients, in the order they are tried: an InterBase-compatible client
+/// ("libgds.so"), the Firebird client ("libfbclient.so.2") and the embedded Firebird
+/// engine (the same library, forced to its in-process provider).
+std::vector<PhotoCatalogueClient> DefaultPhotoCatalogueClients();
+
+/// What page 2 gives for the connection.
+struct PhotoCatalogueLogin {
+    QString database;   // "server_name:path_to_database", passed on unchanged
+    QString userName;
+    QString password;
+};
+
+/// The window's one connection to the photo-catalogue database. It stays connected
+/// after a load, for the category tree and the generation run, until the next
+/// ConnectDatabase or disconnect().
+class PhotoCatalogueDatabase : public PhotoCatalogueConnection {
+public:
+    explicit PhotoCatalogueDatabase(std::vector<PhotoCatalogueClient> clients = DefaultPhotoCatalogueClients());
+    ~PhotoCatalogueDatabase() override;
+
+    /// Disconnects, then tries each client in turn; before each attempt the status
+    /// line shows "Connection to Orvex' Interbase database", and a failed attempt
+    /// writes the client's error text (or the library loader's) to the run log.
+    /// True as soon as one attempt connects; false after every attempt failed. Shows
+    /// nothing itself: the caller tells the user.
+    bool ConnectDatabase(const PhotoCatalogueLogin& login, Feedback& feedback);
+    void disconnect();
+
+    bool isConnected() const override;
+    /// Position in the client list of the client that connected; -1 when not connected.
+    int connectedClient() const { return m_connectedClient; }
+
+    /// Runs a read statement; ":NAME" placeholders (outside literals and comments) are
+    /// bound from params by name without regard to case, with or without the colon.
+    /// Throws SourceError when not connected, when a placeholder has no value, or
+    /// with the client's error text.
+    QueryRows query(const QString& sql,
+                    const std::vector<std::pair<QString, QVariant>>& params = {}) override;
+
+private:
+    std::vector<PhotoCatalogueClient> m_clients;
+    std::unique_ptr<FirebirdAttachment> m_attachment;
+    int m_connectedClient = -1;
+};
+
+} // namespace brevant
