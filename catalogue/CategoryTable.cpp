@@ -145,6 +145,8 @@ void BuildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importTyp
     const QueryRows categories = db.query(QLatin1String(kCategoryCountQuery));
     const bool doubleQuoted = AcceptsDoubleQuotedLiterals(db);
 
+    struct PictureRow { QString family, group, subgroup; };
+    std::vector<PictureRow> pictureRows;
     try {
         for (const auto& row : categories.rows) {
             QString values;
@@ -167,8 +169,12 @@ void BuildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importTyp
             db.executeSQL(QLatin1String(kCategoryInsertHead) + values + counter + QLatin1Char(')'), SqlMode::Shown);
 
             if (importType == 0 && !(ids[0].isEmpty() && ids[1].isEmpty() && ids[2].isEmpty()))
-                storeCategoryPicture(db, feedback, photoCatalogue, ids[0], ids[1], ids[2]);
+                pictureRows.push_back({ids[0], ids[1], ids[2]});
         }
+        // Pictures only once every row is in: a group picture is meant for all rows of
+        // its family and group, also the subgroup rows that sort after the group's own row.
+        for (const PictureRow& p : pictureRows)
+            storeCategoryPicture(db, feedback, photoCatalogue, p.family, p.group, p.subgroup);
     } catch (const ProgramHalted&) {
         throw;
     } catch (const std::exception& e) {
