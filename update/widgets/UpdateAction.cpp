@@ -1,0 +1,76 @@
+#include "update/widgets/UpdateAction.h"
+
+#include "app/shell/Feedback.h"
+#include "update/UpdaterHandOver.h"
+#include "update/widgets/LiveUpdateRequest.h"
+#include "update/widgets/LiveUpdateWindow.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+namespace brevant {
+
+bool DialogUpdatePrompt::askToDownload(const QString& updateVersion, bool& autoUpdate) {
+    TFLiveUpdateRequest dialog;
+    dialog.UpdateVersion = updateVersion;
+    dialog.AutoUpdate = autoUpdate;
+    dialog.SetCheckBoxAutoUpdate();
+    const int answer = dialog.exec();
+    autoUpdate = dialog.AutoUpdate;
+    return answer == TFLiveUpdateRequest::mrYes;
+}
+
+UpdateAction::UpdateAction(PlatformUi& ui, UpdateSettings settings, quintptr windowId)
+    : m_ui(ui), m_settings(std::move(settings)), m_windowId(windowId) {}
+
+namespace {
+struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+bool UpdateAction::ActionApplicationUpdateExecute() {
+    FbUpdateDownloaded = false;
+    lastResult = LiveUpdate::NoUpdate;
+    updateDir.clear();
+    if (!m_settings.hasAnySite()) return false;
+
+    QString failure;
+    {
+        BusyCursor busy;
+        QDir().mkpath(m_settings.effectiveTempDir());
+        DialogUpdatePrompt dialogPrompt;
+        TFLiveUpdate window;
+        LiveUpdate check(m_settings, window, m_prompt ? *m_prompt : dialogPrompt);
+        try {
+            lastResult = check.CheckForUpdates();
+            updateDir = check.ApplicationUpdateDir;
+            FbUpdateDownloaded = lastResult == LiveUpdate::Accepted;
+        } catch (const UserError& e) {
+            failure = e.message();
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+    }
+    if (!failure.isEmpty()) {
+        m_ui.error(failure);
+        return false;
+    }
+    if (!FbUpdateDownloaded) return false;
+
+    QString error;
+    if (!UpdaterHandOver::start(m_settings.programPath, updateDir, m_windowId, &error)) {
+        m_ui.error(error);
+        return false;
+    }
+    return true;
+}
+
+namespace UpdateCheck {
+bool runAtStartup(PlatformUi& ui, const UpdateSettings& settings, quintptr windowId) {
+    return UpdateAction(ui, settings, windowId).ActionApplicationUpdateExecute();
+}
+} // namespace UpdateCheck
+
+} // namespace brevant
