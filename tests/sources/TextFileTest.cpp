@@ -1,0 +1,100 @@
+// Text decodings and line splitting of CSV files.
+#include "app/shell/Feedback.h"
+#include "sources/TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace brevant;
+
+namespace {
+
+QByteArray utf16(const QString& s, bool bigEndian) {
+    QByteArray out;
+    for (QChar c : s) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+struct DecodeCase {
+    const char* what;
+    QByteArray bytes;
+    TextDecoding decoding;
+    QString expected;
+};
+
+TEST(DecodeText, ChoosesTheEncodingByModeAndByteOrderMark) {
+    const QString text = QStringLiteral("Bracciale \u00E8 \u20AC 5");
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray bom8("\xEF\xBB\xBF");
+    // Windows-1252: è is E8, the euro sign 80.
+    const QByteArray cp1252("Bracciale \xE8 \x80 5");
+    const DecodeCase cases[] = {
+        {"UTF-8 without BOM", utf8, TextDecoding::Utf8, text},
+        {"UTF-8 BOM skipped", bom8 + utf8, TextDecoding::Utf8, text},
+        {"UTF-8 BOM detected", bom8 + utf8, TextDecoding::DetectBom, text},
+        {"UTF-16 LE BOM", QByteArray("\xFF\xFE", 2) + utf16(text, false), TextDecoding::DetectBom, text},
+        {"UTF-16 BE BOM", QByteArray("\xFE\xFF", 2) + utf16(text, true), TextDecoding::DetectBom, text},
+        {"no BOM: Windows-1252", cp1252, TextDecoding::DetectBom, text},
+        {"invalid UTF-8 becomes replacement characters", cp1252, TextDecoding::Utf8,
+         QStringLiteral("Bracciale \uFFFD \uFFFD 5")},
+        {"NUL bytes are kept", QByteArray("a\0b", 3), TextDecoding::Utf8, QStringView(u"a\0b", 3).toString()},
+        {"empty", QByteArray(), TextDecoding::DetectBom, QString()},
+        {"a BOM in the middle stays a character", QByteArray("a") + bom8 + "b", TextDecoding::Utf8,
+         QStringLiteral("a\uFEFFb")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodeText(c.bytes, c.decoding), c.expected) << c.what;
+}
+
+TEST(DecodeText, EveryWindows1252ByteGivesOneCharacter) {
+    QByteArray all;
+    for (int b = 1; b < 256; ++b) all.append(char(b));
+    const QString s = decodeText(all, TextDecoding::DetectBom);
+    // A leading FF FE would be a BOM; starting at 1 avoids it and 0xFE 0xFF is at the end.
+    EXPECT_EQ(s.size(), 255);
+    EXPECT_EQ(s[0x80 - 1], QChar(0x20AC));
+    EXPECT_EQ(s[0xE0 - 1], QChar(0x00E0));
+}
+
+TEST(LineViews, EndsLinesAtAnyBreak) {
+    struct Case {
+        QString text;
+        QStringList lines;
+    } const cases[] = {
+        {QStringLiteral("a\r\nb\nc\rd"), {"a", "b", "c", "d"}},
+        {QStringLiteral("a\r\n"), {"a"}},
+        {QStringLiteral("a\n\nb"), {"a", "", "b"}},
+        {QStringLiteral("\n"), {""}},
+        {QString(), {}},
+        {QStringLiteral("a\r\r\nb"), {"a", "", "b"}},
+        {QStringLiteral("\"open\nquote\""), {"\"open", "quote\""}},
+    };
+    for (const auto& c : cases) {
+        QStringList got;
+        for (QStringView v : lineViews(c.text)) got << v.toString();
+        EXPECT_EQ(got, c.lines) << c.text.toStdString();
+        EXPECT_EQ(splitLines(c.text), c.lines);
+    }
+}
+
+TEST(ReadTextFile, NamesTheFileWhenItCannotBeRead) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.csv"));
+    const std::pair<QString, QString> cases[] = {
+        {missing, QStringLiteral("Cannot open file \"%1\"").arg(missing)},
+        {dir.path(), QStringLiteral("Cannot open file \"%1\". Is a directory").arg(dir.path())},
+    };
+    for (const auto& [path, start] : cases) {
+        try {
+            readTextFile(path, TextDecoding::Utf8);
+            ADD_FAILURE() << "no error for " << path.toStdString();
+        } catch (const UserError& e) {
+            EXPECT_TRUE(e.message().startsWith(start)) << e.message().toStdString();
+        }
+    }
+}
+
+} // namespace
