@@ -187,6 +187,7 @@ bool PhotoCatalogueLoader::LoadModelsFromDatabase(const PhotoCatalogueLoadSettin
         for (const auto& values : models.rows) {
             ModelRow row;
             for (const auto& [column, field] : mapping) assignField(row, field, values[size_t(column)]);
+            row.squeeze();
             table.append(std::move(row));
         }
     }
