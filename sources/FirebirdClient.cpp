@@ -58,6 +58,14 @@ QString decodeText(const unsigned char* p, unsigned bytes) {
     return QString::fromUtf8(reinterpret_cast<const char*>(p), int(bytes));
 }
 
+/// Releases a Firebird object at the end of a scope unless taken.
+template <typename T>
+struct Released {
+    T* p;
+    ~Released() { if (p) p->release(); }
+    T* take() { T* t = p; p = nullptr; return t; }
+};
+
 /// Owns one status object and turns its errors into FbException.
 struct Status {
     explicit Status(IMaster* master) : wrapper(master->getStatus()) {}
@@ -295,8 +303,12 @@ IMessageMetadata* FirebirdAttachment::Impl::inputMessage(IStatement* stmt, const
     }
     // Each value is described in its own type; the server converts to the column's.
     // The length is always set: the builder keeps the server's length otherwise.
-    IMetadataBuilder* builder = serverMeta->getBuilder(status.ptr());
-    serverMeta->release();
+    IMetadataBuilder* builder = nullptr;
+    {
+        Released<IMessageMetadata> server{serverMeta};
+        builder = serverMeta->getBuilder(status.ptr());
+    }
+    Released<IMetadataBuilder> builderGuard{builder};
     std::vector<QByteArray> bytes(count);
     for (unsigned i = 0; i < count; ++i) {
         const QVariant& v = params[i];
@@ -352,7 +364,7 @@ IMessageMetadata* FirebirdAttachment::Impl::inputMessage(IStatement* stmt, const
         }
     }
     IMessageMetadata* meta = builder->getMetadata(status.ptr());
-    builder->release();
+    Released<IMessageMetadata> metaGuard{meta};
 
     buffer.assign(meta->getMessageLength(status.ptr()), 0);
     for (unsigned i = 0; i < count; ++i) {
@@ -400,7 +412,7 @@ IMessageMetadata* FirebirdAttachment::Impl::inputMessage(IStatement* stmt, const
             break;
         }
     }
-    return meta;
+    return metaGuard.take();
 }
 
 QueryRows FirebirdAttachment::select(const QString& sql, const std::vector<QVariant>& parameters) {
