@@ -85,7 +85,7 @@ TEST_F(PhotoCatalogueServerTest, EmbeddedEngineReadsAPlainPath) {
     s.login.database = test::FirebirdEnv::embeddedDatabase();
     ASSERT_TRUE(embeddedLoader.LoadModelsFromDatabase(s, table, feedback, ui))
         << feedback.logLines.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(table.rowCount(), 5);
+    EXPECT_EQ(table.rowCount(), 6);
     EXPECT_EQ(table.row(0).text(Field::DESCRIZIONE_ARTICOLO), QStringLiteral("Fede in oro giallo è lucidata a mano"));
     const QueryRows remote = embeddedOnly.query(
         QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
@@ -125,9 +125,10 @@ TEST_F(PhotoCatalogueServerTest, LoadsEveryModelInKeyOrder) {
     loader.setBusyHook([&](bool busy) { (busy ? busyOn : busyOff)++; });
 
     ASSERT_TRUE(load(settings()));
-    EXPECT_EQ(modelCodes(table), (QStringList{"AN001", "AN002", "BR001", "CO001", "OR'01"}));
-    EXPECT_EQ(feedback.progress, (QStringList{"1/5", "2/5", "3/5", "4/5", "5/5"}));
-    EXPECT_EQ(feedback.logLines, (QStringList{"==>AN001,AU,18,GI<==", "==>AN002,AG,925,BI<==", "==>BR001,AU,14,BI<==",
+    EXPECT_EQ(modelCodes(table), (QStringList{"AN001", "AN002", "AN003", "BR001", "CO001", "OR'01"}));
+    EXPECT_EQ(feedback.progress, (QStringList{"1/6", "2/6", "3/6", "4/6", "5/6", "6/6"}));
+    EXPECT_EQ(feedback.logLines, (QStringList{"==>AN001,AU,18,GI<==", "==>AN002,AG,925,BI<==", "==>AN003,AU,18,GI<==",
+                                              "==>BR001,AU,14,BI<==",
                                               "==>CO001,AU,18,RO<==", "==>OR'01,AG,925,GI<=="}));
     EXPECT_EQ(feedback.statusTexts, (QStringList{kConnecting, "Loading Data", ""}));
     EXPECT_EQ(busyOn, 1);
@@ -155,23 +156,23 @@ TEST_F(PhotoCatalogueServerTest, LoadsEveryModelInKeyOrder) {
     EXPECT_EQ(an001.text(Field::DESCRIZIONE_FAMIGLIA), QStringLiteral("Anelli"));
     EXPECT_EQ(an001.text(Field::CHIAVE_CATEGORIA), key("01", "01", "01"));
     // Absent in the database stays empty in the table.
-    EXPECT_TRUE(table.row(2).isNull(Field::CODICE_BARRE));
-    EXPECT_TRUE(table.row(2).isNull(Field::ID_ANB_ART_GRUPPI));
+    EXPECT_TRUE(table.row(3).isNull(Field::CODICE_BARRE));
+    EXPECT_TRUE(table.row(3).isNull(Field::ID_ANB_ART_GRUPPI));
     EXPECT_TRUE(table.row(1).isNull(Field::COMM_PREZZO_2));
 
     EXPECT_EQ(table.lcidList(), (QStringList{"-1", "1040", "1033"}));
     EXPECT_EQ(tripleKeys(loader.familyTriples()),
-              (QStringList{key("01", "01", "01"), key("01", "02", ""), key("02", "01", ""), key("02", "02", ""),
-                           key("03", "", "")}));
+              (QStringList{key("01", "01", ""), key("01", "01", "01"), key("01", "02", ""), key("02", "01", ""),
+                           key("02", "02", ""), key("03", "", "")}));
 }
 
 // The database keeps WIN1252 and UTF8 columns side by side; both must arrive intact.
 TEST_F(PhotoCatalogueServerTest, NonAsciiTextArrivesIntact) {
     ASSERT_TRUE(load(settings()));
-    ASSERT_EQ(table.rowCount(), 5);
+    ASSERT_EQ(table.rowCount(), 6);
     EXPECT_EQ(table.row(0).text(Field::DESCRIZIONE_ARTICOLO), QStringLiteral("Fede in oro giallo è lucidata a mano"));
     EXPECT_EQ(table.row(1).text(Field::DESCRIZIONE_ARTICOLO), QStringLiteral("Solitario però con zircone, € 89"));
-    EXPECT_EQ(table.row(3).text(Field::DESCRIZIONE_ARTICOLO), QStringLiteral("Collana \"Riviera\" € 1.250,00"));
+    EXPECT_EQ(table.row(4).text(Field::DESCRIZIONE_ARTICOLO), QStringLiteral("Collana \"Riviera\" € 1.250,00"));
     EXPECT_EQ(table.row(1).text(Field::DESCRIZIONE_METALLO), QStringLiteral("Argento 925‰"));
     EXPECT_EQ(table.row(1).text(Field::DESCRIZIONE_GRUPPO), QStringLiteral("Solitari più belli"));
     EXPECT_EQ(table.row(0).text(Field::DESCRIZIONE_SOTTOGRUPPO), QStringLiteral("Classiche – oro"));
@@ -187,9 +188,10 @@ TEST_F(PhotoCatalogueServerTest, NonAsciiTextArrivesIntact) {
 
 TEST_F(PhotoCatalogueServerTest, ConditionNarrowsModelsCountAndFamilies) {
     ASSERT_TRUE(load(settings(QStringLiteral("AND (ID_ANB_ART_FAMIGL = '01')"))));
-    EXPECT_EQ(modelCodes(table), (QStringList{"AN001", "AN002"}));
-    EXPECT_EQ(feedback.progress, (QStringList{"1/2", "2/2"}));
-    EXPECT_EQ(tripleKeys(loader.familyTriples()), (QStringList{key("01", "01", "01"), key("01", "02", "")}));
+    EXPECT_EQ(modelCodes(table), (QStringList{"AN001", "AN002", "AN003"}));
+    EXPECT_EQ(feedback.progress, (QStringList{"1/3", "2/3", "3/3"}));
+    EXPECT_EQ(tripleKeys(loader.familyTriples()),
+              (QStringList{key("01", "01", ""), key("01", "01", "01"), key("01", "02", "")}));
 }
 
 // The window completes a half-given range before the load (From alone: To is today;
@@ -224,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"AN002", "CO001", "OR'01"},
                  {key("01", "02", ""), key("02", "01", ""), key("02", "02", "")}},
         DateCase{"OnlyToGiven", QDate(1899, 12, 31), QDate(2023, 3, 11),
-                 {"AN001", "BR001"},
-                 {key("01", "01", "01"), key("03", "", "")}}),
+                 {"AN001", "AN003", "BR001"},
+                 {key("01", "01", ""), key("01", "01", "01"), key("03", "", "")}}),
     [](const ::testing::TestParamInfo<DateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PhotoCatalogueServerTest, EmptyViewLoadsNothingAndSucceeds) {
@@ -247,13 +249,13 @@ TEST_F(PhotoCatalogueServerTest, EmptyViewLoadsNothingAndSucceeds) {
 // and leaves the table's filter as it found it.
 TEST_F(PhotoCatalogueServerTest, SecondLoadKeepsEarlierTriplesAndFilter) {
     ASSERT_TRUE(load(settings()));
-    ASSERT_EQ(table.triples().rows().size(), 5u);
+    ASSERT_EQ(table.triples().rows().size(), 6u);
     table.setCategoryFilter(QStringLiteral("CHIAVE_CATEGORIA = 'none'"), {QStringLiteral("none")});
     table.setFiltered(true);
 
     ASSERT_TRUE(load(settings(QStringLiteral("AND (ID_ANB_ART_FAMIGL = '02')"))));
     EXPECT_EQ(modelCodes(table), (QStringList{"CO001", "OR'01"}));
-    EXPECT_EQ(table.triples().rows().size(), 5u);
+    EXPECT_EQ(table.triples().rows().size(), 6u);
     EXPECT_EQ(table.lcidList(), (QStringList{"-1", "1040", "1033"}));
     EXPECT_TRUE(table.isFiltered());
     EXPECT_EQ(table.visibleCount(), 0);
@@ -273,7 +275,7 @@ TEST_F(PhotoCatalogueServerTest, QueryErrorClearsStatusAndPropagates) {
     }
     EXPECT_EQ(feedback.statusTexts, (QStringList{kConnecting, "Loading Data", ""}));
     EXPECT_EQ(busyOff, 1);
-    EXPECT_EQ(table.rowCount(), 5); // the earlier models stay
+    EXPECT_EQ(table.rowCount(), 6); // the earlier models stay
 }
 
 // Values bound by name reach the server as values, never as SQL text.

@@ -1,11 +1,11 @@
--- A small shop: three families, five models with a creation time of day, a row
+-- A small shop: three families, six models with a creation time of day, a row
 -- without a model code, and 250 serial numbers.
 
 INSERT INTO ANB_ART_FAMIGL VALUES ('01', 'Anelli', '@PICTURES@/famiglia-01.jpg');
 INSERT INTO ANB_ART_FAMIGL VALUES ('02', 'Collane e orecchini', NULL);
 INSERT INTO ANB_ART_FAMIGL VALUES ('03', 'Bracciali', '@PICTURES@/mancante.jpg');
 
-INSERT INTO ANB_ART_GRUPPI VALUES ('01', '01', 'Fedi nuziali', NULL);
+INSERT INTO ANB_ART_GRUPPI VALUES ('01', '01', 'Fedi nuziali', '@PICTURES@/gruppo-01-01.jpg');
 INSERT INTO ANB_ART_GRUPPI VALUES ('01', '02', 'Solitari più belli', '@PICTURES@/gruppo-01-02.jpg');
 INSERT INTO ANB_ART_GRUPPI VALUES ('02', '01', 'Girocolli', '@PICTURES@/gruppo-02-01.jpg');
 INSERT INTO ANB_ART_GRUPPI VALUES ('02', '02', 'Orecchini', NULL);
@@ -42,6 +42,11 @@ INSERT INTO ANT_ART_PAD_FIG (ARTICOLO, ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_CO
     CODICE_BARRE, COMM_PREZZO_1, COMM_ID_ANB_MONETE, DATA_CREAZIONE, PATH_RELATIVA, ID_ANB_ART_FAMIGL, LCID)
 VALUES ('BR001', 'AU', 14, 'BI', 'Bracciale tennis', NULL, 980, 'EUR', '2023-01-05 08:00:00',
     'bracciali/BR001.jpg', '03', 1040);
+INSERT INTO ANT_ART_PAD_FIG (ARTICOLO, ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI, DESCRIZIONE_ARTICOLO,
+    CODICE_BARRE, COMM_PREZZO_1, COMM_ID_ANB_MONETE, DATA_CREAZIONE, PATH_RELATIVA, ID_ANB_ART_FAMIGL,
+    ID_ANB_ART_GRUPPI, LCID)
+VALUES ('AN003', 'AU', 18, 'GI', 'Fede comoda', '8001234000042', 320, 'EUR', '2022-11-30 17:45:00',
+    'anelli/AN003.jpg', '01', '01', 1040);
 -- Not a model: the view's rows without a model code are left out.
 INSERT INTO ANT_ART_PAD_FIG (ARTICOLO, ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI, DESCRIZIONE_ARTICOLO,
     COMM_ID_ANB_MONETE, DATA_CREAZIONE, ID_ANB_ART_FAMIGL)

@@ -79,7 +79,7 @@ create_database() {  # file, scripts...
 make_pictures() {
   local p=$STATE/pictures name colour
   mkdir -p "$p"
-  for name in famiglia-01:red gruppo-01-02:green gruppo-02-01:blue sottogruppo-01-01-01:yellow; do
+  for name in famiglia-01:red gruppo-01-01:orange gruppo-01-02:green gruppo-02-01:blue sottogruppo-01-01-01:yellow; do
     colour=${name#*:}
     name=${name%%:*}
     if command -v convert >/dev/null 2>&1; then
