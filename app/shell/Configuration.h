@@ -1,13 +1,17 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace brevant {
 
 class IniFile;
+class PasswordStore;
 
 /// The typed settings of section "Import", in the order the keys are read.
 /// The window copies these into its controls at start-up and back before saving.
 struct Configuration {
+    static constexpr const char* kSection = "Import";
+
     // Read only: set by editing the file, never written back.
     bool debug = false;                 // Debug
     QString databaseQueryDove;          // DatabaseQueryDove
@@ -25,13 +29,13 @@ struct Configuration {
     bool startNewDatabase = true;       // StartNewDatabase
     QString imagePath;                  // ImagePath
     QString animationPath;              // AnimationPath
-    int imageQuality = 0;               // ImageQuality
+    int imageQuality = 0;               // ImageQuality (combo item index)
     QString logo;                       // Logo
     QString logoLink;                   // LogoLink
     QString splashScreenHorizontal;     // SplashScreenHorizontal
     QString splashScreenVertical;       // SplashScreenVertical
     bool finalVacuum = false;           // FinalVacuum
-    int deviceDPI = 0;                  // DeviceDPI
+    int deviceDPI = 0;                  // DeviceDPI (combo item index)
     bool utf8Encoding = true;           // UTF8Encoding (read only)
 
     /// True when the file held a legacy encoded password that still has to move to
@@ -39,10 +43,53 @@ struct Configuration {
     bool legacyPasswordFound = false;
 
     /// Reads every key in table order; missing or unreadable values give defaults.
+    /// ImportType: missing or empty gives 0, a text that is no integer gives 0, and
+    /// any value other than 0, 1 or 2 gives -1 (the combo stays without a selection).
     void load(const IniFile& ini);
     /// Writes the keys that are written back, in table order. The password key is
-    /// written empty: the password itself lives in the keyring.
+    /// written empty: the password itself lives in the keyring. An importType outside
+    /// 0..2 leaves the ImportType line as it is; the read-only keys are never touched.
     void save(IniFile& ini) const;
+
+    /// The radio buttons "Start New Database" and "Update Existing Database" are set in
+    /// turn at load (Update first, then Start New), so a ticked later one wins and two
+    /// unticked ones leave neither chosen. This is the one the window ends up with.
+    enum class DatabaseChoice { None, StartNew, UpdateExisting };
+    DatabaseChoice databaseChoice() const;
+};
+
+/// The configuration file on disk together with the keyring entry of its password.
+/// The window keeps one for the whole run.
+class ConfigurationFile {
+public:
+    ConfigurationFile(QString iniPath, PasswordStore& passwords);
+
+    QString path() const { return m_path; }
+
+    /// Reads the file into config (defaults for whatever is missing) and the password
+    /// from the keyring; a legacy password found in the file is moved to the keyring.
+    /// False with error when the file exists but cannot be read; config keeps its
+    /// defaults then.
+    bool load(Configuration& config, QString* error);
+    /// Writes the keys that are written back (other lines of the file stay as they
+    /// are) and stores the password in the keyring. False with error when the file
+    /// cannot be read back or written.
+    bool save(const Configuration& config, QString* error);
+
+    /// Lines for the run log gathered since the last call, such as the one notice
+    /// per run that no keyring is available and the password is therefore not kept.
+    QStringList takeLogLines();
+
+private:
+    void keyringFailed(const QString& why);
+    void keepPassword(const QString& password);
+
+    QString m_path;
+    PasswordStore& m_passwords;
+    QStringList m_logLines;
+    bool m_keyringUnavailable = false;
+    bool m_storedKnown = false;
+    QString m_stored; // what the keyring holds, when m_storedKnown
 };
 
 /// The reversible stored form of the password (kept for reading old files).

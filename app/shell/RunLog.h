@@ -17,8 +17,12 @@ public:
     /// Opens for appending, creating the file when missing. False and error on failure.
     bool open(const QString& path, QString* error);
     bool isOpen() const { return m_file != nullptr; }
-    /// Appends one entry. Throws UserError when writing or flushing fails.
+    QString path() const { return m_path; }
+    /// Appends one entry stamped with the current local time. Throws UserError when
+    /// the log is not open or writing or flushing fails; the entry is lost then.
     void write(const QString& text);
+    /// As write(), stamped with when.
+    void writeAt(const QDateTime& when, const QString& text);
     /// The entry text for a moment, without line end (exposed for tests).
     static QString formatEntry(const QDateTime& when, const QString& text);
 

@@ -1,0 +1,75 @@
+#include "QtPlatformUi.h"
+
+#include "app/shell/DialogFilter.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace brevant {
+
+namespace {
+
+QString boxTitle() {
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Quarzel Data Import Utility") : name;
+}
+
+void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, boxTitle(), text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+} // namespace
+
+void QtPlatformUi::message(const QString& text) { showBox(m_owner, QMessageBox::NoIcon, text); }
+
+void QtPlatformUi::information(const QString& text) { showBox(m_owner, QMessageBox::Information, text); }
+
+void QtPlatformUi::error(const QString& text) { showBox(m_owner, QMessageBox::Critical, text); }
+
+PlatformUi::Answer QtPlatformUi::questionYesNoCancel(const QString& text) {
+    QMessageBox box(QMessageBox::Question, boxTitle(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
+QString QtPlatformUi::openFileName(const QString& startDir, const QString& filter) {
+    return QFileDialog::getOpenFileName(m_owner, QString(), startDir, QtFileDialogFilter(filter));
+}
+
+QString QtPlatformUi::folder(const QString& startDir) {
+    return QFileDialog::getExistingDirectory(m_owner, QString(), startDir);
+}
+
+void QtPlatformUi::openUrl(const QString& url) {
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+void QtPlatformUi::showInFileManager(const QString& filePath) {
+    const QFileInfo info(filePath);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+        if (reply.type() == QDBusMessage::ReplyMessage) return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+}
+
+} // namespace brevant

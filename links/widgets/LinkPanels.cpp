@@ -1,0 +1,92 @@
+#include "LinkPanels.h"
+
+#include "ClickablePicture.h"
+#include "LinkPictures.h"
+#include "app/shell/PlatformUi.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace brevant {
+
+namespace {
+
+QString wordOf(LinkPicture picture) {
+    switch (picture) {
+    case LinkPicture::Welcome:
+        return QStringLiteral("Brevant");
+    case LinkPicture::DeployCloud:
+        return QStringLiteral("Cloud");
+    case LinkPicture::DeployITunes:
+        return QStringLiteral("iTunes");
+    case LinkPicture::DeployAndroid:
+        return QStringLiteral("Android");
+    }
+    return {};
+}
+
+QWidget* silverLine(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setFixedWidth(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    line->setPalette(pal);
+    return line;
+}
+
+} // namespace
+
+ClickablePicture* MakeLinkPicture(PlatformUi& ui, LinkPicture picture, const QString& objectName, QWidget* parent) {
+    auto* widget = new ClickablePicture(DrawLinkPicture(picture), parent);
+    widget->setObjectName(objectName);
+    const QString address = LinkAddress(picture);
+    widget->setToolTip(address);
+    widget->setAccessibleName(wordOf(picture));
+    widget->setAccessibleDescription(QStringLiteral("Opens %1 in the web browser").arg(address));
+    QObject::connect(widget, &ClickablePicture::clicked, widget, [&ui, address] { ui.openUrl(address); });
+    return widget;
+}
+
+WelcomePicture::WelcomePicture(PlatformUi& ui, QWidget* parent) : QWidget(parent) {
+    m_picture = MakeLinkPicture(ui, LinkPicture::Welcome, QStringLiteral("Image2"), this);
+    m_picture->setHandCursor(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_picture);
+}
+
+DeployPanel::DeployPanel(PlatformUi& ui, QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::NoFrame);
+    m_cloud = MakeLinkPicture(ui, LinkPicture::DeployCloud, QStringLiteral("Image1"), this);
+    m_itunes = MakeLinkPicture(ui, LinkPicture::DeployITunes, QStringLiteral("Image3"), this);
+    m_android = MakeLinkPicture(ui, LinkPicture::DeployAndroid, QStringLiteral("Image4"), this);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    layout->addWidget(m_cloud);
+    layout->addWidget(silverLine(this));
+    layout->addWidget(m_itunes);
+    layout->addWidget(silverLine(this));
+    layout->addWidget(m_android);
+    layout->addStretch(1);
+    for (ClickablePicture* tile : {m_cloud, m_itunes, m_android}) tile->setHandCursor(true);
+}
+
+ClickablePicture* DeployPanel::tile(LinkPicture picture) const {
+    switch (picture) {
+    case LinkPicture::DeployCloud:
+        return m_cloud;
+    case LinkPicture::DeployITunes:
+        return m_itunes;
+    case LinkPicture::DeployAndroid:
+        return m_android;
+    case LinkPicture::Welcome:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace brevant

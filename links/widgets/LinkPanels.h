@@ -1,0 +1,47 @@
+#pragma once
+#include "links/LinkAddresses.h"
+
+#include <QFrame>
+#include <QWidget>
+
+namespace brevant {
+
+class ClickablePicture;
+class PlatformUi;
+
+/// Page 1's welcome picture, centred on the page with the normal pointer; a click
+/// opens the maker's plug-ins page through PlatformUi::openUrl. The picture widget's
+/// object name is "Image2".
+class WelcomePicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit WelcomePicture(PlatformUi& ui, QWidget* parent = nullptr);
+    ClickablePicture* picture() const { return m_picture; }
+
+private:
+    ClickablePicture* m_picture;
+};
+
+/// Page 5's three deploy tiles side by side on a borderless panel, separated by two
+/// one-pixel silver lines, with the pointing hand over each. The left (Cloud, "Image1")
+/// and right (Android, "Image4") tiles open the maker's plug-ins page, the middle one
+/// (iTunes, "Image3") the vendor's support article, through PlatformUi::openUrl.
+class DeployPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit DeployPanel(PlatformUi& ui, QWidget* parent = nullptr);
+    /// The tile of one of the three deploy pictures (nullptr for the welcome picture).
+    ClickablePicture* tile(LinkPicture picture) const;
+
+private:
+    ClickablePicture* m_cloud;
+    ClickablePicture* m_itunes;
+    ClickablePicture* m_android;
+};
+
+/// A picture widget for picture that opens its address through ui when clicked,
+/// named objectName, with the address as its tool tip.
+ClickablePicture* MakeLinkPicture(PlatformUi& ui, LinkPicture picture, const QString& objectName,
+                                  QWidget* parent);
+
+} // namespace brevant
