@@ -92,6 +92,7 @@ void cloudGlyph(QPainter& p, QRectF box, const QColor& colour) {
     const qreal y = box.top() + box.height() * 0.22;
     const qreal s = box.width() / 190.0;
     QPainterPath cloud;
+    cloud.setFillRule(Qt::WindingFill); // so simplified() unites the shapes into one outline
     cloud.addEllipse(QPointF(x + 62 * s, y + 78 * s), 38 * s, 38 * s);
     cloud.addEllipse(QPointF(x + 104 * s, y + 56 * s), 50 * s, 50 * s);
     cloud.addEllipse(QPointF(x + 146 * s, y + 84 * s), 32 * s, 32 * s);
