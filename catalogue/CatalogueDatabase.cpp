@@ -2,13 +2,55 @@
 
 #include "app/shell/Feedback.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace brevant {
 
+namespace {
+
+// A batch is committed after this many statements or this many blob bytes, whichever
+// comes first: large enough that commits cost little, small enough that a replay
+// after a lost transaction holds only a few pictures in memory.
+constexpr int kBatchStatements = 400;
+constexpr qsizetype kBatchBytes = 16 * 1024 * 1024;
+
+QString workCopyOf(const QString& path) { return path + QStringLiteral(".partial"); }
+
+void removeWithSideFiles(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
+bool syncPath(const QString& path, bool directory) {
+    const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 CatalogueDatabase::CatalogueDatabase(Feedback& feedback) : m_feedback(feedback) {}
 
-CatalogueDatabase::~CatalogueDatabase() { close(); }
+CatalogueDatabase::~CatalogueDatabase() {
+    try {
+        close();
+    } catch (...) {
+        // A destructor must not throw; close() reports its own problems.
+    }
+}
 
 void CatalogueDatabase::open(const QString& path) {
     close();
@@ -26,11 +68,108 @@ void CatalogueDatabase::open(const QString& path) {
     sqlite3_busy_timeout(m_db, 2000);
 }
 
+void CatalogueDatabase::openStaged(const QString& path, const QString& seedFile) {
+    close();
+    const QFileInfo target(path);
+    if (target.exists() && (!target.isFile() || !target.isWritable()))
+        throw SqlError(QStringLiteral("attempt to write a readonly database"));
+
+    const QString work = workCopyOf(path);
+    // A work copy left by a run that was killed is of no use: start afresh.
+    removeWithSideFiles(work);
+    seedStagedCopy(path, seedFile);
+    open(work);
+    m_stagedTarget = path;
+    applyRunSettings();
+}
+
+void CatalogueDatabase::seedStagedCopy(const QString& path, const QString& seedFile) {
+    const QString work = workCopyOf(path);
+    if (!seedFile.isEmpty() && QFileInfo(seedFile).isFile()) {
+        // A new catalogue is a byte copy of the template; a failing copy leaves the
+        // work copy empty, as a missing template would.
+        if (QFile::copy(seedFile, work))
+            QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        else
+            QFile::remove(work);
+        if (QFileInfo::exists(work) || !QFileInfo(path).isFile()) return;
+    }
+    if (!QFileInfo(path).isFile()) return;
+
+    // Copy the existing catalogue through SQLite itself: the copy is consistent even
+    // when another program is writing it, and a lock held too long becomes an error.
+    sqlite3* src = nullptr;
+    sqlite3* dst = nullptr;
+    auto fail = [&](sqlite3* where, int rc) {
+        QString msg = where ? QString::fromUtf8(sqlite3_errmsg(where)) : QString::fromUtf8(sqlite3_errstr(rc));
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) msg = QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(src);
+        sqlite3_close(dst);
+        removeWithSideFiles(work);
+        throw SqlError(msg);
+    };
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) fail(src, rc);
+    sqlite3_busy_timeout(src, 2000);
+    rc = sqlite3_open_v2(work.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) fail(dst, rc);
+    sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
+    if (!backup) fail(dst, sqlite3_errcode(dst));
+    int waited = 0;
+    for (;;) {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_DONE) break;
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < 2000) {
+            QThread::msleep(50);
+            waited += 50;
+            continue;
+        }
+        sqlite3_backup_finish(backup);
+        fail(rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? nullptr : src, rc);
+    }
+    rc = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_OK) fail(dst, rc);
+    sqlite3_close(src);
+    sqlite3_close(dst);
+}
+
+void CatalogueDatabase::applyRunSettings() {
+    // The work copy is thrown away if the run dies, so it needs no crash safety of its
+    // own: the journal stays in memory (a failing statement and ROLLBACK still undo
+    // their work) and nothing waits for the disk until the copy is put in place.
+    sqlite3_exec(m_db, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+}
+
 void CatalogueDatabase::close() {
     if (!m_db) return;
     if (m_inBatch) commitBatch();
+    finalizeCached();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    if (!m_stagedTarget.isEmpty()) publishStaged();
+}
+
+void CatalogueDatabase::publishStaged() {
+    const QString target = m_stagedTarget;
+    const QString work = workCopyOf(target);
+    m_stagedTarget.clear();
+    m_path = target;
+    // The copy must be on disk before it replaces the old file, and the rename must be
+    // on disk before anyone relies on it.
+    syncPath(work, false);
+    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        m_feedback.writeLog(QStringLiteral("Cannot replace %1: %2").arg(target, reason), false, false, true);
+        return;
+    }
+    syncPath(QFileInfo(target).absolutePath(), true);
+}
+
+void CatalogueDatabase::finalizeCached() {
+    for (auto& c : m_cached) sqlite3_finalize(c.second);
+    m_cached.clear();
 }
 
 void CatalogueDatabase::throwIfError(int rc, const char* what) {
@@ -38,23 +177,80 @@ void CatalogueDatabase::throwIfError(int rc, const char* what) {
     throw SqlError(QString::fromUtf8(sqlite3_errmsg(m_db)));
 }
 
-bool CatalogueDatabase::executeSQL(const QString& sql, SqlMode mode) {
-    QString error;
+bool CatalogueDatabase::runOne(const Pending& p, QString* error) {
     if (!m_db) {
-        error = QStringLiteral("Database is not open");
-    } else {
-        char* msg = nullptr;
-        const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
-        if (rc == SQLITE_OK) return true;
-        error = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_free(msg);
+        *error = QStringLiteral("Database is not open");
+        return false;
     }
-    switch (mode) {
+    if (!p.hasBlob) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(m_db, p.sql.toUtf8().constData(), nullptr, nullptr, &msg);
+        if (rc == SQLITE_OK) return true;
+        *error = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_free(msg);
+        return false;
+    }
+    try {
+        executeWithBlob(p.sql, p.blob);
+        return true;
+    } catch (const SqlError& e) {
+        *error = e.message();
+        return false;
+    }
+}
+
+void CatalogueDatabase::report(const Pending& p, const QString& error) {
+    if (p.hasBlob) {
+        m_feedback.writeLog(error + p.failureSuffix, false, false, true);
+        return;
+    }
+    switch (p.mode) {
     case SqlMode::Quiet: break;
     case SqlMode::Logged: m_feedback.writeLog(error, false, false, true); break;
     case SqlMode::Shown: m_feedback.writeLog(error, false, true, true); break;
-    case SqlMode::Fatal: m_feedback.writeLog(error, true, true, true); break;
+    case SqlMode::Fatal:
+        // The program ends inside writeLog: leave a complete catalogue behind first,
+        // holding every statement that succeeded, as it would without grouping.
+        close();
+        m_feedback.writeLog(error, true, true, true);
+        break;
     }
+}
+
+bool CatalogueDatabase::executeSQL(const QString& sql, SqlMode mode) {
+    Pending p{sql, QByteArray(), false, mode, QString()};
+    QString error;
+    if (runOne(p, &error)) {
+        if (m_inBatch) recordInBatch(std::move(p));
+        return true;
+    }
+    if (m_inBatch && m_db && sqlite3_get_autocommit(m_db)) {
+        // The database gave up the whole transaction with this statement: run the
+        // transaction's statements again and then this one, each on its own.
+        replayPending();
+        const bool ok = runOne(p, &error);
+        resumeBatch();
+        if (ok) return true;
+    }
+    report(p, error);
+    return false;
+}
+
+bool CatalogueDatabase::executeWithBlobLogged(const QString& sql, const QByteArray& blob,
+                                              const QString& failureSuffix) {
+    Pending p{sql, blob, true, SqlMode::Logged, failureSuffix};
+    QString error;
+    if (runOne(p, &error)) {
+        if (m_inBatch) recordInBatch(std::move(p));
+        return true;
+    }
+    if (m_inBatch && m_db && sqlite3_get_autocommit(m_db)) {
+        replayPending();
+        const bool ok = runOne(p, &error);
+        resumeBatch();
+        if (ok) return true;
+    }
+    report(p, error);
     return false;
 }
 
@@ -116,16 +312,93 @@ bool CatalogueDatabase::exists(const QString& sql) {
     return false;
 }
 
+bool CatalogueDatabase::existsWith(const QString& sql, const QVariantList& params) {
+    if (!m_db) throw SqlError(QStringLiteral("Database is not open"));
+    sqlite3_stmt* st = nullptr;
+    for (const auto& c : m_cached)
+        if (c.first == sql) st = c.second;
+    if (!st) {
+        const QByteArray text = sql.toUtf8();
+        throwIfError(sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr), "prepare");
+        m_cached.emplace_back(sql, st);
+    }
+    struct Reset { sqlite3_stmt* s; ~Reset() { sqlite3_reset(s); sqlite3_clear_bindings(s); } } reset{st};
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else if (v.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        } else {
+            const QByteArray utf8 = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        throwIfError(rc, "bind");
+    }
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) return true;
+    throwIfError(rc, "step");
+    return false;
+}
+
+bool CatalogueDatabase::beginTransaction() {
+    return sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 void CatalogueDatabase::beginBatch() {
     if (!m_db || m_inBatch) return;
-    if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) m_inBatch = true;
+    m_pending.clear();
+    m_pendingBytes = 0;
+    if (beginTransaction()) m_inBatch = true;
+}
+
+void CatalogueDatabase::recordInBatch(Pending p) {
+    m_pendingBytes += p.blob.size() + p.sql.size();
+    m_pending.push_back(std::move(p));
+    if (int(m_pending.size()) < kBatchStatements && m_pendingBytes < kBatchBytes) return;
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        m_pending.clear();
+        m_pendingBytes = 0;
+    } else {
+        replayPending();
+    }
+    resumeBatch();
+}
+
+void CatalogueDatabase::resumeBatch() {
+    if (m_inBatch && m_db && sqlite3_get_autocommit(m_db) && !beginTransaction()) m_inBatch = false;
+}
+
+void CatalogueDatabase::replayPending() {
+    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::vector<Pending> pending;
+    pending.swap(m_pending);
+    m_pendingBytes = 0;
+    // Each statement on its own now, as without grouping: one that fails this time
+    // is reported with its own message.
+    for (const Pending& p : pending) {
+        QString error;
+        if (!runOne(p, &error)) report(p, error);
+        if (!m_db) return; // a fatal statement closed the catalogue
+    }
 }
 
 void CatalogueDatabase::commitBatch() {
     if (!m_db || !m_inBatch) return;
     m_inBatch = false;
-    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(m_db)) {
+        m_pending.clear();
+        return;
+    }
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        m_pending.clear();
+        m_pendingBytes = 0;
+        return;
+    }
+    replayPending();
 }
 
 QString quoteSql(const QString& text) {

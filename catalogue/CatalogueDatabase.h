@@ -9,6 +9,7 @@
 #include "sources/QueryRows.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace brevant {
 
@@ -38,7 +39,16 @@ public:
 
     /// Opens (creating when missing) the file for reading and writing. Throws SqlError.
     void open(const QString& path);
+    /// Opens a private work copy of path (path + ".partial") for a generation run. The
+    /// copy starts as a byte copy of seedFile when that file exists, else as a
+    /// consistent copy of path itself when it exists, else empty. close() then moves
+    /// the finished copy over path in one atomic rename, so path is always one
+    /// complete catalogue, the old one or the new one, whatever happens in between;
+    /// a run killed half-way leaves the old file untouched. Throws SqlError (also when
+    /// path exists but may not be written, or is locked by another program).
+    void openStaged(const QString& path, const QString& seedFile);
     /// Commits what is pending and closes; afterwards no -journal or -wal file remains.
+    /// A staged catalogue is put in place of its file here.
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -48,25 +58,61 @@ public:
     bool executeSQL(const QString& sql, SqlMode mode);
     /// Runs a statement with one blob bound to its only parameter. Throws SqlError.
     void executeWithBlob(const QString& sql, const QByteArray& blob);
+    /// As executeWithBlob, but a failure becomes the run-log line: the database's
+    /// message followed by failureSuffix. Returns true when the statement succeeded.
+    bool executeWithBlobLogged(const QString& sql, const QByteArray& blob, const QString& failureSuffix);
     /// Runs a read query. Throws SqlError.
     QueryRows query(const QString& sql);
     /// True when the query returns at least one row. Throws SqlError.
     bool exists(const QString& sql);
+    /// True when the query, with params bound to its "?" placeholders in order, returns
+    /// a row. The prepared statement is kept for the next call with the same text.
+    /// Throws SqlError.
+    bool existsWith(const QString& sql, const QVariantList& params);
 
-    /// Groups the following statements into one transaction for speed; a failing
-    /// statement still fails alone. commitBatch() makes the work so far durable.
+    /// Groups the following statements into transactions of a few hundred statements
+    /// for speed (each commit costs far more than a statement). A failing statement
+    /// still fails alone: when the database gives up the whole transaction (disk
+    /// full, I/O error), the statements of the transaction are run again one by one.
+    /// commitBatch() makes the work so far durable and ends the grouping.
     void beginBatch();
     void commitBatch();
 
     sqlite3* handle() const { return m_db; }
 
 private:
+    struct Pending {
+        QString sql;
+        QByteArray blob;
+        bool hasBlob = false;
+        SqlMode mode = SqlMode::Logged;
+        QString failureSuffix;
+    };
+
     void throwIfError(int rc, const char* what);
+    void applyRunSettings();
+    void seedStagedCopy(const QString& path, const QString& seedFile);
+    void publishStaged();
+    void finalizeCached();
+    /// Runs one statement; on failure returns false with the database's message.
+    bool runOne(const Pending& p, QString* error);
+    void report(const Pending& p, const QString& error);
+    /// After a statement of a batch succeeded: remember it, commit when the batch is full.
+    void recordInBatch(Pending p);
+    /// The transaction is lost: run its statements again, each on its own.
+    void replayPending();
+    /// Opens the next transaction of a batch after a commit or a replay.
+    void resumeBatch();
+    bool beginTransaction();
 
     Feedback& m_feedback;
     sqlite3* m_db = nullptr;
     QString m_path;
+    QString m_stagedTarget; // the catalogue a staged work copy replaces at close
     bool m_inBatch = false;
+    std::vector<Pending> m_pending;
+    qsizetype m_pendingBytes = 0;
+    std::vector<std::pair<QString, sqlite3_stmt*>> m_cached;
 };
 
 /// Doubles every apostrophe, for a text placed between single quotes.

@@ -1,0 +1,106 @@
+#pragma once
+// The generation run: checks the options, prepares the catalogue database, writes
+// every model the selection lets through (with the pictures and animations of new
+// models), then runs the finishing steps and closes the catalogue.
+#include "ModelRowWriter.h"
+#include "Preparation.h"
+#include "app/shell/AppPaths.h"
+
+#include <QString>
+#include <functional>
+
+namespace brevant {
+
+class Feedback;
+class ModelRow;
+class ModelTable;
+class PhotoCatalogueConnection;
+class PlatformUi;
+
+/// Everything the run reads from the window, given explicitly.
+struct GenerationInputs {
+    // Options page
+    QString imagePath;          ///< "Image Path"
+    QString animationPath;      ///< "Animation Path"
+    int imageQuality = 0;       ///< index of "Image Quality" (see ImageQualityIndex)
+    QString maxPixelAreaText;   ///< the maximum pixel area as plain digits, no grouping ("500000")
+    QString logoFile;           ///< "Logo Image"
+    QString homePage;           ///< "Home Page"
+    QString splashScreenHorizontal;
+    QString splashScreenVertical;
+    DatabaseOptions database;
+    bool noImagePlaceholder = false; ///< "No Image Placeholder"
+
+    // Selection page and sources
+    PriceSwitches prices;
+    int importType = 2;          ///< 0 photo-catalogue database, 1 TVL CSV, 2 custom CSV
+    QString variantsFile;        ///< "Variants File" (import type 2)
+    QString currencyCode;        ///< the loaders' currency code
+    PhotoCatalogueConnection* photoCatalogue = nullptr; ///< import type 0; may be null otherwise
+    bool debug = false;          ///< configuration key Debug: per-model run-log lines
+
+    AppPaths paths;              ///< where the catalogue, the template and no-image.jpg are
+    QString noImagePath;         ///< empty: paths.noImagePath()
+
+    /// Worker threads that prepare pictures ahead of the model being written.
+    int pictureWorkers = 2;
+
+    // Window hooks, all optional.
+    /// true: hourglass cursor and options page disabled; false: both restored.
+    std::function<void(bool running)> setRunning;
+    /// The user answered No to the overwrite question: tick "Update Existing Database".
+    std::function<void()> tickUpdateExisting;
+    /// The model loop starts: switch the model preview off until the next load.
+    std::function<void()> previewOff;
+};
+
+/// What the window does after a run (see FinishGenerationRun).
+struct GenerationOutcome {
+    bool started = false;    ///< the input checks passed and the closing steps ran
+    bool cancelled = false;  ///< Cancel in the overwrite question
+    QString errorMessage;    ///< an error that ended the run, to show after the closing steps
+    QString catalogueDatabasePath;
+    bool startNewDatabase = true; ///< the option after the run (false after No)
+    int modelCount = 0;      ///< models visited
+};
+
+/// The run. Construct, call run() once.
+class GenerateDatabase {
+public:
+    /// sortCounter is the window's counter of generated sort keys; the run advances it.
+    GenerateDatabase(GenerationInputs inputs, ModelTable& table, int& sortCounter, Feedback& feedback,
+                     PlatformUi& ui);
+
+    /// Runs the input checks (a failing one shows its message and returns with
+    /// started false), the preparation, the model loop, the finishing steps and the
+    /// closing steps. Errors that end the run come back in errorMessage. A fatal
+    /// statement ends the program inside Feedback::writeLog; if that returns by
+    /// throwing (test doubles), the catalogue is closed first and the exception goes on.
+    GenerationOutcome run();
+
+    /// The input checks alone: the message of the first that fails, or empty.
+    /// maxPixelArea receives the run's maximum pixel area when all pass.
+    static QString checkInputs(const GenerationInputs& inputs, int* maxPixelArea);
+
+    /// The look-up of a model by its key, as the run executes it.
+    static QString lookupStatement(const ModelRow& row);
+
+private:
+    struct Loop;
+    void writeModels(class CatalogueDatabase& db);
+    void finishingSteps(class CatalogueDatabase& db);
+
+    GenerationInputs m_in;
+    ModelTable& m_table;
+    int& m_sortCounter;
+    Feedback& m_feedback;
+    PlatformUi& m_ui;
+    int m_maxPixelArea = 0;
+};
+
+/// The window's part after run(): unless the run stopped at its checks or was
+/// cancelled, move to the last page (moveToNextPage) and show the catalogue in the
+/// file manager; then show the error, if any, in an error box.
+void FinishGenerationRun(const GenerationOutcome& outcome, PlatformUi& ui, const std::function<void()>& moveToNextPage);
+
+} // namespace brevant

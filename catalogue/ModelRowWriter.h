@@ -1,0 +1,77 @@
+#pragma once
+// Turns one model into the literal INSERT or UPDATE statement for ANT_ART_PAD_FIG.
+// Statements are literal text built from two fixed templates whose values are named
+// markers (":NAME"); nothing here touches a database and nothing depends on the
+// user's locale.
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace brevant {
+
+class ModelRow;
+
+/// How a parameter's value is written as an SQL literal.
+enum class SqlParamKind {
+    Text,      ///< 'value', apostrophes doubled; empty → ''
+    FixedText, ///< as Text, but empty → ' ' (quote, blank, quote)
+    Number,    ///< unquoted, commas become full stops; empty → 0
+    Timestamp, ///< 'yyyy-mm-dd hh.nn.ss.000', or 'yyyy-mm-dd' at exactly midnight
+    Date,      ///< 'yyyy-mm-dd'
+};
+
+/// One marker occurrence of a template. An absent value is written Null.
+struct SqlParam {
+    QString name;
+    SqlParamKind kind = SqlParamKind::Text;
+    std::optional<QString> value;
+};
+
+/// A timestamp or date value that cannot be read as one; the message is meant for the user.
+struct ValueConversionError : std::runtime_error {
+    explicit ValueConversionError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+/// Which price groups are published (the four price check boxes of the selection page).
+struct PriceSwitches {
+    bool price1 = true;
+    bool price2 = true;
+    bool price3 = true;
+    bool cost = true;
+};
+
+/// Formats value with a pattern of "0" and "#" digit placeholders and "." as decimal
+/// separator ("#0.0000", "#0.00##", "0.####"): rounded half away from zero on the
+/// decimal digits, never grouped, always a full stop.
+QString FormatFloatDot(const QString& format, double value);
+
+/// text unchanged when at least width long, else preceded by fill up to width.
+QString PadLeft(const QString& text, int width, QChar fill);
+
+/// The SQL literal of one parameter. Throws ValueConversionError for a timestamp or
+/// date whose text is not a date.
+QString SqlLiteral(const SqlParam& param);
+
+/// Replaces every marker ":NAME" followed by a blank, ")", ",", ";" or carriage return
+/// with the literal of the first entry of that name (inserted literals are never
+/// searched again), then rewrites "= null"/"<> null" after the first WHERE into
+/// "is null"/"is not null" outside quoted literals. Throws ValueConversionError.
+QString ExpandSQLParams(const QString& templateText, const std::vector<SqlParam>& params);
+
+/// The two statement templates (lines joined with CR LF after every line).
+const QString& InsertTemplateText();
+const QString& UpdateTemplateText();
+/// Their parameter lists with names and kinds and no values: 52 and 56 entries.
+std::vector<SqlParam> InsertTemplateParams();
+std::vector<SqlParam> UpdateTemplateParams();
+
+/// The statement for one model: the update template when isUpdate, else the insert
+/// template, filled from row under the price switches. A model without a sort key of
+/// its own takes the zero-padded sortCounter, which then grows by one.
+/// Throws ValueConversionError for a model without a creation date.
+QString BuildModelRowSQL(const ModelRow& row, bool isUpdate, const PriceSwitches& prices,
+                         int& sortCounter);
+
+} // namespace brevant

@@ -1,0 +1,253 @@
+// The imaging headers come first: glib names a member "signals", which Qt defines as a macro.
+#include <vips/vips8>
+
+#include "Pictures.h"
+
+#include "CatalogueDatabase.h"
+#include "ModelRowWriter.h"
+#include "app/shell/Feedback.h"
+#include "app/shell/PlatformUi.h"
+#include "sources/ModelTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <cmath>
+
+namespace brevant {
+
+ImageQualityChange ImageQualityChanged(int qualityIndex) {
+    ImageQualityChange change;
+    switch (qualityIndex) {
+    case QualityNormal: change.maxPixelArea = 500000; break;
+    case QualityFine: change.maxPixelArea = 1000000; break;
+    case QualityExcellent: change.maxPixelArea = 2000000; break;
+    default: break;
+    }
+    change.deviceResolutionEnabled = qualityIndex == QualityOneToOne;
+    return change;
+}
+
+QSize StoredPictureSize(int width, int height, int qualityIndex, int maxArea) {
+    const bool resizes = qualityIndex == QualityNormal || qualityIndex == QualityFine || qualityIndex == QualityExcellent;
+    const qint64 area = qint64(width) * qint64(height);
+    if (!resizes || maxArea <= 0 || area <= maxArea) return QSize(width, height);
+    const double f = std::sqrt(double(area) / double(maxArea));
+    // A sliver of a picture still keeps one pixel in each direction.
+    const int w = std::max(1, int(std::trunc(width / f)));
+    const int h = std::max(1, int(std::trunc(height / f)));
+    return QSize(w, h);
+}
+
+PictureFormat PictureFormatOf(const QString& path) {
+    const QString upper = path.toUpper();
+    if (upper.contains(QLatin1String(".PNG"))) return PictureFormat::Png;
+    if (upper.contains(QLatin1String(".JPG"))) return PictureFormat::Jpeg;
+    return PictureFormat::None;
+}
+
+QString JoinPath(const QString& folder, const QString& relative) {
+    QString out = folder;
+    if (!out.endsWith(QLatin1Char('/'))) out += QLatin1Char('/');
+    QString rel = relative;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return out + rel;
+}
+
+QString PictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath) {
+    const QString file = JoinPath(imagePath, row.text(Field::PATH_RELATIVA));
+    // A folder is not a picture file (an empty PATH_RELATIVA names the folder itself).
+    return QFileInfo(file).isFile() ? file : noImagePath;
+}
+
+bool ModelGetsPicture(const QString& pictureFile, const QString& noImagePath, bool noImagePlaceholder) {
+    const bool ownPicture = pictureFile.compare(noImagePath, Qt::CaseSensitive) != 0;
+    return ownPicture || noImagePlaceholder;
+}
+
+QString AnimationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath) {
+    if (importType == 0) return JoinPath(animationPath, row.text(Field::ANIMAZIONE));
+    return JoinPath(imagePath, row.text(Field::FILE_PATH_VIDEO));
+}
+
+bool ModelHasAnimation(const ModelRow& row, int importType) {
+    return !row.text(importType == 0 ? Field::ANIMAZIONE : Field::FILE_PATH_VIDEO).isEmpty();
+}
+
+// ---------------------------------------------------------------- picture preparation
+
+namespace {
+
+struct VipsFailure {
+    QString message;
+};
+
+QString vipsMessage(const std::exception& e) {
+    QString msg = QString::fromUtf8(e.what()).trimmed();
+    // The error buffer is shared by all threads and may hold older lines; the last
+    // line is the one this failure added.
+    const qsizetype nl = msg.lastIndexOf(QLatin1Char('\n'));
+    if (nl >= 0) msg = msg.mid(nl + 1);
+    return msg;
+}
+
+QByteArray takeBlob(VipsBlob* blob) {
+    size_t len = 0;
+    const void* data = vips_blob_get(blob, &len);
+    QByteArray bytes(static_cast<const char*>(data), qsizetype(len));
+    vips_area_unref(VIPS_AREA(blob));
+    return bytes;
+}
+
+// libjpeg can decode at 1/2, 1/4 or 1/8 of the size for a fraction of the work. The
+// reduced picture must stay at least twice the stored size in each direction, so
+// that the bicubic step still decides the result.
+int jpegShrinkFor(int width, int height, QSize target) {
+    for (int s : {8, 4, 2}) {
+        const int w = (width + s - 1) / s;
+        const int h = (height + s - 1) / s;
+        if (w >= 2 * target.width() && h >= 2 * target.height()) return s;
+    }
+    return 1;
+}
+
+vips::VImage loadPicture(const QByteArray& path, PictureFormat format, int shrink) {
+    using vips::VImage;
+    // A truncated file is an error, not a picture with a grey lower part stored
+    // without a word; smaller flaws that decoders shrug off are still accepted.
+    auto* opts = VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+    if (format == PictureFormat::Png) return VImage::pngload(path.constData(), opts);
+    if (shrink > 1) opts->set("shrink", shrink);
+    return VImage::jpegload(path.constData(), opts);
+}
+
+} // namespace
+
+PreparedPicture PreparePicture(const QString& file, int qualityIndex, int maxArea) {
+    using vips::VImage;
+    PreparedPicture result;
+    const PictureFormat format = PictureFormatOf(file);
+    if (format == PictureFormat::None) return result; // nothing read, an empty value stored
+
+    const QByteArray path = QFile::encodeName(file);
+    VImage picture;
+    try {
+        if (!QFileInfo(file).isFile())
+            throw VipsFailure{QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(file)};
+        // The header alone tells the size; refuse a picture too large to decode
+        // before any pixel memory is taken.
+        VImage header = loadPicture(path, format, 1);
+        const int width = header.width();
+        const int height = header.height();
+        if (qint64(width) * qint64(height) > kMaxPicturePixels)
+            throw VipsFailure{QStringLiteral("Picture too large: %1 x %2 pixels").arg(width).arg(height)};
+
+        const QSize target = StoredPictureSize(width, height, qualityIndex, maxArea);
+        if (target == QSize(width, height)) {
+            picture = header;
+        } else {
+            const int shrink = format == PictureFormat::Jpeg ? jpegShrinkFor(width, height, target) : 1;
+            VImage in = shrink > 1 ? loadPicture(path, format, shrink) : header;
+            picture = in.resize(double(target.width()) / in.width(),
+                                VImage::option()
+                                    ->set("vscale", double(target.height()) / in.height())
+                                    ->set("kernel", VIPS_KERNEL_CUBIC));
+            if (picture.width() != target.width() || picture.height() != target.height()) {
+                // Rounding inside the resampler may leave one pixel more or less.
+                picture = picture.embed(0, 0, target.width(), target.height(),
+                                        VImage::option()->set("extend", VIPS_EXTEND_COPY));
+            }
+        }
+        // Decode now, so that a damaged file is told apart from a failing encoder.
+        picture = picture.copy_memory();
+    } catch (const VipsFailure& f) {
+        result.status = PreparedPicture::Status::LoadFailed;
+        result.error = f.message;
+        return result;
+    } catch (const std::exception& e) {
+        result.status = PreparedPicture::Status::LoadFailed;
+        result.error = vipsMessage(e);
+        vips_error_clear();
+        return result;
+    }
+
+    try {
+        if (format == PictureFormat::Png) {
+            result.bytes = takeBlob(picture.pngsave_buffer());
+        } else {
+            // JPEG holds three colour channels: grey, CMYK or alpha pictures are
+            // brought to sRGB first, as the encoder would write them otherwise.
+            if (picture.interpretation() != VIPS_INTERPRETATION_sRGB || picture.bands() != 3) {
+                if (picture.has_alpha()) picture = picture.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}));
+                picture = picture.colourspace(VIPS_INTERPRETATION_sRGB);
+                if (picture.bands() > 3) picture = picture.extract_band(0, VImage::option()->set("n", 3));
+            }
+            if (picture.format() != VIPS_FORMAT_UCHAR) picture = picture.cast(VIPS_FORMAT_UCHAR);
+            result.bytes = takeBlob(picture.jpegsave_buffer(VImage::option()
+                                                                ->set("Q", 80)
+                                                                ->set("interlace", false)
+                                                                ->set("optimize_coding", false)
+                                                                ->set("strip", true)));
+        }
+    } catch (const std::exception& e) {
+        result.status = PreparedPicture::Status::EncodeFailed;
+        result.error = vipsMessage(e);
+        result.bytes.clear();
+        vips_error_clear();
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- statements
+
+namespace {
+
+QString keyForm(const ModelRow& row, const QString& column, bool colourWhenNotNull) {
+    QStringList lines;
+    lines << QStringLiteral("UPDATE ANT_ART_PAD_FIG set %1 = :%1 where (ARTICOLO = '").arg(column) +
+                 quoteSql(row.text(Field::ARTICOLO)) + QStringLiteral("') and (ID_ANB_ART_METALLI = '") +
+                 quoteSql(row.text(Field::ID_ANB_ART_METALLI)) + QStringLiteral("') and (TITOLO = ") +
+                 FormatFloatDot(QStringLiteral("0.####"), row.number(Field::TITOLO)) + QLatin1Char(')');
+    const bool colour = colourWhenNotNull ? !row.isNull(Field::ID_ANB_ART_COLORI)
+                                          : !row.text(Field::ID_ANB_ART_COLORI).isEmpty();
+    if (colour)
+        lines << QStringLiteral(" and (ID_ANB_ART_COLORI = '") + quoteSql(row.text(Field::ID_ANB_ART_COLORI)) +
+                     QStringLiteral("')");
+    lines << QStringLiteral(";");
+    QString text;
+    for (const QString& l : lines) text += l + QStringLiteral("\r\n");
+    return text;
+}
+
+} // namespace
+
+QString PictureStatement(const ModelRow& row) {
+    const QString barcode = row.text(Field::CODICE_BARRE);
+    if (!barcode.trimmed().isEmpty() && barcode != QLatin1String("0"))
+        return QStringLiteral("UPDATE ANT_ART_PAD_FIG set IMMAGINE_BLOB = :IMMAGINE_BLOB where (CODICE_BARRE = '") +
+               quoteSql(barcode) + QStringLiteral("')");
+    return keyForm(row, QStringLiteral("IMMAGINE_BLOB"), false);
+}
+
+QString AnimationStatement(const ModelRow& row) {
+    const QString barcode = row.text(Field::CODICE_BARRE);
+    bool ok = false;
+    // 64 bits: barcodes such as EAN-13 exceed a 32-bit number.
+    const qlonglong value = barcode.trimmed().toLongLong(&ok);
+    if (!ok || barcode.trimmed().isEmpty())
+        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(barcode));
+    if (value != 0)
+        return QStringLiteral("UPDATE ANT_ART_PAD_FIG set ANIMATION_BLOB = :ANIMATION_BLOB where (CODICE_BARRE = ") +
+               barcode + QLatin1Char(')');
+    return keyForm(row, QStringLiteral("ANIMATION_BLOB"), true);
+}
+
+QString PickFolder(PlatformUi& ui, const QString& currentText) {
+    const QString start = currentText.isEmpty() ? QString() : QFileInfo(currentText).path();
+    QString chosen = ui.folder(start == QLatin1String(".") ? QString() : start);
+    if (chosen.isEmpty()) return currentText;
+    if (!chosen.endsWith(QLatin1Char('/'))) chosen += QLatin1Char('/');
+    return chosen;
+}
+
+} // namespace brevant

@@ -1,0 +1,85 @@
+#pragma once
+// Pictures and animations of the models: which file a model's picture comes from,
+// the image-quality rule that limits its pixel area, preparing the stored JPEG or PNG
+// (thread-safe, so pictures can be prepared ahead on worker threads), and the
+// statements that store them.
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+namespace brevant {
+
+class ModelRow;
+class PlatformUi;
+
+/// Index of the "Image Quality" combo.
+enum ImageQualityIndex { QualityNormal = 0, QualityFine = 1, QualityExcellent = 2, QualityOneToOne = 3, QualityNoResample = 4 };
+
+/// What a change of the image quality does to the options page.
+struct ImageQualityChange {
+    std::optional<int> maxPixelArea; ///< new maximum pixel area; empty leaves the field as it is
+    bool deviceResolutionEnabled = false;
+};
+/// "Normal" 500000, "Fine" 1000000, "Excellent" 2000000, the others leave the area;
+/// "Device Resolution" is enabled for "1:1" only.
+ImageQualityChange ImageQualityChanged(int qualityIndex);
+
+/// Pictures whose header claims more pixels than this are refused before decoding:
+/// a few bytes of file could otherwise ask for gigabytes of memory.
+constexpr qint64 kMaxPicturePixels = 150'000'000;
+
+/// The size a picture is stored at: for "Normal", "Fine" and "Excellent", when
+/// width × height exceeds maxArea, both sides divided by √(w·h / maxArea) and
+/// truncated; otherwise the picture's own size.
+QSize StoredPictureSize(int width, int height, int qualityIndex, int maxArea);
+
+enum class PictureFormat { None, Png, Jpeg };
+/// ".PNG" anywhere in the upper-cased path → PNG, else ".JPG" → JPEG, else none.
+PictureFormat PictureFormatOf(const QString& path);
+
+/// folder with a "/" added when it has none, followed by relative (whose Windows
+/// separators become "/", since sources made on Windows write them).
+QString JoinPath(const QString& folder, const QString& relative);
+
+/// The picture file of a model: Image Path + PATH_RELATIVA when that names an existing
+/// file, else the no-image picture.
+QString PictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath);
+
+/// Whether a new model gets a picture. Unticked "No Image Placeholder": only a picture
+/// of its own. Ticked: also the no-image picture when it has none of its own.
+/// The two paths are compared exactly, letter case included.
+bool ModelGetsPicture(const QString& pictureFile, const QString& noImagePath, bool noImagePlaceholder);
+
+/// The animation file of a model and whether it has one: import type 0 uses the
+/// Animation Path and ANIMAZIONE, the CSV types the Image Path and FILE_PATH_VIDEO.
+QString AnimationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath);
+bool ModelHasAnimation(const ModelRow& row, int importType);
+
+/// A picture read, resized and encoded for storing. Exactly one of the three holds.
+struct PreparedPicture {
+    enum class Status { Ok, LoadFailed, EncodeFailed };
+    Status status = Status::Ok;
+    QByteArray bytes;  ///< the stored encoding (empty for a file that is neither PNG nor JPEG)
+    QString error;     ///< the imaging library's message
+};
+
+/// Reads file as PNG or JPEG (by its name), brings it to StoredPictureSize with
+/// bicubic resampling when the size changes, and encodes it as PNG or as baseline
+/// JPEG of quality 80. Safe to call from several threads at once (after InitImaging).
+PreparedPicture PreparePicture(const QString& file, int qualityIndex, int maxArea);
+
+/// The statement that stores a model's picture: by barcode when it has one (not
+/// blank, not "0"), else by its key. Texts between quotes have apostrophes doubled.
+QString PictureStatement(const ModelRow& row);
+/// The statement that stores a model's animation: by barcode when it reads as a
+/// non-zero whole number, else by key. Throws UserError when the barcode is not a
+/// whole number.
+QString AnimationStatement(const ModelRow& row);
+
+/// The folder pickers of Image Path and Animation Path: starts in the folder of
+/// currentText; returns the chosen folder with a trailing "/", or currentText when
+/// the user cancelled.
+QString PickFolder(PlatformUi& ui, const QString& currentText);
+
+} // namespace brevant

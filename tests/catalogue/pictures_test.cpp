@@ -1,0 +1,201 @@
+// Picture rules and preparation: sizes, formats, encodings and the statements that
+// store pictures and animations.
+#include "catalogue/Imaging.h"
+#include "catalogue/Pictures.h"
+#include "sources/ModelTable.h"
+#include "support/Fakes.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace brevant {
+namespace {
+
+TEST(ImageQuality, ChangeSetsAreaAndDeviceResolution) {
+    struct Case {
+        int index;
+        std::optional<int> area;
+        bool device;
+    } cases[] = {{0, 500000, false}, {1, 1000000, false}, {2, 2000000, false}, {3, std::nullopt, true}, {4, std::nullopt, false}};
+    for (const Case& c : cases) {
+        const ImageQualityChange change = ImageQualityChanged(c.index);
+        EXPECT_EQ(change.maxPixelArea, c.area) << c.index;
+        EXPECT_EQ(change.deviceResolutionEnabled, c.device) << c.index;
+    }
+}
+
+TEST(StoredPictureSize, AreaRuleTruncatesBothSides) {
+    struct Case {
+        int w, h, quality, area;
+        QSize expected;
+    } cases[] = {
+        {4000, 3000, QualityNormal, 500000, {816, 612}},
+        {1001, 1000, QualityFine, 1000000, {1000, 999}},
+        {1600, 1200, QualityExcellent, 2000000, {1600, 1200}},
+        {1000, 1000, QualityFine, 1000000, {1000, 1000}},
+        {6000, 4000, QualityNoResample, 500000, {6000, 4000}},
+        {6000, 4000, QualityOneToOne, 500000, {6000, 4000}},
+        {100000, 1, QualityNormal, 10, {1000, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StoredPictureSize(c.w, c.h, c.quality, c.area), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(PictureFormatOf, LooksAtTheWholeUpperCasedPath) {
+    struct Case {
+        const char* path;
+        PictureFormat format;
+    } cases[] = {{"/p/MODEL.Jpg", PictureFormat::Jpeg}, {"/p/model.gif", PictureFormat::None},
+                 {"/p/a.png", PictureFormat::Png}, {"/p/x.png/model.jpg", PictureFormat::Png},
+                 {"/p/model.jpeg", PictureFormat::None}, {"/p/model.JPG.bak", PictureFormat::Jpeg}};
+    for (const Case& c : cases) EXPECT_EQ(PictureFormatOf(QLatin1String(c.path)), c.format) << c.path;
+}
+
+TEST(PictureFile, NoImageRuleComparesPathsExactly) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("img/sub")));
+    QImage(4, 4, QImage::Format_RGB32).save(dir.filePath(QStringLiteral("img/sub/r.jpg")));
+    const QString noImage = dir.filePath(QStringLiteral("no-image.jpg"));
+    const QString imagePath = dir.filePath(QStringLiteral("img"));
+    ModelRow row;
+    struct Case {
+        const char* relative;
+        bool own;
+    } cases[] = {{"sub/r.jpg", true}, {"sub\\r.jpg", true}, {"sub/R.jpg", false}, {"sub", false}, {"", false}};
+    for (const Case& c : cases) {
+        row.setText(Field::PATH_RELATIVA, QLatin1String(c.relative));
+        const QString file = PictureFileOf(row, imagePath, noImage);
+        EXPECT_EQ(file != noImage, c.own) << c.relative;
+        EXPECT_EQ(ModelGetsPicture(file, noImage, false), c.own) << c.relative;
+        EXPECT_TRUE(ModelGetsPicture(file, noImage, true)) << c.relative;
+    }
+    EXPECT_FALSE(ModelGetsPicture(QStringLiteral("/a/no-image.jpg"), QStringLiteral("/a/no-image.jpg"), false));
+    EXPECT_TRUE(ModelGetsPicture(QStringLiteral("/a/No-Image.jpg"), QStringLiteral("/a/no-image.jpg"), false));
+}
+
+TEST(PictureStatements, ByBarcodeOrByKey) {
+    struct Case {
+        const char* barcode;
+        const char* colour;
+        const char* picture;
+        const char* animation; // nullptr: the barcode is no whole number
+    } cases[] = {
+        {"123", "G", "UPDATE ANT_ART_PAD_FIG set IMMAGINE_BLOB = :IMMAGINE_BLOB where (CODICE_BARRE = '123')",
+         "UPDATE ANT_ART_PAD_FIG set ANIMATION_BLOB = :ANIMATION_BLOB where (CODICE_BARRE = 123)"},
+        {"0", "G",
+         "UPDATE ANT_ART_PAD_FIG set IMMAGINE_BLOB = :IMMAGINE_BLOB where (ARTICOLO = 'D''ORO') and (ID_ANB_ART_METALLI = 'A''') and (TITOLO = 18.5)\r\n and (ID_ANB_ART_COLORI = 'G''')\r\n;\r\n",
+         "UPDATE ANT_ART_PAD_FIG set ANIMATION_BLOB = :ANIMATION_BLOB where (ARTICOLO = 'D''ORO') and (ID_ANB_ART_METALLI = 'A''') and (TITOLO = 18.5)\r\n and (ID_ANB_ART_COLORI = 'G''')\r\n;\r\n"},
+        {"  ", "", "UPDATE ANT_ART_PAD_FIG set IMMAGINE_BLOB = :IMMAGINE_BLOB where (ARTICOLO = 'D''ORO') and (ID_ANB_ART_METALLI = 'A''') and (TITOLO = 18.5)\r\n;\r\n",
+         nullptr},
+        {"12'3", "G", "UPDATE ANT_ART_PAD_FIG set IMMAGINE_BLOB = :IMMAGINE_BLOB where (CODICE_BARRE = '12''3')", nullptr},
+        {"8001234567890", "G", "UPDATE ANT_ART_PAD_FIG set IMMAGINE_BLOB = :IMMAGINE_BLOB where (CODICE_BARRE = '8001234567890')",
+         "UPDATE ANT_ART_PAD_FIG set ANIMATION_BLOB = :ANIMATION_BLOB where (CODICE_BARRE = 8001234567890)"},
+    };
+    for (const Case& c : cases) {
+        ModelRow row;
+        row.setText(Field::ARTICOLO, QStringLiteral("D'ORO"));
+        row.setText(Field::ID_ANB_ART_METALLI, QStringLiteral("A'"));
+        row.setNumber(Field::TITOLO, 18.5);
+        row.setText(Field::ID_ANB_ART_COLORI, QString::fromLatin1(c.colour) + (*c.colour ? QStringLiteral("'") : QString()));
+        row.setText(Field::CODICE_BARRE, QLatin1String(c.barcode));
+        EXPECT_EQ(PictureStatement(row).toStdString(), c.picture) << c.barcode;
+        if (c.animation)
+            EXPECT_EQ(AnimationStatement(row).toStdString(), c.animation) << c.barcode;
+        else
+            EXPECT_THROW(AnimationStatement(row), UserError) << c.barcode;
+    }
+}
+
+TEST(PickFolder, StartsInTheFieldsFolderAndEndsWithASeparator) {
+    test::ScriptedPlatformUi ui;
+    ui.fileNames = {QStringLiteral("/photos/new")};
+    EXPECT_EQ(PickFolder(ui, QStringLiteral("/photos/old/")), QStringLiteral("/photos/new/"));
+    EXPECT_EQ(PickFolder(ui, QStringLiteral("/photos/old/")), QStringLiteral("/photos/old/")) << "cancelled";
+    EXPECT_EQ(ui.calls, (QStringList{QStringLiteral("folder: /photos/old"), QStringLiteral("folder: /photos/old")}));
+}
+
+// ---------------------------------------------------------------- preparation
+
+class PreparePictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(InitImaging());
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString picture(const QString& name, int w, int h, const char* format) {
+        QImage img(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(img.save(path, format));
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+// The quantisation tables tell the quality a JPEG was written at, the frame marker
+// whether it is baseline (SOF0) or progressive (SOF2).
+int firstLuminanceQuantiser(const QByteArray& jpeg) {
+    const qsizetype dqt = jpeg.indexOf(QByteArray("\xFF\xDB", 2));
+    return dqt < 0 ? -1 : quint8(jpeg[dqt + 5]);
+}
+
+TEST_F(PreparePictureTest, StoresAtTheRuleSizeInTheSourceFormat) {
+    struct Case {
+        const char* name;
+        int w, h, quality, area;
+        QSize stored;
+    } cases[] = {
+        {"big.jpg", 4000, 3000, QualityNormal, 500000, {816, 612}},
+        {"odd.JPG", 1001, 1000, QualityFine, 1000000, {1000, 999}},
+        {"same.jpg", 1600, 1200, QualityExcellent, 2000000, {1600, 1200}},
+        {"raw.jpg", 3000, 2000, QualityNoResample, 500000, {3000, 2000}},
+        {"odd.png", 1001, 1000, QualityFine, 1000000, {1000, 999}},
+    };
+    for (const Case& c : cases) {
+        const QString path = picture(QLatin1String(c.name), c.w, c.h, PictureFormatOf(QLatin1String(c.name)) == PictureFormat::Png ? "PNG" : "JPG");
+        const PreparedPicture p = PreparePicture(path, c.quality, c.area);
+        ASSERT_EQ(p.status, PreparedPicture::Status::Ok) << c.name << ": " << p.error.toStdString();
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(p.bytes)) << c.name;
+        EXPECT_EQ(back.size(), c.stored) << c.name;
+        if (PictureFormatOf(path) == PictureFormat::Png) {
+            EXPECT_TRUE(p.bytes.startsWith("\x89PNG")) << c.name;
+        } else {
+            EXPECT_TRUE(p.bytes.startsWith("\xFF\xD8")) << c.name;
+            EXPECT_TRUE(p.bytes.contains(QByteArray("\xFF\xC0", 2))) << c.name << " is baseline";
+            EXPECT_FALSE(p.bytes.contains(QByteArray("\xFF\xC2", 2))) << c.name << " is not progressive";
+            EXPECT_EQ(firstLuminanceQuantiser(p.bytes), 6) << c.name << " quality 80 (16 scaled by 40%)";
+        }
+    }
+}
+
+TEST_F(PreparePictureTest, ReducedDecodingKeepsThePictureClose) {
+    // A picture big enough for the 1/4 reduced decode, compared with a full-size
+    // resample of the same picture: the bicubic step decides, so the two agree.
+    const QString path = picture(QStringLiteral("photo.jpg"), 4000, 3000, "JPG");
+    const PreparedPicture p = PreparePicture(path, QualityNormal, 500000);
+    ASSERT_EQ(p.status, PreparedPicture::Status::Ok);
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(p.bytes));
+    const QImage reference =
+        QImage(path).scaled(816, 612, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    stored = stored.convertToFormat(QImage::Format_RGB32);
+    double diff = 0;
+    for (int y = 0; y < 612; y += 4)
+        for (int x = 0; x < 816; x += 4)
+            diff += std::abs(qGray(stored.pixel(x, y)) - qGray(reference.pixel(x, y)));
+    EXPECT_LT(diff / (204.0 * 153.0), 12.0);
+}
+
+TEST_F(PreparePictureTest, FileNeitherPngNorJpegGivesAnEmptyValue) {
+    const QString path = picture(QStringLiteral("model.gif"), 10, 10, "PNG");
+    const PreparedPicture p = PreparePicture(path, QualityNormal, 500000);
+    EXPECT_EQ(p.status, PreparedPicture::Status::Ok);
+    EXPECT_TRUE(p.bytes.isEmpty());
+}
+
+} // namespace
+} // namespace brevant
