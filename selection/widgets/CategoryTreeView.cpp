@@ -44,6 +44,7 @@ CategoryTreeView::CategoryTreeView(QWidget* parent) : QTreeWidget(parent) {
     m_delegate = new StateImageDelegate(this);
     setItemDelegate(m_delegate);
     m_images = BuildTreeStateImages(this);
+    for (size_t i = 0; i < m_images.size(); ++i) m_icons[i] = QIcon(m_images[i]);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
@@ -71,7 +72,7 @@ void CategoryTreeView::loadNodes(const std::vector<IndentedNode>& nodes) {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setData(0, LineRole, int(i));
         item->setData(0, StateRole, 0);
-        item->setIcon(0, QIcon(m_images[0]));
+        item->setIcon(0, m_icons[0]);
         if (n.parent < 0) topLevel << item;
         else items[size_t(n.parent)]->addChild(item);
         items.push_back(item);
@@ -90,7 +91,7 @@ int CategoryTreeView::nodeLine(const QTreeWidgetItem* node) {
 void CategoryTreeView::setNodeState(QTreeWidgetItem* node, int state) {
     if (!node) return;
     node->setData(0, StateRole, state);
-    node->setIcon(0, QIcon(m_images[size_t(state >= 0 && state < 4 ? state : 0)]));
+    node->setIcon(0, m_icons[size_t(state >= 0 && state < 4 ? state : 0)]);
 }
 
 void CategoryTreeView::SetNodeStateRecursive(QTreeWidgetItem* node, int state, bool isStart) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "selection/CategoryTree.h"
 
+#include <QIcon>
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -89,6 +90,7 @@ private:
     void scrollFirstNodeIntoView();
 
     std::array<QPixmap, 4> m_images;
+    std::array<QIcon, 4> m_icons;
     QStyledItemDelegate* m_delegate = nullptr;
     QMenu* m_menu = nullptr;
     QAction* m_expandItem = nullptr;
