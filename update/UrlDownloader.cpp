@@ -5,7 +5,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
-#include <QTimer>
 #include <QUrl>
 
 namespace brevant {
@@ -35,19 +34,15 @@ bool UrlDownloader::download(const QString& address, const QString& file, const 
     QNetworkRequest request(QUrl(address.trimmed(), QUrl::StrictMode));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Counts silence from the start, connection and handshake included, so a site
+    // that never answers is given up while a slow but moving download goes on.
     request.setTransferTimeout(m_timeoutMs);
     if (m_tls) request.setSslConfiguration(*m_tls);
 
     QNetworkReply* reply = m_network->get(request);
     bool writeFailed = false;
     QEventLoop loop;
-    // The transfer timeout of the request counts silence once a request is under way;
-    // this guard also ends a connection or handshake that never gets that far.
-    QTimer silence;
-    silence.setSingleShot(true);
-    QObject::connect(&silence, &QTimer::timeout, reply, &QNetworkReply::abort);
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        silence.start(m_timeoutMs);
         const QByteArray chunk = reply->readAll();
         if (!writeFailed && out.write(chunk) != chunk.size()) {
             writeFailed = true;
@@ -55,13 +50,10 @@ bool UrlDownloader::download(const QString& address, const QString& file, const 
         }
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
-        silence.start(m_timeoutMs);
         if (progress) progress(received);
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    silence.start(m_timeoutMs);
     if (!reply->isFinished()) loop.exec();
-    silence.stop();
 
     const QByteArray rest = reply->readAll();
     if (!writeFailed && !rest.isEmpty() && out.write(rest) != rest.size()) writeFailed = true;

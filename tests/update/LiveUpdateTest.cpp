@@ -16,9 +16,12 @@ namespace {
 // --- finding a version -------------------------------------------------------------
 
 struct OfferCase {
+    const char* name;
     const char* version;
     bool asked;
 };
+
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
 
 class OfferedVersionTest : public UpdateSiteTest, public ::testing::WithParamInterface<OfferCase> {};
 
@@ -35,8 +38,11 @@ TEST_P(OfferedVersionTest, OnlyANewerVersionIsOffered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OfferedVersionTest,
-                         ::testing::Values(OfferCase{"  1.2.3.5  \r\nwhat is new\r\n", true}, OfferCase{"1.2.3.4\n", false},
-                                           OfferCase{"1.2.3.10\n", true}, OfferCase{"1.2.3.3\n", false}));
+                         ::testing::Values(OfferCase{"NewerWithBlanks", "  1.2.3.5  \r\nwhat is new\r\n", true},
+                                           OfferCase{"Same", "1.2.3.4\n", false},
+                                           OfferCase{"NewerInTheLastNumber", "1.2.3.10\n", true},
+                                           OfferCase{"Older", "1.2.3.3\n", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateSiteTest, VersionFileWithoutExtensionIsAccepted) {
     put(QStringLiteral("p"), QStringLiteral("FileVersion"), "1.2.3.5\n");
@@ -154,9 +160,12 @@ TEST_F(UpdateSiteTest, AcceptedUpdateIsUnpackedWithTheResolvedFileList) {
 }
 
 struct ArchiveLineCase {
+    const char* name;
     const char* firstLine;
     qint64 maximum;
 };
+
+void PrintTo(const ArchiveLineCase& c, std::ostream* os) { *os << c.name; }
 
 class ArchiveLineTest : public UpdateSiteTest, public ::testing::WithParamInterface<ArchiveLineCase> {};
 
@@ -172,8 +181,9 @@ TEST_P(ArchiveLineTest, FirstLineNamesTheArchiveAndTheProgressMaximum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstLines, ArchiveLineTest,
-                         ::testing::Values(ArchiveLineCase{"update.zip,12345,", 12345},
-                                           ArchiveLineCase{"update.zip,12345", 1234}));
+                         ::testing::Values(ArchiveLineCase{"TrailingComma", "update.zip,12345,", 12345},
+                                           ArchiveLineCase{"NoTrailingComma", "update.zip,12345", 1234}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- refused updates -----------------------------------------------------------------
 
@@ -182,6 +192,8 @@ struct RefusalCase {
     std::function<void(UpdateSiteTest&)> spoil; // applied to a complete release on site "p"
     const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedUpdateTest : public UpdateSiteTest, public ::testing::WithParamInterface<RefusalCase> {};
 
