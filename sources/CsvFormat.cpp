@@ -28,8 +28,27 @@ QString FinishCSVField(QStringView field, QStringView quote) {
     return out;
 }
 
+int countCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
+    const bool hasQuote = !quote.isEmpty();
+    const QChar q = hasQuote ? quote[0] : QChar();
+    bool inside = false;
+    qsizetype start = 0;
+    int count = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (hasQuote && c == q) inside = !inside;
+        if (c == delimiter && !inside) {
+            if (keepEmpty || i > start) ++count;
+            start = i + 1;
+        }
+    }
+    return count + 1;
+}
+
 QStringList SplitCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
     QStringList result;
+    // Counting first costs one pass without allocations and saves growing the list.
+    result.reserve(countCSVFields(line, delimiter, quote, keepEmpty));
     const bool hasQuote = !quote.isEmpty();
     const QChar q = hasQuote ? quote[0] : QChar();
     bool inside = false;
@@ -46,23 +65,6 @@ QStringList SplitCSVFields(QStringView line, QChar delimiter, QStringView quote,
     }
     result.append(FinishCSVField(line.mid(start), quote));
     return result;
-}
-
-int countCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
-    const bool hasQuote = !quote.isEmpty();
-    const QChar q = hasQuote ? quote[0] : QChar();
-    bool inside = false;
-    qsizetype start = 0;
-    int count = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (hasQuote && c == q) inside = !inside;
-        if (c == delimiter && !inside) {
-            if (keepEmpty || i > start) ++count;
-            start = i + 1;
-        }
-    }
-    return count + 1;
 }
 
 bool ValidateCSVFile(const QString& fileName, QString& errorText, Feedback& feedback) {

@@ -118,7 +118,7 @@ public:
         price(r, f[9], Field::COMM_PREZZO_3, Field::ID_ANB_MONETE_3, Field::SIMBOLO_3);
 
         r.setNull(Field::COMM_UNITA_CALCOLO);
-        r.setDateTime(Field::DATA_CREAZIONE, QDateTime::currentDateTime());
+        r.setTimestamp(Field::DATA_CREAZIONE, QDateTime::currentMSecsSinceEpoch());
         r.setText(Field::PATH_RELATIVA, f[13]);
 
         const QString famiglia = trimLeftBlanks(f[14]);
@@ -249,6 +249,7 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
     m_dictionaries.reset();
 
     const int rows = int(lines.size()) - 1;
+    m_table.reserve(rows);
     RowProgress progress(m_feedback, rows);
     RowMapper mapper(m_dictionaries, options.regional, result.currency);
     for (int row = 1; row <= rows; ++row) {

@@ -250,6 +250,12 @@ void ModelRow::setDateTime(Field f, const QDateTime& value) {
     m_nullMask &= ~bit(f);
 }
 
+void ModelRow::setTimestamp(Field f, qint64 msecsSinceEpoch) {
+    if (fieldDef(f).type != FieldType::DateTime) { setNull(f); return; }
+    m_number[size_t(slotOf(f))] = double(msecsSinceEpoch);
+    m_nullMask &= ~bit(f);
+}
+
 void ModelRow::setNull(Field f) {
     if (isTextType(fieldDef(f).type)) {
         setText(f, QStringView());

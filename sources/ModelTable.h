@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -75,6 +76,9 @@ public:
     void setText(Field f, QStringView value);
     void setNumber(Field f, double value);
     void setDateTime(Field f, const QDateTime& value);
+    /// A date and time as milliseconds since the epoch (UTC); skips the time-zone work
+    /// of a QDateTime, which costs more than the rest of a CSV row.
+    void setTimestamp(Field f, qint64 msecsSinceEpoch);
     void setNull(Field f);
 
     /// Frees spare capacity left by building the row field by field.
@@ -136,6 +140,8 @@ public:
     const ModelRow& row(int index) const { return m_rows[size_t(index)]; }
     /// Empties the table (not the triples or languages).
     void clear();
+    /// Makes room for rows about to be appended.
+    void reserve(int rows) { m_rows.reserve(size_t(std::max(rows, 0))); }
     /// Stores a new row through the before-post rule. Throws RequiredFieldError.
     void append(ModelRow row);
     /// Replaces an existing row through the before-post rule (grid edits).
