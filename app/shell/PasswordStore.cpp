@@ -18,6 +18,8 @@ PasswordStore::Result runJob(QKeychain::Job* job, int timeoutMs, bool reading) {
     bool finished = false;
     QEventLoop loop;
     job->setAutoDelete(false);
+    // Never fall back to keeping the password in a plain settings file.
+    job->setInsecureFallback(false);
     QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* j) {
         finished = true;
