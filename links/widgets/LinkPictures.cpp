@@ -105,10 +105,9 @@ void cloudGlyph(QPainter& p, QRectF box, const QColor& colour) {
 
 void noteGlyph(QPainter& p, QRectF box, const QColor& colour) {
     const QPointF c = box.center();
-    const qreal r = box.width() / 2 - 6;
-    p.setBrush(QColor(0xFF, 0xFF, 0xFF, 220));
-    p.setPen(QPen(colour, 7));
-    p.drawEllipse(c, r, r);
+    // Plain notes without a ring around them: a ring would come close to a
+    // well-known media player's emblem.
+    const qreal r = box.width() / 2 * 1.25;
     // Two notes joined by a beam.
     const qreal headW = r * 0.30;
     const qreal headH = r * 0.22;
