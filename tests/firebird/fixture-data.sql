@@ -65,11 +65,11 @@ BEGIN
         IF (I = 250) THEN
             INSERT INTO MGT_MATRICOLE VALUES (:I, 'ZZ999', 'AU', 18, 'GI', '10', 'mm', 1.5);
         ELSE IF (K = 0) THEN
-            INSERT INTO MGT_MATRICOLE VALUES (:I, 'AN001', 'AU', 18, 'GI', CAST(10 + MOD(:I, 15) AS VARCHAR(20)), 'mm', 3 + :I / 100.0);
+            INSERT INTO MGT_MATRICOLE VALUES (:I, 'AN001', 'AU', 18, 'GI', CAST(10 + MOD(:I, 15) AS VARCHAR(20)), 'mm', 3 + :I * 0.01);
         ELSE IF (K = 1) THEN
-            INSERT INTO MGT_MATRICOLE VALUES (:I, 'AN002', 'AG', 925, 'BI', CAST(10 + MOD(:I, 15) AS VARCHAR(20)), 'mm', 2 + :I / 100.0);
+            INSERT INTO MGT_MATRICOLE VALUES (:I, 'AN002', 'AG', 925, 'BI', CAST(10 + MOD(:I, 15) AS VARCHAR(20)), 'mm', 2 + :I * 0.01);
         ELSE IF (K = 2) THEN
-            INSERT INTO MGT_MATRICOLE VALUES (:I, 'CO001', 'AU', 18, 'RO', CAST(40 + MOD(:I, 6) * 5 AS VARCHAR(20)), 'cm', 12 + :I / 100.0);
+            INSERT INTO MGT_MATRICOLE VALUES (:I, 'CO001', 'AU', 18, 'RO', CAST(40 + MOD(:I, 6) * 5 AS VARCHAR(20)), 'cm', 12 + :I * 0.01);
         ELSE IF (K = 3) THEN
             INSERT INTO MGT_MATRICOLE VALUES (:I, 'OR''01', 'AG', 925, 'GI', 'Misura d''orecchio', 'pz', 1.25);
         ELSE
