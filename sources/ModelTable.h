@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -189,6 +190,9 @@ public:
     int addChangeListener(std::function<void()> listener);
     int addSuspendListener(std::function<void()> listener);
     void removeListener(int id);
+    /// Expires when this table is destroyed, so that a view that outlives it does not
+    /// reach back into it.
+    std::weak_ptr<const void> lifeToken() const { return m_life.token; }
 
 private:
     void beforePost(ModelRow& row);
@@ -214,6 +218,12 @@ private:
     };
     std::vector<Listener> m_listeners;
     int m_nextListenerId = 1;
+    struct Life {
+        std::shared_ptr<const void> token = std::make_shared<int>(0);
+        Life() = default;
+        Life(const Life&) : Life() {}
+        Life& operator=(const Life&) { return *this; }
+    } m_life;
     void notify(bool suspend);
 };
 

@@ -11,8 +11,10 @@ ModelGridModel::~ModelGridModel() { detach(); }
 
 void ModelGridModel::detach() {
     if (!m_table) return;
-    m_table->removeListener(m_changeListener);
-    m_table->removeListener(m_suspendListener);
+    if (!m_tableLife.expired()) {
+        m_table->removeListener(m_changeListener);
+        m_table->removeListener(m_suspendListener);
+    }
     m_table = nullptr;
 }
 
@@ -21,6 +23,7 @@ void ModelGridModel::setTable(ModelTable* table) {
     detach();
     m_table = table;
     if (m_table) {
+        m_tableLife = m_table->lifeToken();
         m_changeListener = m_table->addChangeListener([this] { tableChanged(); });
         m_suspendListener = m_table->addSuspendListener([this] { tableSuspended(); });
     }

@@ -2,6 +2,7 @@
 #include "sources/ModelTable.h"
 
 #include <QAbstractTableModel>
+#include <memory>
 
 namespace brevant {
 
@@ -61,6 +62,7 @@ private:
     QString displayText(const ModelRow& row, Field f) const;
 
     ModelTable* m_table = nullptr;
+    std::weak_ptr<const void> m_tableLife;
     int m_changeListener = 0;
     int m_suspendListener = 0;
     bool m_suspended = false;
