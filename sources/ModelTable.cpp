@@ -405,26 +405,27 @@ int ModelTable::visibleRowIndex(int pos) const {
 }
 
 void ModelTable::beginUpdate() {
-    if (m_updateDepth++ == 0) notify(true);
+    if (m_updateDepth++ == 0) notifyUpdate(true);
 }
 
 void ModelTable::endUpdate() {
     if (m_updateDepth == 0) return;
     if (--m_updateDepth == 0) {
-        // A view that stopped reading at the start of the update reads again even when
-        // nothing changed.
-        m_pendingChange = false;
-        notify(false);
+        if (m_pendingChange) {
+            m_pendingChange = false;
+            notifyChange();
+        }
+        notifyUpdate(false);
     }
 }
 
 int ModelTable::addChangeListener(std::function<void()> listener) {
-    m_listeners.push_back({m_nextListenerId, false, std::move(listener)});
+    m_listeners.push_back({m_nextListenerId, std::move(listener), {}});
     return m_nextListenerId++;
 }
 
-int ModelTable::addSuspendListener(std::function<void()> listener) {
-    m_listeners.push_back({m_nextListenerId, true, std::move(listener)});
+int ModelTable::addUpdateListener(std::function<void(bool)> listener) {
+    m_listeners.push_back({m_nextListenerId, {}, std::move(listener)});
     return m_nextListenerId++;
 }
 
@@ -432,17 +433,23 @@ void ModelTable::removeListener(int id) {
     std::erase_if(m_listeners, [id](const Listener& l) { return l.id == id; });
 }
 
-void ModelTable::notify(bool suspend) {
-    // A listener may remove listeners; call from a copy.
+// Listeners may add or remove listeners; call from a copy.
+void ModelTable::notifyChange() {
     const std::vector<Listener> listeners = m_listeners;
     for (const auto& l : listeners)
-        if (l.onSuspend == suspend) l.call();
+        if (l.onChange) l.onChange();
+}
+
+void ModelTable::notifyUpdate(bool suspended) {
+    const std::vector<Listener> listeners = m_listeners;
+    for (const auto& l : listeners)
+        if (l.onUpdate) l.onUpdate(suspended);
 }
 
 void ModelTable::changed() {
     m_viewValid = false;
     if (m_updateDepth > 0) { m_pendingChange = true; return; }
-    notify(false);
+    notifyChange();
 }
 
 } // namespace brevant

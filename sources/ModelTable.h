@@ -180,15 +180,19 @@ public:
     const ModelRow& visibleRow(int visiblePos) const { return row(visibleRowIndex(visiblePos)); }
     bool accepts(const ModelRow& r) const;
 
-    /// Display updates: change listeners run at the end of the outermost update and
-    /// after any change made outside one. Suspend listeners run when the outermost
-    /// update begins, so that a view can stop reading rows that are about to change.
+    /// Display updates. Change listeners run after a change made outside an update,
+    /// and at the end of the outermost update when something changed inside it. Update
+    /// listeners run with true when the outermost update begins and with false when it
+    /// ends (after the change listeners), so that a view can stop reading rows that may
+    /// be changing meanwhile.
     void beginUpdate();
     void endUpdate();
     bool isUpdating() const { return m_updateDepth > 0; }
-    /// Returns an id for removeListener.
+    /// True inside an update once rows, filters or order have changed.
+    bool hasPendingChange() const { return m_pendingChange; }
+    /// Return an id for removeListener.
     int addChangeListener(std::function<void()> listener);
-    int addSuspendListener(std::function<void()> listener);
+    int addUpdateListener(std::function<void(bool suspended)> listener);
     void removeListener(int id);
     /// Expires when this table is destroyed, so that a view that outlives it does not
     /// reach back into it.
@@ -213,8 +217,8 @@ private:
     bool m_pendingChange = false;
     struct Listener {
         int id;
-        bool onSuspend;
-        std::function<void()> call;
+        std::function<void()> onChange;
+        std::function<void(bool)> onUpdate;
     };
     std::vector<Listener> m_listeners;
     int m_nextListenerId = 1;
@@ -224,7 +228,8 @@ private:
         Life(const Life&) : Life() {}
         Life& operator=(const Life&) { return *this; }
     } m_life;
-    void notify(bool suspend);
+    void notifyChange();
+    void notifyUpdate(bool suspended);
 };
 
 } // namespace brevant

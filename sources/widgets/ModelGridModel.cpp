@@ -13,7 +13,7 @@ void ModelGridModel::detach() {
     if (!m_table) return;
     if (!m_tableLife.expired()) {
         m_table->removeListener(m_changeListener);
-        m_table->removeListener(m_suspendListener);
+        m_table->removeListener(m_updateListener);
     }
     m_table = nullptr;
 }
@@ -25,25 +25,27 @@ void ModelGridModel::setTable(ModelTable* table) {
     if (m_table) {
         m_tableLife = m_table->lifeToken();
         m_changeListener = m_table->addChangeListener([this] { tableChanged(); });
-        m_suspendListener = m_table->addSuspendListener([this] { tableSuspended(); });
+        m_updateListener = m_table->addUpdateListener([this](bool suspended) { tableUpdating(suspended); });
     }
     m_suspended = m_table && m_table->isUpdating();
-    m_total = (m_table && !m_suspended) ? m_table->visibleCount() : 0;
+    m_total = (m_table && !rowsStale()) ? m_table->visibleCount() : 0;
     m_fetched = std::min(m_total, kFetchChunk);
     endResetModel();
 }
 
-void ModelGridModel::tableSuspended() {
-    beginResetModel();
-    m_suspended = true;
-    m_total = m_fetched = 0;
-    endResetModel();
+void ModelGridModel::tableUpdating(bool suspended) {
+    m_suspended = suspended;
+}
+
+bool ModelGridModel::rowsStale() const {
+    // Inside an update that has changed the table, the row numbers the view holds may
+    // point past its end; nothing is read until the update ends and resets the model.
+    return m_suspended && m_table && m_table->hasPendingChange();
 }
 
 void ModelGridModel::tableChanged() {
     if (m_ownEdit) return;   // setData reports its own row
     beginResetModel();
-    m_suspended = false;
     m_total = m_table ? m_table->visibleCount() : 0;
     m_fetched = std::min(m_total, kFetchChunk);
     endResetModel();
@@ -84,7 +86,7 @@ int ModelGridModel::columnOf(Field field) {
 }
 
 const ModelRow* ModelGridModel::modelAt(int row) const {
-    if (!m_table || m_suspended || row < 0 || row >= m_total) return nullptr;
+    if (!m_table || rowsStale() || row < 0 || row >= m_total) return nullptr;
     return &m_table->visibleRow(row);
 }
 
@@ -170,7 +172,7 @@ bool ModelGridModel::setData(const QModelIndex& index, const QVariant& value, in
 }
 
 int ModelGridModel::findPrefix(int column, const QString& prefix, int start) const {
-    if (!m_table || m_suspended || m_total == 0 || column < 0 || column >= columnCount()) return -1;
+    if (!m_table || rowsStale() || m_total == 0 || column < 0 || column >= columnCount()) return -1;
     const Field f = fieldAt(column);
     const bool text = isTextType(fieldDef(f).type);
     start = std::clamp(start, 0, m_total - 1);

@@ -9,8 +9,9 @@ namespace brevant {
 /// The item model behind the model grid: one row per model that passes the table's
 /// filters, one column per grid column (gridColumns()). Rows are read from the table
 /// when the view asks for them and handed out in chunks as the view scrolls; nothing
-/// is copied. A change of the table resets the model; while the table's display
-/// updates are suspended (a load) the model shows no rows.
+/// is copied. A change of the table resets the model. While the table's display
+/// updates are suspended the rows stay as they are; once a change has happened inside
+/// the update (a load emptying the table) they show blank until it ends.
 class ModelGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -57,14 +58,15 @@ public:
 
 private:
     void tableChanged();
-    void tableSuspended();
+    void tableUpdating(bool suspended);
+    bool rowsStale() const;
     void detach();
     QString displayText(const ModelRow& row, Field f) const;
 
     ModelTable* m_table = nullptr;
     std::weak_ptr<const void> m_tableLife;
     int m_changeListener = 0;
-    int m_suspendListener = 0;
+    int m_updateListener = 0;
     bool m_suspended = false;
     bool m_ownEdit = false;
     int m_total = 0;

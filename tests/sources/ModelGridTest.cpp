@@ -119,17 +119,32 @@ TEST_F(ModelGridTest, HandsOutRowsInChunksAsTheViewScrolls) {
     EXPECT_EQ(m.data(m.index(999, 0)).toString(), QStringLiteral("M0999"));
 }
 
-TEST_F(ModelGridTest, ShowsNothingWhileTheTableIsBeingFilled) {
+TEST_F(ModelGridTest, ReadsNoRowWhileTheTableIsBeingRefilled) {
     loadFixture();
     ModelGridModel m;
     m.setTable(&table);
+    QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
     table.beginUpdate();
-    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.data(m.index(4, 0)).toString(), QStringLiteral("ZR100")) << "unchanged rows still show";
     table.clear();
-    EXPECT_EQ(m.data(m.index(3, 0)), QVariant());
+    // A repaint in the middle of a load asks for rows that are gone.
+    EXPECT_EQ(m.rowCount(), 5);
+    EXPECT_EQ(m.data(m.index(4, 0)), QVariant());
+    EXPECT_EQ(m.modelAt(4), nullptr);
     table.append(model(QStringLiteral("ONLY")));
     table.endUpdate();
     EXPECT_EQ(column(m, Field::ARTICOLO), QStringList{"ONLY"});
+    EXPECT_EQ(resets.count(), 1);
+}
+
+TEST_F(ModelGridTest, AnUpdateThatChangesNothingKeepsTheCurrentRow) {
+    loadFixture();
+    ModelGridView view;
+    view.setTable(&table);
+    view.setCurrentRow(3);
+    table.beginUpdate();   // as a generation run does while it reads the models
+    table.endUpdate();
+    EXPECT_EQ(view.currentRow(), 3);
 }
 
 TEST_F(ModelGridTest, FindsRowsByPrefixWithoutRegardToCase) {

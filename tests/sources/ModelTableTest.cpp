@@ -241,18 +241,27 @@ TEST(ModelTable, TellsListenersAtTheEndOfAnUpdate) {
     ModelTable t;
     QStringList events;
     const int change = t.addChangeListener([&] { events << "change"; });
-    t.addSuspendListener([&] { events << "suspend"; });
+    t.addUpdateListener([&](bool suspended) { events << (suspended ? "suspend" : "resume"); });
     t.append(model(QStringLiteral("A")));
     EXPECT_EQ(events, QStringList{"change"});
+
     events.clear();
     t.beginUpdate();
     t.beginUpdate();
+    EXPECT_FALSE(t.hasPendingChange());
     t.append(model(QStringLiteral("B")));
     t.clear();
+    EXPECT_TRUE(t.hasPendingChange());
     t.endUpdate();
     EXPECT_EQ(events, QStringList{"suspend"});
     t.endUpdate();
-    EXPECT_EQ(events, (QStringList{"suspend", "change"}));
+    EXPECT_EQ(events, (QStringList{"suspend", "change", "resume"}));
+
+    events.clear();
+    t.beginUpdate();
+    t.endUpdate();
+    EXPECT_EQ(events, (QStringList{"suspend", "resume"})) << "an update that changed nothing";
+
     t.removeListener(change);
     events.clear();
     t.append(model(QStringLiteral("C")));
