@@ -182,6 +182,20 @@ bool CatalogueDatabase::runOne(const Pending& p, QString* error) {
         *error = QStringLiteral("Database is not open");
         return false;
     }
+    if (p.bound) {
+        try {
+            sqlite3_stmt* st = cachedStatement(p.sql);
+            struct Reset { sqlite3_stmt* s; ~Reset() { sqlite3_reset(s); sqlite3_clear_bindings(s); } } reset{st};
+            bindValues(st, p.values);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+            *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            return false;
+        } catch (const SqlError& e) {
+            *error = e.message();
+            return false;
+        }
+    }
     if (!p.hasBlob) {
         char* msg = nullptr;
         const int rc = sqlite3_exec(m_db, p.sql.toUtf8().constData(), nullptr, nullptr, &msg);
@@ -218,7 +232,7 @@ void CatalogueDatabase::report(const Pending& p, const QString& error) {
 }
 
 bool CatalogueDatabase::executeSQL(const QString& sql, SqlMode mode) {
-    Pending p{sql, QByteArray(), false, mode, QString()};
+    Pending p{sql, QByteArray(), false, {}, false, mode, QString()};
     QString error;
     if (runOne(p, &error)) {
         if (m_inBatch) recordInBatch(std::move(p));
@@ -236,9 +250,26 @@ bool CatalogueDatabase::executeSQL(const QString& sql, SqlMode mode) {
     return false;
 }
 
+bool CatalogueDatabase::executeBound(const QString& sql, const QVariantList& values, SqlMode mode) {
+    Pending p{sql, QByteArray(), false, values, true, mode, QString()};
+    QString error;
+    if (runOne(p, &error)) {
+        if (m_inBatch) recordInBatch(std::move(p));
+        return true;
+    }
+    if (m_inBatch && m_db && sqlite3_get_autocommit(m_db)) {
+        replayPending();
+        const bool ok = runOne(p, &error);
+        resumeBatch();
+        if (ok) return true;
+    }
+    report(p, error);
+    return false;
+}
+
 bool CatalogueDatabase::executeWithBlobLogged(const QString& sql, const QByteArray& blob,
                                               const QString& failureSuffix) {
-    Pending p{sql, blob, true, SqlMode::Logged, failureSuffix};
+    Pending p{sql, blob, true, {}, false, SqlMode::Logged, failureSuffix};
     QString error;
     if (runOne(p, &error)) {
         if (m_inBatch) recordInBatch(std::move(p));
@@ -312,19 +343,20 @@ bool CatalogueDatabase::exists(const QString& sql) {
     return false;
 }
 
-bool CatalogueDatabase::existsWith(const QString& sql, const QVariantList& params) {
+sqlite3_stmt* CatalogueDatabase::cachedStatement(const QString& sql) {
     if (!m_db) throw SqlError(QStringLiteral("Database is not open"));
-    sqlite3_stmt* st = nullptr;
     for (const auto& c : m_cached)
-        if (c.first == sql) st = c.second;
-    if (!st) {
-        const QByteArray text = sql.toUtf8();
-        throwIfError(sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr), "prepare");
-        m_cached.emplace_back(sql, st);
-    }
-    struct Reset { sqlite3_stmt* s; ~Reset() { sqlite3_reset(s); sqlite3_clear_bindings(s); } } reset{st};
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
+        if (c.first == sql) return c.second;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    throwIfError(sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr), "prepare");
+    m_cached.emplace_back(sql, st);
+    return st;
+}
+
+void CatalogueDatabase::bindValues(sqlite3_stmt* st, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
         int rc = SQLITE_OK;
         if (v.isNull()) {
             rc = sqlite3_bind_null(st, i + 1);
@@ -332,12 +364,21 @@ bool CatalogueDatabase::existsWith(const QString& sql, const QVariantList& param
             rc = sqlite3_bind_double(st, i + 1, v.toDouble());
         } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
             rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob64(st, i + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
         } else {
             const QByteArray utf8 = v.toString().toUtf8();
             rc = sqlite3_bind_text(st, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         }
         throwIfError(rc, "bind");
     }
+}
+
+bool CatalogueDatabase::existsWith(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = cachedStatement(sql);
+    struct Reset { sqlite3_stmt* s; ~Reset() { sqlite3_reset(s); sqlite3_clear_bindings(s); } } reset{st};
+    bindValues(st, params);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) return true;
     throwIfError(rc, "step");

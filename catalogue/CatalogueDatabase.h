@@ -58,6 +58,10 @@ public:
     bool executeSQL(const QString& sql, SqlMode mode);
     /// Runs a statement with one blob bound to its only parameter. Throws SqlError.
     void executeWithBlob(const QString& sql, const QByteArray& blob);
+    /// ExecuteSQL for a statement whose values are bound to its "?N" placeholders
+    /// instead of written into its text: the same result without parsing the text
+    /// again for every row. The prepared statement is kept for the next call.
+    bool executeBound(const QString& sql, const QVariantList& values, SqlMode mode);
     /// As executeWithBlob, but a failure becomes the run-log line: the database's
     /// message followed by failureSuffix. Returns true when the statement succeeded.
     bool executeWithBlobLogged(const QString& sql, const QByteArray& blob, const QString& failureSuffix);
@@ -85,6 +89,8 @@ private:
         QString sql;
         QByteArray blob;
         bool hasBlob = false;
+        QVariantList values; // bound values of a prepared statement
+        bool bound = false;
         SqlMode mode = SqlMode::Logged;
         QString failureSuffix;
     };
@@ -94,6 +100,8 @@ private:
     void seedStagedCopy(const QString& path, const QString& seedFile);
     void publishStaged();
     void finalizeCached();
+    sqlite3_stmt* cachedStatement(const QString& sql);
+    void bindValues(sqlite3_stmt* st, const QVariantList& values);
     /// Runs one statement; on failure returns false with the database's message.
     bool runOne(const Pending& p, QString* error);
     void report(const Pending& p, const QString& error);

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <memory>
 
 namespace brevant {
@@ -22,8 +23,24 @@ namespace {
 // while the run writes, few enough that only a handful of pictures are in memory.
 constexpr int kLookAhead = 4;
 
-const char* const kPreLookup =
-    "select 1 FROM ANT_ART_PAD_FIG WHERE ARTICOLO = ? and ID_ANB_ART_METALLI = ? and TITOLO = ? and ID_ANB_ART_COLORI = ?";
+// The look-up of lookupStatement() with its values bound: the same rows found, without
+// parsing a new text for every model.
+const char* const kBoundLookup =
+    "select ARTICOLO FROM ANT_ART_PAD_FIG WHERE ARTICOLO = ?1 and ID_ANB_ART_METALLI = ?2 and TITOLO = ?3 and "
+    "ID_ANB_ART_COLORI = ?4";
+
+QVariantList lookupValues(const ModelRow& row) {
+    return {row.text(Field::ARTICOLO), row.text(Field::ID_ANB_ART_METALLI),
+            BoundValue({QString(), SqlParamKind::Number, FormatFloatDot(QStringLiteral("0.####"), row.number(Field::TITOLO))}),
+            row.text(Field::ID_ANB_ART_COLORI)};
+}
+
+QVariantList boundValues(const std::vector<SqlParam>& params) {
+    QVariantList values;
+    values.reserve(qsizetype(params.size()));
+    for (const SqlParam& p : params) values.push_back(BoundValue(p));
+    return values;
+}
 
 } // namespace
 
@@ -122,7 +139,9 @@ struct GenerateDatabase::Loop {
     CatalogueDatabase& db;
     const int count;
     std::unique_ptr<PicturePrefetcher> prefetcher;
-    QHash<int, QString> submitted; // model position → picture file queued for it
+    QHash<int, QString> submitted;   // model position → picture file queued for it
+    QHash<int, QString> pictureFiles; // model position → its picture file, worked out ahead
+    QSet<int> knownPresent;           // models already found in the catalogue ahead of their turn
     int nextToPlan = 0;
 
     bool wantsPicture(const QString& file) const {
@@ -138,20 +157,23 @@ struct GenerateDatabase::Loop {
         for (; nextToPlan < count && nextToPlan <= last; ++nextToPlan) {
             const ModelRow& row = run.m_table.visibleRow(nextToPlan);
             const QString file = PictureFileOf(row, run.m_in.imagePath, run.m_in.noImagePath);
+            pictureFiles.insert(nextToPlan, file);
             if (!wantsPicture(file) || PictureFormatOf(file) == PictureFormat::None) continue;
             bool present = true;
             try {
-                present = db.existsWith(QLatin1String(kPreLookup),
-                                        {row.text(Field::ARTICOLO), row.text(Field::ID_ANB_ART_METALLI),
-                                         FormatFloatDot(QStringLiteral("0.####"), row.number(Field::TITOLO)).toDouble(),
-                                         row.text(Field::ID_ANB_ART_COLORI)});
+                present = db.existsWith(QLatin1String(kBoundLookup), lookupValues(row));
             } catch (const SqlError&) {
                 // The model's own look-up will meet the same problem and end the run.
             }
-            if (present) continue;
-            if (!prefetcher)
+            if (present) {
+                knownPresent.insert(nextToPlan);
+                continue;
+            }
+            if (!prefetcher) {
+                InitImaging();
                 prefetcher = std::make_unique<PicturePrefetcher>(run.m_in.pictureWorkers, run.m_in.imageQuality,
                                                                  run.m_maxPixelArea);
+            }
             prefetcher->submit(nextToPlan, file);
             submitted.insert(nextToPlan, file);
         }
@@ -169,6 +191,7 @@ struct GenerateDatabase::Loop {
             if (same) return prefetcher->take(pos, file);
             prefetcher->drop(pos);
         }
+        InitImaging();
         return PreparePicture(file, run.m_in.imageQuality, run.m_maxPixelArea);
     }
 
@@ -217,18 +240,25 @@ struct GenerateDatabase::Loop {
             fb.logLine(QStringLiteral("==>") + articolo + QLatin1Char(',') + row.text(Field::ID_ANB_ART_METALLI) +
                        QLatin1Char(',') + row.text(Field::TITOLO) + QLatin1Char(',') +
                        row.text(Field::ID_ANB_ART_COLORI) + QStringLiteral("<=="));
-        const QString pictureFile = PictureFileOf(row, in.imagePath, in.noImagePath);
         planAhead(pos + kLookAhead);
+        const QString pictureFile = pictureFiles.contains(pos) ? pictureFiles.take(pos)
+                                                               : PictureFileOf(row, in.imagePath, in.noImagePath);
 
-        if (!db.exists(lookupStatement(row))) {
-            db.executeSQL(BuildModelRowSQL(row, false, in.prices, run.m_sortCounter), SqlMode::Logged);
+        // A model found ahead of its turn is still there: the loop deletes nothing.
+        const bool present = knownPresent.remove(pos) || db.existsWith(QLatin1String(kBoundLookup), lookupValues(row));
+        // The statements of BuildModelRowSQL, run with their values bound (same rows,
+        // same errors) because parsing a fresh text per model costs more than the rest.
+        const std::vector<SqlParam> params = ModelRowParams(row, in.prices, run.m_sortCounter);
+        const QVariantList values = boundValues(params);
+        if (!present) {
+            db.executeBound(BoundTemplateText(false), values, SqlMode::Logged);
             // Picture and animation are tried even when the INSERT failed.
             if (wantsPicture(pictureFile)) storePicture(pos, row, pictureFile);
             else forget(pos);
             if (ModelHasAnimation(row, in.importType)) storeAnimation(row);
         } else {
             forget(pos);
-            db.executeSQL(BuildModelRowSQL(row, true, in.prices, run.m_sortCounter), SqlMode::Logged);
+            db.executeBound(BoundTemplateText(true), values, SqlMode::Logged);
         }
         if (in.debug) fb.logLine(QString::number(pos + 1) + QStringLiteral(" - ") + articolo);
         fb.showProgress(pos + 1, count);
@@ -244,9 +274,8 @@ void GenerateDatabase::writeModels(CatalogueDatabase& db) {
         ~EndUpdate() { t.endUpdate(); }
     } endUpdate{m_table};
     if (m_in.previewOff) m_in.previewOff();
-    if (count > 0) InitImaging();
 
-    Loop loop{*this, db, count, nullptr, {}, 0};
+    Loop loop{*this, db, count, nullptr, {}, {}, {}, 0};
     db.beginBatch();
     for (int pos = 0; pos < count; ++pos) loop.writeModel(pos);
     db.commitBatch();

@@ -230,10 +230,12 @@ struct CompiledTemplate {
 // Quote state at each position, so that the rewrite below never touches a literal,
 // even when the first WHERE itself lies inside one.
 QString rewriteNullComparisons(const QString& sql) {
+    static const QLatin1String eqNull("= null"), neNull("<> null");
+    // Nothing to change without either comparison: the common case, found fast.
+    if (!sql.contains(eqNull) && !sql.contains(neNull)) return sql;
     if (!sql.contains(QLatin1String("NULL"), Qt::CaseInsensitive)) return sql;
     const qsizetype where = sql.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive);
     if (where < 0) return sql;
-    static const QLatin1String eqNull("= null"), neNull("<> null");
     QString out;
     out.reserve(sql.size() + 16);
     bool inQuote = false;
@@ -485,6 +487,8 @@ struct CompiledTemplates {
     }
 };
 
+const CompiledTemplates& compiledTemplates();
+
 } // namespace
 
 const QString& InsertTemplateText() {
@@ -512,14 +516,72 @@ std::vector<SqlParam> UpdateTemplateParams() {
     return params;
 }
 
-QString BuildModelRowSQL(const ModelRow& row, bool isUpdate, const PriceSwitches& prices, int& sortCounter) {
+namespace {
+const CompiledTemplates& compiledTemplates() {
     static const CompiledTemplates templates;
+    return templates;
+}
+} // namespace
+
+std::vector<SqlParam> ModelRowParams(const ModelRow& row, const PriceSwitches& prices, int& sortCounter) {
     const std::vector<std::optional<QString>> values = columnValues(row, prices, sortCounter);
+    std::vector<SqlParam> params;
+    params.reserve(values.size());
+    for (int i = 0; i < kColumnCount; ++i)
+        params.push_back({columnName(kColumns[i]), kindOf(kColumns[i]), values[size_t(i)]});
+    return params;
+}
+
+const QString& BoundTemplateText(bool isUpdate) {
+    static const auto build = [](const CompiledTemplate& t) {
+        const CompiledTemplates& all = compiledTemplates();
+        std::vector<QString> placeholders;
+        for (int i = 0; i < kColumnCount; ++i) placeholders.push_back(QStringLiteral("?%1").arg(i + 1));
+        return t.expand([&](const QString& name) -> const QString* {
+            auto it = all.columnIndex.constFind(name);
+            return it == all.columnIndex.constEnd() ? nullptr : &placeholders[size_t(*it)];
+        });
+    };
+    static const QString insert = build(compiledTemplates().insert);
+    static const QString update = build(compiledTemplates().update);
+    return isUpdate ? update : insert;
+}
+
+QVariant BoundValue(const SqlParam& param) {
+    if (!param.value) return QVariant();
+    switch (param.kind) {
+    case SqlParamKind::Text:
+        return *param.value;
+    case SqlParamKind::FixedText:
+        return param.value->isEmpty() ? QStringLiteral(" ") : *param.value;
+    case SqlParamKind::Number: {
+        // The database reads "750" as a whole number and "750.0000" as a real one;
+        // binding the same kind of value stores the same thing.
+        const QString literal = SqlLiteral(param);
+        bool ok = false;
+        if (!literal.contains(QLatin1Char('.')) && !literal.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+            const qint64 whole = literal.toLongLong(&ok);
+            if (ok) return whole;
+        }
+        const double real = literal.toDouble(&ok);
+        return ok ? QVariant(real) : QVariant(literal);
+    }
+    case SqlParamKind::Timestamp:
+    case SqlParamKind::Date: {
+        const QString literal = SqlLiteral(param);
+        return literal.mid(1, literal.size() - 2);
+    }
+    }
+    return QVariant();
+}
+
+QString BuildModelRowSQL(const ModelRow& row, bool isUpdate, const PriceSwitches& prices, int& sortCounter) {
+    const CompiledTemplates& templates = compiledTemplates();
+    const std::vector<SqlParam> params = ModelRowParams(row, prices, sortCounter);
 
     std::vector<QString> literals;
-    literals.reserve(values.size());
-    for (int i = 0; i < kColumnCount; ++i)
-        literals.push_back(SqlLiteral({columnName(kColumns[i]), kindOf(kColumns[i]), values[size_t(i)]}));
+    literals.reserve(params.size());
+    for (const SqlParam& p : params) literals.push_back(SqlLiteral(p));
 
     const CompiledTemplate& t = isUpdate ? templates.update : templates.insert;
     const QString text = t.expand([&](const QString& name) -> const QString* {

@@ -4,6 +4,7 @@
 // markers (":NAME"); nothing here touches a database and nothing depends on the
 // user's locale.
 #include <QString>
+#include <QVariant>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -66,6 +67,22 @@ const QString& UpdateTemplateText();
 /// Their parameter lists with names and kinds and no values: 52 and 56 entries.
 std::vector<SqlParam> InsertTemplateParams();
 std::vector<SqlParam> UpdateTemplateParams();
+
+/// The 52 column parameters of one model with their values, in template order (the
+/// values BuildModelRowSQL writes as literals). Advances sortCounter like it.
+/// Throws nothing: a missing creation date shows only when the value is written.
+std::vector<SqlParam> ModelRowParams(const ModelRow& row, const PriceSwitches& prices, int& sortCounter);
+
+/// The template with every marker replaced by "?N", N the column's position (1 to 52),
+/// so the statement can be prepared once and run with bound values.
+const QString& BoundTemplateText(bool isUpdate);
+
+/// The value a parameter binds to give exactly what its literal gives: null for an
+/// absent value, text for texts (a blank for an empty fixed text), the literal's
+/// text without quotes for timestamps and dates, and for numbers a whole number or a
+/// floating-point value read from the literal. Throws ValueConversionError as
+/// SqlLiteral does.
+QVariant BoundValue(const SqlParam& param);
 
 /// The statement for one model: the update template when isUpdate, else the insert
 /// template, filled from row under the price switches. A model without a sort key of

@@ -1,12 +1,16 @@
 // The model row writer: number formats, literals, template expansion and the
 // statements built for models, checked column by column.
+#include "catalogue/CatalogueDatabase.h"
 #include "catalogue/ModelRowWriter.h"
 #include "sources/ModelTable.h"
+#include "support/Fakes.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -313,6 +317,55 @@ TEST(BuildModelRowSQL, ModelWithoutCreationDateFails) {
     row.setNull(Field::DATA_CREAZIONE);
     int counter = 1;
     EXPECT_THROW(BuildModelRowSQL(row, false, {}, counter), ValueConversionError);
+}
+
+// The run executes the writer's statements with their values bound; both forms must
+// leave exactly the same rows behind, value and storage type alike.
+TEST(BuildModelRowSQL, BoundFormStoresWhatTheLiteralTextStores) {
+    QTemporaryDir dir;
+    test::RecordingFeedback feedback;
+    CatalogueDatabase literal(feedback), bound(feedback);
+    for (auto [db, name] : {std::pair{&literal, "literal.sqlite"}, std::pair{&bound, "bound.sqlite"}}) {
+        const QString path = dir.filePath(QLatin1String(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/Quarzel-Empty.sqlite"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        db->open(path);
+    }
+    std::vector<ModelRow> rows;
+    const std::vector<std::function<void(ModelRow&)>> changes = {
+        [](ModelRow&) {},
+        [](ModelRow& r) { r.setText(Field::ARTICOLO, QStringLiteral("D'ORO1")); r.setNumber(Field::TITOLO, 18.5); },
+        [](ModelRow& r) { r.setText(Field::ARTICOLO, QStringLiteral("N")); r.setNull(Field::ID_ANB_ART_FAMIGL); r.setText(Field::CODICE_BARRE, QString()); },
+        [](ModelRow& r) { r.setText(Field::ARTICOLO, QStringLiteral("M")); r.setText(Field::DESCRIZIONE_ARTICOLO, QStringLiteral(":ITEMSORT) 'x', = null")); r.setText(Field::ITEMSORT, QString()); },
+        [](ModelRow& r) { r.setText(Field::ARTICOLO, QStringLiteral("T")); r.setDateTime(Field::DATA_CREAZIONE, QDateTime(QDate(2021, 1, 2), QTime(0, 0))); r.setNumber(Field::COMM_PREZZO_1, 1234567.125); r.setNumber(Field::LARGHEZZA_PIXEL, 640); },
+        [](ModelRow& r) { r.setText(Field::ARTICOLO, QStringLiteral("E")); r.setText(Field::CODICE_BARRE, QStringLiteral("8001234567890")); r.setNumber(Field::COMM_PESO_LORDO, 0.000001); },
+    };
+    for (const auto& change : changes) {
+        ModelRow r = baseModel();
+        change(r);
+        rows.push_back(r);
+    }
+    PriceSwitches prices;
+    prices.price3 = false;
+    for (bool isUpdate : {false, true}) {
+        int literalCounter = 1, boundCounter = 1;
+        for (ModelRow r : rows) {
+            if (isUpdate) r.setText(Field::DESCRIZIONE_ARTICOLO, QStringLiteral("updated ") + r.text(Field::ARTICOLO));
+            EXPECT_TRUE(literal.executeSQL(BuildModelRowSQL(r, isUpdate, prices, literalCounter), SqlMode::Logged));
+            QVariantList values;
+            for (const SqlParam& p : ModelRowParams(r, prices, boundCounter)) values << BoundValue(p);
+            EXPECT_TRUE(bound.executeBound(BoundTemplateText(isUpdate), values, SqlMode::Logged));
+        }
+    }
+    EXPECT_TRUE(feedback.logLines.isEmpty()) << feedback.logLines.join(QLatin1Char('\n')).toStdString();
+    QString columns;
+    for (const SqlParam& p : InsertTemplateParams()) columns += QStringLiteral("typeof(%1) || ':' || quote(%1) || '|' || ").arg(p.name);
+    const QString sql = QStringLiteral("select ") + columns + QStringLiteral("'' from ANT_ART_PAD_FIG order by rowid");
+    const QueryRows a = literal.query(sql), b = bound.query(sql);
+    ASSERT_EQ(a.rows.size(), rows.size());
+    ASSERT_EQ(b.rows.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(a.rows[i][0].toString().toStdString(), b.rows[i][0].toString().toStdString()) << "row " << i;
 }
 
 } // namespace
