@@ -71,8 +71,10 @@ void CatalogueDatabase::open(const QString& path) {
 void CatalogueDatabase::openStaged(const QString& path, const QString& seedFile) {
     close();
     const QFileInfo target(path);
-    if (target.exists() && (!target.isFile() || !target.isWritable()))
-        throw SqlError(QStringLiteral("attempt to write a readonly database"));
+    // The catalogue is replaced by a rename, which the file's own permissions would
+    // not stop: honour them here, with the messages SQLite itself gives.
+    if (target.exists() && !target.isFile()) throw SqlError(QStringLiteral("unable to open database file"));
+    if (target.exists() && !target.isWritable()) throw SqlError(QStringLiteral("attempt to write a readonly database"));
 
     const QString work = workCopyOf(path);
     // A work copy left by a run that was killed is of no use: start afresh.

@@ -124,6 +124,31 @@ TEST_F(GenerationFixture, NewCatalogueHoldsEveryModelWithItsPicture) {
     EXPECT_EQ(ui.calls, QStringList{QStringLiteral("showInFileManager: ") + paths.catalogueDatabasePath()});
 }
 
+TEST_F(GenerationFixture, OnlyModelsTheSelectionLetsThroughAreWritten) {
+    ModelRow other = model(QStringLiteral("OTHER"));
+    other.setText(Field::ID_ANB_ART_FAMIGL, QStringLiteral("F2"));
+    add(model(QStringLiteral("A")));
+    add(other);
+    add(model(QStringLiteral("B")));
+    table.setCategoryFilter(QStringLiteral("CHIAVE_CATEGORIA = 'F1§§'"), {categoryKey(QStringLiteral("F1"), {}, {})});
+    table.setFiltered(true);
+    ASSERT_TRUE(runWith(inputs()).errorMessage.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select group_concat(ARTICOLO) from (select ARTICOLO from ANT_ART_PAD_FIG order by 1)")).toString(),
+              QStringLiteral("A,B"));
+    EXPECT_EQ(feedback.progress, (QStringList{QStringLiteral("1/2"), QStringLiteral("2/2")}));
+
+    // A selection that lets nothing through: no progress, the later steps still run.
+    table.setCategoryFilter(QString(), {});
+    feedback.progress.clear();
+    feedback.statusTexts.clear();
+    ui.answers = {PlatformUi::Answer::No};
+    const GenerationOutcome out = runWith(inputs());
+    EXPECT_TRUE(out.errorMessage.isEmpty()) << out.errorMessage.toStdString();
+    EXPECT_TRUE(feedback.progress.isEmpty());
+    EXPECT_TRUE(feedback.statusTexts.contains(QStringLiteral("Family, group, subgroup reindex")));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANT_ART_FGS")).toInt(), 1);
+}
+
 TEST_F(GenerationFixture, AnswerNoUpdatesTheExistingCatalogueAndKeepsItsPictures) {
     writePicture(QStringLiteral("a.jpg"), 900, 700);
     add(model(QStringLiteral("A"), QStringLiteral("a.jpg")));
