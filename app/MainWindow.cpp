@@ -4,8 +4,21 @@
 #include "ImportSettings.h"
 #include "OptionalDateEdit.h"
 #include "Wizard.h"
-#include "app/shell/IniFile.h"
+#include "catalogue/FinishingSteps.h"
+#include "catalogue/GenerationRun.h"
+#include "selection/CategoryTree.h"
 #include "app/shell/PlatformUi.h"
+#include "links/widgets/LinkPanels.h"
+#include "selection/widgets/CategorySelection.h"
+#include "selection/widgets/CategoryTreeView.h"
+#include "selection/widgets/PriceCheckBoxes.h"
+#include "sources/CsvValidation.h"
+#include "sources/widgets/ModelGridModel.h"
+#include "sources/widgets/ModelGridView.h"
+#include "sources/widgets/ModelImageView.h"
+#include "sources/widgets/ModelPreview.h"
+#include "update/UpdateSettings.h"
+#include "update/widgets/UpdateAction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,9 +48,6 @@ namespace brevant {
 
 namespace {
 
-const char* const kCsvFilter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
-const char* const kLogoFilter = "JPG files (*.jpg)|*.jpg|PNG files (*.png)|*.png|All files (*.*)|*.*";
-const char* const kSplashFilter = "JPG files (*.jpg)|*.jpg|All files (*.*)|*.*";
 
 /// The folder part of a path as typed, empty for a bare file name.
 QString folderPart(const QString& path) {
@@ -73,7 +83,26 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 } // namespace
 
 MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
-    : QMainWindow(parent), m_ui(ui), m_paths(paths) {
+    : QMainWindow(parent),
+      m_ui(ui),
+      m_paths(paths),
+      m_passwords(paths.iniPath()),
+      m_configFile(paths.iniPath(), m_passwords),
+      m_programLog(
+          m_runLog, ui, [this] { SaveConfiguration(); },
+          [this](int code) {
+              // Inside an event handler the halt unwinds the work that asked for it
+              // (closing the catalogue on the way); anywhere else the process ends here.
+              m_halting = true;
+              if (m_guardDepth > 0) throw ProgramHalted();
+              ProgramLog::endProcess(code);
+          }),
+      m_csvLoader(m_models, *this, ui),
+      m_photoLoader(m_photoDb) {
+    m_photoLoader.setBusyHook([](bool busy) {
+        if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+        else QApplication::restoreOverrideCursor();
+    });
     setObjectName(QStringLiteral("FMain"));
     // 1. The language list starts with "-1": no language filter until a CSV load.
     m_models.lcidList() = QStringList{QStringLiteral("-1")};
@@ -89,7 +118,7 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
         m_exitCode = 1;
         return;
     }
-    guarded([&] { writeLog(QStringLiteral("Brevant opening"), false, false, true); });
+    guarded([&] { m_programLog.writeOpening(); });
     if (m_halting) return;
     // 7. The window's own caption is empty; the wizard's title names the program.
     setWindowTitle(QString());
@@ -101,7 +130,12 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     guarded([&] { LoadConfiguration(); });
     // 11.-12. The triple table is part of the model table; the preview is switched on.
     FbCercaArticoliVistaAfterScroll = true;
-    // 13. The update check runs here once it is wired.
+    // 13. The update check; a hand-over to the updater ends the program here.
+    if (UpdateCheck::runAtStartup(m_ui, UpdateSettings::fromBuild(m_paths.executable), quintptr(winId()))) {
+        m_startupEnded = true;
+        m_exitCode = 1;
+        return;
+    }
     // 14. The window can be resized.
     resize(1010, 741);
     setMinimumSize(880, 780);
@@ -144,10 +178,8 @@ void MainWindow::buildUi() {
 QWidget* MainWindow::buildPage1() {
     auto* page = new QWidget(this);
     auto* l = new QVBoxLayout(page);
-    auto* placeholder = new QLabel(page);
-    placeholder->setObjectName(QStringLiteral("Image2"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    l->addWidget(placeholder, 1);
+    auto* welcome = new WelcomePicture(m_ui, page);
+    l->addWidget(welcome, 1);
     return page;
 }
 
@@ -263,6 +295,9 @@ QWidget* MainWindow::buildPage3() {
     m_gridHost = new QWidget(splitter);
     auto* gl = new QVBoxLayout(m_gridHost);
     gl->setContentsMargins(0, 0, 0, 0);
+    cxGridModel = new ModelGridView(m_gridHost);
+    cxGridModel->setObjectName(QStringLiteral("cxGridModel"));
+    gl->addWidget(cxGridModel);
 
     auto* right = new QWidget(splitter);
     right->setObjectName(QStringLiteral("panelRight"));
@@ -274,7 +309,9 @@ QWidget* MainWindow::buildPage3() {
     auto* cat = new QGroupBox(QStringLiteral("Category Selection"), right);
     cat->setObjectName(QStringLiteral("cxGroupBoxCategory"));
     m_treeHost = cat;
-    new QVBoxLayout(cat);
+    auto* tree = new CategoryTreeView(cat);
+    tree->setObjectName(QStringLiteral("cxTreeViewFamGruSot"));
+    (new QVBoxLayout(cat))->addWidget(tree);
     rl->addWidget(cat, 1);
 
     auto* opts = new QGroupBox(QStringLiteral("Options"), right);
@@ -304,8 +341,18 @@ QWidget* MainWindow::buildPage3() {
     img->setObjectName(QStringLiteral("cxGroupBoxImage"));
     img->setMinimumHeight(150);
     m_previewHost = img;
-    new QVBoxLayout(img);
+    ModelImage = new ModelImageView(img);
+    ModelImage->setObjectName(QStringLiteral("ModelImage"));
+    auto* il = new QVBoxLayout(img);
+    il->setContentsMargins(2, 2, 2, 2);
+    il->addWidget(ModelImage);
     rl->addWidget(img);
+
+    m_selection = new CategorySelection(m_models, m_ui, tree, cxComboBoxLocales, this);
+    m_prices = new PriceCheckBoxes(cxCheckBoxPrice1, cxCheckBoxPrice2, cxCheckBoxPrice3, cxCheckBoxCost, this);
+    m_prices->setFieldHook([this](Field f, bool visible) { cxGridModel->setFieldColumnVisible(f, visible); });
+    m_preview = new ModelPreview(
+        ModelImage, [this] { return edtPathImmagini->text(); }, m_paths.noImagePath(), this);
 
     splitter->addWidget(m_gridHost);
     splitter->addWidget(right);
@@ -416,20 +463,24 @@ QWidget* MainWindow::buildPage4() {
     connect(btnImg, &QToolButton::clicked, this, [this] { guarded([this] { pickFolder(edtPathImmagini); }); });
     connect(btnAnim, &QToolButton::clicked, this, [this] { guarded([this] { pickFolder(edtPathAnimazioni); }); });
     connect(btnLogo, &QToolButton::clicked, this,
-            [this] { guarded([this] { pickPicture(edtLogo, QString::fromLatin1(kLogoFilter)); }); });
+            [this] { guarded([this] { pickPicture(edtLogo, QString::fromLatin1(kLogoFileFilter)); }); });
     connect(btnSplashScreenHorizontal, &QToolButton::clicked, this,
-            [this] { guarded([this] { pickPicture(edtSplashScreenHorizontal, QString::fromLatin1(kSplashFilter)); }); });
+            [this] { guarded([this] { pickPicture(edtSplashScreenHorizontal, QString::fromLatin1(kSplashScreenFileFilter)); }); });
     connect(btnSplashScreenVertical, &QToolButton::clicked, this,
-            [this] { guarded([this] { pickPicture(edtSplashScreenVertical, QString::fromLatin1(kSplashFilter)); }); });
+            [this] { guarded([this] { pickPicture(edtSplashScreenVertical, QString::fromLatin1(kSplashScreenFileFilter)); }); });
     return page;
 }
 
 QWidget* MainWindow::buildPage5() {
     auto* page = new QWidget(this);
     auto* l = new QVBoxLayout(page);
-    auto* placeholder = new QLabel(page);
-    placeholder->setObjectName(QStringLiteral("deployPanel"));
-    l->addWidget(placeholder, 1);
+    l->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(new DeployPanel(m_ui, page));
+    row->addStretch(1);
+    l->addLayout(row);
+    l->addStretch(1);
     return page;
 }
 
@@ -469,23 +520,10 @@ QString MainWindow::progressText() const { return m_progress->format(); }
 QString MainWindow::statusText() const { return m_status->text(); }
 
 void MainWindow::writeLog(const QString& text, bool haltAfter, bool showInsteadOfLog, bool writeToLog) {
-    if (showInsteadOfLog) m_ui.message(text);
-    else if (writeToLog) m_runLog.write(text);
-    if (haltAfter) {
-        CloseProgram();
-        // Unwind whatever work asked for the halt; guarded() ends the process.
-        m_halting = true;
-        throw ProgramHalted();
-    }
+    m_programLog.writeLog(text, haltAfter, showInsteadOfLog, writeToLog);
 }
 
-void MainWindow::CloseProgram() {
-    if (FbClosing) return;
-    FbClosing = true;
-    m_halting = true;
-    SaveConfiguration();
-    writeLog(QStringLiteral("ImportOrvexToIphone closing"), false, false, true);
-}
+void MainWindow::CloseProgram() { m_programLog.CloseProgram(); }
 
 void MainWindow::endProcess() {
     m_exitCode = 1;
@@ -494,40 +532,48 @@ void MainWindow::endProcess() {
 }
 
 void MainWindow::guarded(const std::function<void()>& work) {
+    ++m_guardDepth;
     try {
         work();
     } catch (const ProgramHalted&) {
-        endProcess();
+        m_halting = true;
     } catch (const std::exception& e) {
         m_ui.error(QString::fromUtf8(e.what()));
     }
-    if (m_halting) endProcess();
+    --m_guardDepth;
+    if (m_halting && m_guardDepth == 0) endProcess();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     guarded([this] { CloseProgram(); });
     event->accept();
-    endProcess();
+    if (m_guardDepth == 0) endProcess();
 }
 
 // ------------------------------------------------------------------ configuration
 
 void MainWindow::LoadConfiguration() {
-    IniFile ini;
-    QString error;
-    if (!ini.load(m_paths.iniPath(), &error)) throw UserError(error);
     m_config = Configuration();
-    m_config.load(ini);
+    QString error;
+    const bool ok = m_configFile.load(m_config, &error);
+    flushConfigurationLog();
+    if (!ok) throw UserError(error);
+    m_configLoaded = true;
     applyConfigurationToControls();
 }
 
 void MainWindow::SaveConfiguration() {
+    // A configuration that was never read must not overwrite the user's file with defaults.
+    if (!m_configLoaded) return;
     readControlsIntoConfiguration();
-    IniFile ini;
     QString error;
-    if (!ini.load(m_paths.iniPath(), &error)) throw UserError(error);
-    m_config.save(ini);
-    if (!ini.save(&error)) throw UserError(error);
+    const bool ok = m_configFile.save(m_config, &error);
+    flushConfigurationLog();
+    if (!ok) throw UserError(error);
+}
+
+void MainWindow::flushConfigurationLog() {
+    for (const QString& line : m_configFile.takeLogLines()) m_programLog.writeLog(line, false, false, true);
 }
 
 void MainWindow::applyConfigurationToControls() {
@@ -641,9 +687,7 @@ void MainWindow::CompleteCreationDates() {
 void MainWindow::vewzWizardsButtonClick(int button) {
     switch (Wizard::Button(button)) {
     case Wizard::Button::Next:
-        if (m_wizard->currentIndex() == 3) {
-            // The generation run is wired here.
-        }
+        if (m_wizard->currentIndex() == 3) guarded([this] { cxGenerateClick(); });
         break;
     case Wizard::Button::Help:
         guarded([this] { cxCSVSpecificsClick(); });
@@ -678,23 +722,116 @@ bool MainWindow::enterSelectionPage() {
     }
     SaveConfiguration();
     FbCercaArticoliVistaAfterScroll = true;
+    m_preview->setEnabled(true);
+    const int type = cxComboBoxImportType->currentIndex();
+    bool loaded = false;
+    // The preview is attached and the progress reset whatever the load did; an error
+    // then reaches the default error handler and the page does not change.
+    struct Finally {
+        MainWindow* w;
+        int type;
+        bool& loaded;
+        ~Finally() {
+            if ((type == 0 && w->FDbConnected) || ((type == 1 || type == 2) && loaded)) {
+                w->m_preview->attach(w->cxGridModel);
+                w->m_preview->showCurrent();
+            }
+            w->resetProgress();
+        }
+    } finally{this, type, loaded};
     CompleteCreationDates();
     FiItemSortProgressivo = 1;
-    // The loaders and the category tree are wired here.
-    resetProgress();
+    if (type == 0) {
+        // The grid lets go of the old models while the connection is made.
+        cxGridModel->setTable(nullptr);
+        PhotoCatalogueLoadSettings settings;
+        settings.login = {edtORVEXDatabase->text(), edtORVEXDatabaseUsername->text(), edtORVEXDatabasePassword->text()};
+        settings.databaseQueryDove = m_config.databaseQueryDove;
+        settings.creationDateFrom = cxCreationDateFrom->date();
+        settings.creationDateTo = cxCreationDateTo->date();
+        FDbConnected = m_photoLoader.LoadModelsFromDatabase(settings, m_models, *this, m_ui);
+        if (FDbConnected) {
+            FsCurrency = m_photoLoader.currency();
+            cxGridModel->setTable(&m_models);
+        }
+        // Without a connection the user has been told; the family query would only fail again.
+        if (!FDbConnected) return false;
+        if (!m_selection->build(m_photoLoader.familyTriples(), m_paths.treePath())) return false;
+    } else if (type == 1 || type == 2) {
+        loadCsvModels(type == 1 ? edtTVL3CSVFile->text() : edtCSVFile->text());
+        loaded = true;
+        if (!m_selection->buildFromTripleTable(m_paths.treePath())) return false;
+    }
     return true;
+}
+
+void MainWindow::loadCsvModels(const QString& fileName) {
+    CsvLoadOptions options;
+    options.utf8Encoding = m_config.utf8Encoding;
+    options.trimFields = m_config.trimFields;
+    options.debug = m_config.debug;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor { ~RestoreCursor() { QApplication::restoreOverrideCursor(); } } restore;
+    const CsvLoadResult result = m_csvLoader.load(fileName, options);
+    if (result.currency) FsCurrency = *result.currency;
+    if (!result.completed) {
+        // The loader has shown what stopped it; the rows before it stay loaded.
+        cxGridModel->setTable(&m_models);
+        return;
+    }
+    cxGridModel->setTable(&m_models);
+    FActiveLanguageLCID = result.activeLanguageLcid;
+    m_selection->fillLanguageCombo();
+}
+
+// ------------------------------------------------------------------ generation
+
+void MainWindow::cxGenerateClick() {
+    GenerationInputs in;
+    in.imagePath = edtPathImmagini->text();
+    in.animationPath = edtPathAnimazioni->text();
+    in.imageQuality = cxComboBoxImageQuality->currentIndex();
+    in.maxPixelAreaText = edtPixelAreaMax->cleanText().remove(QLocale().groupSeparator()).remove(QLatin1Char(' '));
+    in.logoFile = edtLogo->text();
+    in.homePage = edtLogoLink->text();
+    in.splashScreenHorizontal = edtSplashScreenHorizontal->text();
+    in.splashScreenVertical = edtSplashScreenVertical->text();
+    in.database.startNewDatabase = rdbStartNewDatabase->isChecked();
+    in.database.deletePreviousData = rdbDeletePreviosData->isChecked();
+    in.database.finalVacuum = chkVacuumFinale->isChecked();
+    in.noImagePlaceholder = cxCheckBoxNoImagePlaceholder->isChecked();
+    const PriceBoxes boxes = m_prices->states();
+    in.prices = PriceSwitches{boxes.price1, boxes.price2, boxes.price3, boxes.cost};
+    in.importType = cxComboBoxImportType->currentIndex();
+    in.variantsFile = edtVariants->text();
+    in.currencyCode = FsCurrency;
+    in.photoCatalogue = in.importType == 0 ? &m_photoDb : nullptr;
+    in.debug = m_config.debug;
+    in.paths = m_paths;
+    in.noImagePath = m_paths.noImagePath();
+    in.setRunning = [this](bool running) {
+        if (running) QApplication::setOverrideCursor(Qt::WaitCursor);
+        else QApplication::restoreOverrideCursor();
+        cxGroupBoxPage4->setEnabled(!running);
+    };
+    in.tickUpdateExisting = [this] { rdbUpdateOldDatabase->setChecked(true); };
+    in.previewOff = [this] {
+        FbCercaArticoliVistaAfterScroll = false;
+        m_preview->setEnabled(false);
+    };
+    GenerateDatabase run(std::move(in), m_models, FiItemSortProgressivo, *this, m_ui);
+    const GenerationOutcome outcome = run.run();
+    // The wizard's own move after Next then finds the window on the last page already,
+    // or takes it there after a run that stopped early.
+    FinishGenerationRun(outcome, m_ui, [this] { m_wizard->goTo(4); });
 }
 
 // ------------------------------------------------------------------ pickers and links
 
-void MainWindow::btnCSVFileClick(QLineEdit* edit) {
-    const QString chosen = m_ui.openFileName(folderPart(edit->text()), QString::fromLatin1(kCsvFilter));
-    if (!chosen.isEmpty()) edit->setText(chosen);
-}
+void MainWindow::btnCSVFileClick(QLineEdit* edit) { edit->setText(PickCsvFile(edit->text(), m_ui)); }
 
 void MainWindow::pickPicture(QLineEdit* edit, const QString& filter) {
-    const QString chosen = m_ui.openFileName(folderPart(edit->text()), filter);
-    if (!chosen.isEmpty()) edit->setText(chosen);
+    edit->setText(PickPictureFile(m_ui, edit->text(), filter));
 }
 
 void MainWindow::pickFolder(QLineEdit* edit) {
@@ -705,9 +842,18 @@ void MainWindow::pickFolder(QLineEdit* edit) {
 }
 
 void MainWindow::cxValidationClick() {
-    // The validator is wired here.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cxValidation->setEnabled(false);
+    struct Restore {
+        QPushButton* b;
+        ~Restore() {
+            b->setEnabled(true);
+            QApplication::restoreOverrideCursor();
+        }
+    } restore{cxValidation};
+    ValidateCsvFileWithMessages(edtCSVFile->text(), *this, m_ui);
 }
 
-void MainWindow::cxCSVSpecificsClick() { m_ui.openUrl(QString::fromLatin1(BREVANT_CSV_SPEC_URL)); }
+void MainWindow::cxCSVSpecificsClick() { m_ui.openUrl(CsvSpecificationUrl()); }
 
 } // namespace brevant

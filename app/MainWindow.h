@@ -2,7 +2,12 @@
 #include "app/shell/AppPaths.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/Feedback.h"
+#include "app/shell/PasswordStore.h"
+#include "app/shell/ProgramLog.h"
 #include "app/shell/RunLog.h"
+#include "sources/CsvModelLoader.h"
+#include "sources/PhotoCatalogueDatabase.h"
+#include "sources/PhotoCatalogueLoader.h"
 #include "sources/ModelTable.h"
 
 #include <QMainWindow>
@@ -23,9 +28,14 @@ class QToolButton;
 
 namespace brevant {
 
-class PlatformUi;
-class Wizard;
+class CategorySelection;
+class ModelGridView;
+class ModelImageView;
+class ModelPreview;
 class OptionalDateEdit;
+class PlatformUi;
+class PriceCheckBoxes;
+class Wizard;
 
 /// The main window: the five-page wizard and the controller that wires its controls
 /// to the classes doing the work. It owns every object shared for the whole run.
@@ -99,19 +109,34 @@ private:
     /// error is shown in a box; a halt ends the program.
     void guarded(const std::function<void()>& work);
     void endProcess();
+    void flushConfigurationLog();
+    void loadCsvModels(const QString& fileName);
+    void cxGenerateClick();
     void repaintNow();
 
     PlatformUi& m_ui;
     AppPaths m_paths;
     Configuration m_config;
+    KeyringPasswordStore m_passwords;
+    ConfigurationFile m_configFile;
     RunLog m_runLog;
+    ProgramLog m_programLog;
     ModelTable m_models;
+    CsvModelLoader m_csvLoader;
+    PhotoCatalogueDatabase m_photoDb;
+    PhotoCatalogueLoader m_photoLoader;
+    CategorySelection* m_selection = nullptr;
+    PriceCheckBoxes* m_prices = nullptr;
+    ModelGridView* cxGridModel = nullptr;
+    ModelImageView* ModelImage = nullptr;
+    ModelPreview* m_preview = nullptr;
+    int m_guardDepth = 0;
 
     // state of the window
     bool m_startupEnded = false;
     int m_exitCode = 0;
-    bool FbClosing = false;
     bool m_halting = false;
+    bool m_configLoaded = false;
     bool FDbConnected = false;
     bool FbCercaArticoliVistaAfterScroll = false;
     int FiItemSortProgressivo = 1;
