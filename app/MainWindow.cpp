@@ -145,7 +145,14 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // These hold references to the model table, which is destroyed before the window's
+    // child objects would be.
+    delete m_selection;
+    delete m_prices;
+    delete m_preview;
+    if (cxGridModel) cxGridModel->setTable(nullptr);
+}
 
 // ------------------------------------------------------------------ UI
 

@@ -1,0 +1,139 @@
+// The wizard driven end to end through the real main window: a CSV load into the
+// grid and tree, the language choice, a generation run ending on the last page, and
+// the page rules that also govern Back.
+#include "app/MainWindow.h"
+#include "app/Wizard.h"
+#include "support/Fakes.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "sources/widgets/ModelGridModel.h"
+#include "sources/widgets/ModelGridView.h"
+
+using namespace brevant;
+
+namespace {
+
+class WizardFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        paths = AppPaths::forExecutable(dir.filePath(QStringLiteral("brevant")));
+        // The program's own files beside the (pretend) executable.
+        for (const char* f : {"Quarzel-Empty.sqlite", "no-image.jpg"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/") + QLatin1String(f), dir.filePath(QLatin1String(f))));
+        csv = dir.filePath(QStringLiteral("models.csv"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), csv));
+        QFile::setPermissions(csv, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    std::unique_ptr<MainWindow> openWithCsv(int importType) {
+        auto w = std::make_unique<MainWindow>(ui, paths);
+        EXPECT_FALSE(w->startupEnded());
+        w->findChild<QComboBox*>(QStringLiteral("cxComboBoxImportType"))->setCurrentIndex(importType);
+        w->findChild<QLineEdit*>(importType == 1 ? QStringLiteral("edtTVL3CSVFile") : QStringLiteral("edtCSVFile"))->setText(csv);
+        return w;
+    }
+
+    static QStringList gridColumn(MainWindow& w, int column) {
+        auto* grid = w.findChild<ModelGridView*>(QStringLiteral("cxGridModel"));
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, column).data().toString();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    AppPaths paths;
+    QString csv;
+    test::ScriptedPlatformUi ui;
+};
+
+TEST_F(WizardFlowTest, EnteringTheSelectionPageLoadsTheCsvSortedAndFilteredByTheFirstLanguage) {
+    auto w = openWithCsv(2);
+    ASSERT_TRUE(w->wizard()->goTo(1));
+    ASSERT_TRUE(w->wizard()->goTo(2)) << ui.calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ui.calls.isEmpty()) << ui.calls.join(QLatin1Char('\n')).toStdString();
+    // The first data row is Italian (1040): only its models show, sorted by key
+    // without regard to case.
+    EXPECT_EQ(gridColumn(*w, 0), (QStringList{QStringLiteral("ab200"), QStringLiteral("ZR100"), QStringLiteral("ZR100")}));
+    auto* locales = w->findChild<QComboBox*>(QStringLiteral("cxComboBoxLocales"));
+    ASSERT_EQ(locales->count(), 2);
+    EXPECT_TRUE(locales->isEnabled());
+    EXPECT_TRUE(locales->itemText(0).startsWith(QStringLiteral("Italian"))) << locales->itemText(0).toStdString();
+    EXPECT_TRUE(locales->itemText(1).startsWith(QStringLiteral("English"))) << locales->itemText(1).toStdString();
+    // Choosing the second language shows the English models instead.
+    locales->setCurrentIndex(1);
+    emit locales->activated(1);
+    EXPECT_EQ(gridColumn(*w, 0), (QStringList{QStringLiteral("BR300"), QStringLiteral("OR750")}));
+    // The tree file was written beside the executable and the tree filled from it.
+    EXPECT_TRUE(QFile::exists(paths.treePath()));
+    auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("cxTreeViewFamGruSot"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_GT(tree->topLevelItemCount(), 0);
+    // The entries were saved on the way.
+    QFile ini(paths.iniPath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("PathExportCVS=" + csv.toUtf8()));
+}
+
+TEST_F(WizardFlowTest, BackFromTheOptionsPageReloadsAndIsRefusedWhenTheFileHasGone) {
+    auto w = openWithCsv(1);
+    ASSERT_TRUE(w->wizard()->goTo(1));
+    ASSERT_TRUE(w->wizard()->goTo(2));
+    ASSERT_TRUE(w->wizard()->goTo(3));
+    ASSERT_TRUE(QFile::remove(csv));
+    QTest::mouseClick(w->wizard()->button(Wizard::Button::Back), Qt::LeftButton);
+    EXPECT_EQ(w->wizard()->currentIndex(), 3);
+    EXPECT_EQ(ui.calls, QStringList{QStringLiteral("error: Please specify a TVL CSV file path")});
+}
+
+TEST_F(WizardFlowTest, NextOnTheOptionsPageGeneratesTheCatalogueAndEndsOnTheLastPage) {
+    auto w = openWithCsv(2);
+    ASSERT_TRUE(w->wizard()->goTo(1));
+    ASSERT_TRUE(w->wizard()->goTo(2));
+    ASSERT_TRUE(w->wizard()->goTo(3));
+    w->findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"))->setText(dir.path() + QLatin1Char('/'));
+    w->findChild<QLineEdit*>(QStringLiteral("edtLogoLink"))->setText(QStringLiteral("https://www.example.com/l'oro"));
+    QTest::mouseClick(w->wizard()->button(Wizard::Button::Next), Qt::LeftButton);
+    EXPECT_EQ(w->wizard()->currentIndex(), 4);
+    ASSERT_FALSE(ui.calls.isEmpty());
+    EXPECT_EQ(ui.calls.last(), QStringLiteral("showInFileManager: ") + paths.catalogueDatabasePath());
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(paths.catalogueDatabasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(ARTICOLO, ',') FROM (SELECT ARTICOLO FROM ANT_ART_PAD_FIG ORDER BY ARTICOLO)", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    // The Italian models only (the first language was active); the two ZR100 rows differ
+    // in the colour's letter case, so they are two models.
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ZR100,ZR100,ab200");
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT FACTORY_LINK FROM GENERALE WHERE ID = 2", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "https://www.example.com/l'oro");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+TEST_F(WizardFlowTest, AFailedCheckStillEndsOnTheLastPageWithItsMessage) {
+    auto w = openWithCsv(2);
+    ASSERT_TRUE(w->wizard()->goTo(1));
+    ASSERT_TRUE(w->wizard()->goTo(2));
+    ASSERT_TRUE(w->wizard()->goTo(3));
+    w->findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"))->clear();
+    QTest::mouseClick(w->wizard()->button(Wizard::Button::Next), Qt::LeftButton);
+    EXPECT_EQ(w->wizard()->currentIndex(), 4);
+    EXPECT_EQ(ui.calls, QStringList{QStringLiteral("message: Insert image path")});
+    EXPECT_FALSE(QFile::exists(paths.catalogueDatabasePath()));
+}
+
+} // namespace
