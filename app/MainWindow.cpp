@@ -211,6 +211,8 @@ QWidget* MainWindow::buildPage2() {
     cxCreationDateTo->setObjectName(QStringLiteral("cxCreationDateTo"));
     lblCreationDateFrom = buddyLabel(tr("Creation Date &From"), cxCreationDateFrom, page);
     lblCreationDateTo = buddyLabel(tr("Creation Date &To"), cxCreationDateTo, page);
+    lblCreationDateTo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    lblCreationDateTo->setMinimumWidth(lblCreationDateTo->fontMetrics().horizontalAdvance(QStringLiteral("Creation Date To")) + 8);
     auto* dates = new QHBoxLayout;
     dates->addWidget(cxCreationDateFrom);
     dates->addSpacing(16);
