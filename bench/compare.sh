@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# Runs Brevant's benchmarks and, on the very same files and machine, the tools a user
+# would otherwise reach for, and prints each ratio as "Brevant / tool" (above 1 means
+# Brevant is faster).
+#
+#   bench/compare.sh [rows=100000] [photos=60] [seed=1] [dir=/tmp/brevant-bench]
+#                    [build=<repo>/build] [repeat=1] [memory_factor=4]
+#
+# rows     models in the CSV (CSV load and generation run without pictures)
+# photos   4000 x 3000 photos (generation run with pictures at "Normal")
+# dir      where the data is made and kept; a second run with the same rows, photos
+#          and seed reuses it (the photos take about a second each to make)
+# build    build folder; the benchmarks are built there (cmake + ninja) when missing
+# repeat   time every measurement this many times and keep the best of each
+# memory_factor  a second run with pictures visits this many times as many models
+#          (sharing the photos), to show whether peak memory grows with the run
+#
+# What is compared:
+# - pictures: a generation run whose models each get their own photo, stored at
+#   816 x 612 (image quality "Normal"), against vipsthumbnail and ImageMagick's
+#   convert making the same 816 x 612 JPEGs at quality 80 from the same photos, each
+#   run as 2 processes at a time (xargs -P2), one process per photo as a shell user
+#   would. ImageMagick is timed twice: as written in the usual recipe, and with
+#   -define jpeg:size=1632x1224, which lets it decode at half size as Brevant and
+#   vipsthumbnail do. Brevant's time is the whole run (preparing the catalogue,
+#   storing every picture in it, the finishing steps), not the pictures alone.
+# - rows, CSV load: Brevant's loader on the CSV against the sqlite3 shell's .import of
+#   the same file into a plain table of a new database file (the table is made from
+#   the header line; every value stays text).
+# - rows, generation without pictures: the whole generation run over that CSV's
+#   models (loaded beforehand, not timed) against sqlite3 doing the same job its own
+#   way: starting from the same empty catalogue with the same indexes (the template
+#   plus the indexes the run creates, read back from the catalogue Brevant made), it
+#   .imports the CSV into a staging table of its 30 text columns and moves the rows
+#   into ANT_ART_PAD_FIG with one INSERT ... SELECT that converts the decimal commas,
+#   splits metal and fineness, price and currency, and fills the same columns. Both
+#   sides write every row into the same 19-index table in one file; sqlite3 runs with
+#   its own defaults (one transaction per statement, rollback journal on disk).
+#   Brevant's time also holds what sqlite3 skips: the category table, the barcodes,
+#   the general settings and putting the finished file in place.
+#
+# Tools: sqlite3, vipsthumbnail and ImageMagick's convert from Debian's packages
+# (sqlite3, libvips-tools, imagemagick; scripts/install-deps.sh --tests). The Debian
+# binary /usr/bin/convert is called by its path, so a different "convert" earlier in
+# PATH is not measured by mistake.
+#
+# Figures are wall-clock times: run it on a quiet machine (the load average is
+# printed first).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/.." && pwd)
+
+rows=100000 photos=60 seed=1 dir=/tmp/brevant-bench build="$root/build" repeat=1 memory_factor=4
+for arg in "$@"; do
+    case "$arg" in
+        rows=*|photos=*|seed=*|dir=*|build=*|repeat=*|memory_factor=*) declare "${arg%%=*}=${arg#*=}" ;;
+        -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+        *) echo "unknown argument: $arg (see $0 --help)" >&2; exit 2 ;;
+    esac
+done
+for n in rows photos seed repeat memory_factor; do
+    [[ ${!n} =~ ^[0-9]+$ ]] || { echo "$n= wants a whole number" >&2; exit 2; }
+done
+(( rows > 0 && photos > 0 && repeat > 0 && memory_factor > 0 )) || { echo "sizes must be above 0" >&2; exit 2; }
+
+convert_bin=/usr/bin/convert
+for tool in sqlite3 vipsthumbnail vipsheader xargs awk cmake ninja; do
+    command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/install-deps.sh --tests)" >&2; exit 1; }
+done
+[[ -x $convert_bin ]] || { echo "missing $convert_bin (package imagemagick)" >&2; exit 1; }
+
+csv_bench="$build/bench/csv_load_bench"
+gen_bench="$build/bench/generation_bench"
+template="$build/dist/Quarzel-Empty.sqlite"
+if [[ ! -x $csv_bench || ! -x $gen_bench || ! -f $template ]]; then
+    echo "building the benchmarks in $build"
+    [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    ninja -C "$build" csv_load_bench generation_bench brevant_resources
+fi
+
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+echo "data in $dir: rows=$rows photos=$photos seed=$seed; machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+
+now() { date +%s.%N; }
+# value KEY LINE: the number after KEY= in a benchmark's line
+value() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<"$2" | head -n1; }
+calc() { awk "BEGIN { printf \"%.${2:-2}f\", $1 }"; }
+# best RATE...: the highest of the rates
+best() { printf '%s\n' "$@" | sort -g | tail -n1; }
+# line NAME FIGURE OUTPUT: the benchmark line of NAME that holds FIGURE
+line() { grep "^$1 .*$2=" <<<"$3" | head -n1; }
+
+# ------------------------------------------------------------------ Brevant
+csv_rates=() csv_out=""
+for ((i = 0; i < repeat; i++)); do
+    csv_out=$("$csv_bench" rows="$rows" seed="$seed" dir="$dir")
+    csv_rates+=("$(value rows_per_s "$(line csv_load rows_per_s "$csv_out")")")
+done
+csv_rate=$(best "${csv_rates[@]}")
+csv_peak=$(value peak_rss_mb "$(line csv_load peak_rss_mb "$csv_out")")
+echo "$csv_out" | sed 's/^/  /'
+
+gen_models=() gen_pictures=() gen_out=""
+for ((i = 0; i < repeat; i++)); do
+    gen_out=$("$gen_bench" rows="$rows" photos="$photos" seed="$seed" dir="$dir" template="$template")
+    gen_models+=("$(value models_per_s "$(line generation_no_pictures models_per_s "$gen_out")")")
+    gen_pictures+=("$(value pictures_per_s "$(line generation_pictures_normal pictures_per_s "$gen_out")")")
+done
+echo "$gen_out" | sed 's/^/  /'
+models_rate=$(best "${gen_models[@]}")
+pictures_rate=$(best "${gen_pictures[@]}")
+gap_line=$(line generation_no_pictures longest_progress_gap_ms "$gen_out")
+pic_gap_line=$(line generation_pictures_normal longest_progress_gap_ms "$gen_out")
+peak_small=$(value peak_rss_mb "$(line generation_pictures_normal peak_rss_mb "$gen_out")")
+
+big=$((photos * memory_factor))
+mem_out=$("$gen_bench" rows=0 photos="$photos" picture_models="$big" seed="$seed" dir="$dir" template="$template")
+echo "$mem_out" | sed 's/^/  /'
+peak_big=$(value peak_rss_mb "$(line generation_pictures_normal peak_rss_mb "$mem_out")")
+
+# ------------------------------------------------------------------ sqlite3
+csv="$dir/models.csv"
+# time_rows DB SCRIPT: rows per second of one sqlite3 run of SCRIPT on a fresh copy of DB
+time_rows() {
+    local seed_db=$1 script=$2 target="$dir/sqlite3-run.sqlite" start end count
+    rm -f "$target" "$target-journal"
+    [[ -n $seed_db ]] && cp "$seed_db" "$target"
+    start=$(now)
+    sqlite3 "$target" <<<"$script" >/dev/null
+    end=$(now)
+    count=$(sqlite3 "$target" "select count(*) from $3")
+    [[ $count == "$rows" ]] || { echo "sqlite3 stored $count rows instead of $rows" >&2; exit 1; }
+    calc "$rows / ($end - $start)" 0
+}
+
+plain_rates=()
+for ((i = 0; i < repeat; i++)); do
+    plain_rates+=("$(time_rows "" ".import --csv '$csv' models" models)")
+done
+plain_rate=$(best "${plain_rates[@]}")
+
+# The empty catalogue as a run leaves it before its first model: the template with the
+# indexes the run adds, read back from the catalogue it made.
+schema_db="$dir/sqlite3-schema.sqlite"
+rm -f "$schema_db"
+cp "$template" "$schema_db"
+sqlite3 "$dir/catalogue-no-pictures.sqlite" \
+    "select sql || ';' from sqlite_master where type = 'index' and tbl_name = 'ANT_ART_PAD_FIG' and sql is not null" \
+    | sqlite3 "$schema_db"
+indexes=$(sqlite3 "$schema_db" "select count(*) from sqlite_master where type = 'index' and tbl_name = 'ANT_ART_PAD_FIG'")
+
+# Fields of the CSV: 5 metal and fineness ("AU 750"), 6 weight ("12,5 gr"), 7 unit and
+# measure ("g 12"), 8 to 10 prices with currency ("1234,56 EUR"), 28 cost.
+num() { echo "coalesce(cast(replace($1, ',', '.') as real), 0)"; }
+word1() { echo "substr($1, 1, instr($1 || ' ', ' ') - 1)"; }
+word2() { echo "substr($1, instr($1 || ' ', ' ') + 1)"; }
+move_rows="
+.import --csv '$csv' staging
+INSERT INTO ANT_ART_PAD_FIG (ARTICOLO, ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI, DESCRIZIONE_ARTICOLO,
+  CODICE_BARRE, COMM_ID_ANB_UNITA_MIS, COMM_MISURA_BASE, COMM_PESO_LORDO, COMM_PREZZO_1, COMM_PREZZO_2,
+  COMM_PREZZO_3, COMM_ID_ANB_MONETE, DATA_CREAZIONE, PATH_RELATIVA, DESCRIZIONE_METALLO, ID_ANB_ART_FAMIGL,
+  ID_ANB_ART_GRUPPI, ID_ANB_ART_SOT_GRU, DESCRIZIONE_FAMIGLIA, DESCRIZIONE_GRUPPO, DESCRIZIONE_SOTTOGRUPPO,
+  DESCRIZIONE_ATTRIBUTO1, DESCRIZIONE_CORNICE, LARGHEZZA, ALTEZZA, COSTO, COEFF_DI_CALO_1, COEFF_DI_CALO_2,
+  COEFF_DI_CALO_3, UNITA_CALCOLO_MANIF_1, UNITA_CALCOLO_MANIF_2, UNITA_CALCOLO_MANIF_3, UNITA_CALCOLO_MANIF_C,
+  ID_ANB_MONETE_1, ID_ANB_MONETE_2, ID_ANB_MONETE_3, ID_ANB_MONETE_C, ITEMSORT)
+SELECT MODEL, $(word1 DESCRIPTION_SPEC), $(num "$(word2 DESCRIPTION_SPEC)"), substr(SPEC_06, 1, 2), DESCRIPTION,
+  coalesce(nullif(BARCODE, ''), '0'), upper($(word1 SPEC_02)), $(num "$(word2 SPEC_02)"), $(num SPEC_01),
+  $(num SPEC_03), $(num SPEC_04), $(num SPEC_05), substr($(word2 SPEC_03), 1, 3),
+  strftime('%Y-%m-%d %H:%M:%f', 'now'), FILE_PATH_IMAGE, $(word1 DESCRIPTION_SPEC),
+  substr(DESCRIPTION_FAMILY, 1, 6), substr(DESCRIPTION_GROUP, 1, 6), substr(DESCRIPTION_SUBGROUP, 1, 6),
+  DESCRIPTION_FAMILY, DESCRIPTION_GROUP, DESCRIPTION_SUBGROUP, TAG, DESCRIPTION_MASK, $(num MM_WIDTH),
+  $(num MM_HEIGHT), $(num COSTO), $(num CALO_1), $(num CALO_2), $(num CALO_3),
+  coalesce(nullif(upper(UCM_1), ''), 'P'), coalesce(nullif(upper(UCM_2), ''), 'P'),
+  coalesce(nullif(upper(UCM_3), ''), 'P'), coalesce(nullif(upper(UCM_C), ''), 'P'),
+  substr($(word2 SPEC_03), 1, 3), substr($(word2 SPEC_04), 1, 3), substr($(word2 SPEC_05), 1, 3),
+  substr($(word2 COSTO), 1, 3), nullif(ITEMSORT, '')
+FROM staging;
+"
+schema_rates=()
+for ((i = 0; i < repeat; i++)); do
+    schema_rates+=("$(time_rows "$schema_db" "$move_rows" ANT_ART_PAD_FIG)")
+done
+schema_rate=$(best "${schema_rates[@]}")
+rm -f "$dir/sqlite3-run.sqlite"
+
+# ------------------------------------------------------------------ pictures
+mapfile -t photo_files < <(find "$dir/photos" -maxdepth 1 -name 'photo*.jpg' | sort | head -n "$photos")
+(( ${#photo_files[@]} == photos )) || { echo "expected $photos photos in $dir/photos" >&2; exit 1; }
+out="$dir/tool-output"
+# time_pictures NAME COMMAND...: pictures per second of COMMAND run on every photo, two
+# processes at a time; COMMAND gets the photo as $1 and the output folder as $2.
+time_pictures() {
+    local name=$1 start end made size
+    shift
+    rm -rf "$out"
+    mkdir -p "$out"
+    start=$(now)
+    printf '%s\n' "${photo_files[@]}" | xargs -P2 -I{} "$@" {} "$out"
+    end=$(now)
+    made=$(find "$out" -name '*.jpg' | wc -l)
+    [[ $made == "$photos" ]] || { echo "$name made $made pictures instead of $photos" >&2; exit 1; }
+    size=$(vipsheader -f width "$(find "$out" -name '*.jpg' | head -n1)")x$(vipsheader -f height "$(find "$out" -name '*.jpg' | head -n1)")
+    [[ $size == 816x612 ]] || { echo "$name made $size pictures instead of 816x612" >&2; exit 1; }
+    calc "$photos / ($end - $start)"
+}
+vips_rates=() im_rates=() im_shrink_rates=()
+for ((i = 0; i < repeat; i++)); do
+    vips_rates+=("$(time_pictures vipsthumbnail sh -c 'vipsthumbnail "$1" --size "816x612!" -o "$2/%s.jpg[Q=80]"' _)")
+    im_rates+=("$(time_pictures convert sh -c "$convert_bin"' "$1" -filter Catrom -resize "816x612!" -quality 80 "$2/$(basename "$1")"' _)")
+    im_shrink_rates+=("$(time_pictures convert sh -c "$convert_bin"' -define jpeg:size=1632x1224 "$1" -filter Catrom -resize "816x612!" -quality 80 "$2/$(basename "$1")"' _)")
+done
+rm -rf "$out"
+vips_rate=$(best "${vips_rates[@]}")
+im_rate=$(best "${im_rates[@]}")
+im_shrink_rate=$(best "${im_shrink_rates[@]}")
+
+# ------------------------------------------------------------------ summary
+verdict() { awk "BEGIN { exit !($1) }" && echo "met" || echo "NOT met"; }
+echo
+echo "== Brevant / tool, same data, same machine (above 1: Brevant is faster) =="
+printf 'pictures  Brevant generation run %8s pictures/s\n' "$pictures_rate"
+printf '          vipsthumbnail x2       %8s pictures/s   Brevant / vipsthumbnail = %s  (target >= 2: %s)\n' \
+    "$vips_rate" "$(calc "$pictures_rate / $vips_rate")" "$(verdict "$pictures_rate >= 2 * $vips_rate")"
+printf '          convert x2             %8s pictures/s   Brevant / convert = %s\n' "$im_rate" "$(calc "$pictures_rate / $im_rate")"
+printf '          convert jpeg:size x2   %8s pictures/s   Brevant / convert (shrink-on-load) = %s\n' \
+    "$im_shrink_rate" "$(calc "$pictures_rate / $im_shrink_rate")"
+printf 'rows      Brevant CSV load       %8s rows/s\n' "$csv_rate"
+printf '          sqlite3 .import        %8s rows/s       Brevant / sqlite3 .import = %s  (target >= 0.5: %s)\n' \
+    "$plain_rate" "$(calc "$csv_rate / $plain_rate")" "$(verdict "$csv_rate >= 0.5 * $plain_rate")"
+printf '          Brevant generation run %8s rows/s (no pictures)\n' "$models_rate"
+printf '          sqlite3 into catalogue %8s rows/s (%s indexes)  Brevant / sqlite3 .import into catalogue = %s  (target >= 0.33: %s)\n' \
+    "$schema_rate" "$indexes" "$(calc "$models_rate / $schema_rate")" "$(verdict "3 * $models_rate >= $schema_rate")"
+printf 'memory    CSV load of %s rows: peak %s MB\n' "$rows" "$csv_peak"
+printf '          run with pictures: peak %s MB at %s pictures, %s MB at %s (x%s)  (flat: %s)\n' \
+    "$peak_small" "$photos" "$peak_big" "$big" "$(calc "$peak_big / $peak_small")" \
+    "$(verdict "$peak_big <= 1.25 * $peak_small")"
+printf 'window    longest time without a progress or status report: %s ms (%s models, no pictures; %s)  (target <= 500: %s)\n' \
+    "$(value longest_progress_gap_ms "$gap_line")" "$rows" "$(sed -n 's/.*after=\("[^"]*"\).*/after \1/p' <<<"$gap_line")" \
+    "$(verdict "$(value longest_progress_gap_ms "$gap_line") <= 500")"
+printf '          with pictures: %s ms\n' "$(value longest_progress_gap_ms "$pic_gap_line")"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
