@@ -20,7 +20,7 @@ stop_services() {
 }
 trap stop_services EXIT
 mkdir -p "$BUILD/services"
-for s in tests/*/service.sh; do
+for s in "$ROOT"/tests/*/service.sh; do
   [ -f "$s" ] || continue
   SERVICES+=("$s")
   # A service prints KEY=VALUE lines that the tests read from their environment.
