@@ -233,8 +233,7 @@ void CatalogueDatabase::report(const Pending& p, const QString& error) {
     }
 }
 
-bool CatalogueDatabase::executeSQL(const QString& sql, SqlMode mode) {
-    Pending p{sql, QByteArray(), false, {}, false, mode, QString()};
+bool CatalogueDatabase::execute(Pending p) {
     QString error;
     if (runOne(p, &error)) {
         if (m_inBatch) recordInBatch(std::move(p));
@@ -252,39 +251,17 @@ bool CatalogueDatabase::executeSQL(const QString& sql, SqlMode mode) {
     return false;
 }
 
+bool CatalogueDatabase::executeSQL(const QString& sql, SqlMode mode) {
+    return execute(Pending{sql, QByteArray(), false, {}, false, mode, QString()});
+}
+
 bool CatalogueDatabase::executeBound(const QString& sql, const QVariantList& values, SqlMode mode) {
-    Pending p{sql, QByteArray(), false, values, true, mode, QString()};
-    QString error;
-    if (runOne(p, &error)) {
-        if (m_inBatch) recordInBatch(std::move(p));
-        return true;
-    }
-    if (m_inBatch && m_db && sqlite3_get_autocommit(m_db)) {
-        replayPending();
-        const bool ok = runOne(p, &error);
-        resumeBatch();
-        if (ok) return true;
-    }
-    report(p, error);
-    return false;
+    return execute(Pending{sql, QByteArray(), false, values, true, mode, QString()});
 }
 
 bool CatalogueDatabase::executeWithBlobLogged(const QString& sql, const QByteArray& blob,
                                               const QString& failureSuffix) {
-    Pending p{sql, blob, true, {}, false, SqlMode::Logged, failureSuffix};
-    QString error;
-    if (runOne(p, &error)) {
-        if (m_inBatch) recordInBatch(std::move(p));
-        return true;
-    }
-    if (m_inBatch && m_db && sqlite3_get_autocommit(m_db)) {
-        replayPending();
-        const bool ok = runOne(p, &error);
-        resumeBatch();
-        if (ok) return true;
-    }
-    report(p, error);
-    return false;
+    return execute(Pending{sql, blob, true, {}, false, SqlMode::Logged, failureSuffix});
 }
 
 void CatalogueDatabase::executeWithBlob(const QString& sql, const QByteArray& blob) {

@@ -104,6 +104,8 @@ private:
     void bindValues(sqlite3_stmt* st, const QVariantList& values);
     /// Runs one statement; on failure returns false with the database's message.
     bool runOne(const Pending& p, QString* error);
+    /// Runs a statement in its mode; inside a batch a dropped transaction is replayed.
+    bool execute(Pending p);
     void report(const Pending& p, const QString& error);
     /// After a statement of a batch succeeded: remember it, commit when the batch is full.
     void recordInBatch(Pending p);
