@@ -93,6 +93,7 @@ best() { printf '%s\n' "$@" | sort -g | tail -n1; }
 line() { grep "^$1 .*$2=" <<<"$3" | head -n1; }
 
 # ------------------------------------------------------------------ Brevant
+"$gen_bench" rows="$rows" photos="$photos" seed="$seed" dir="$dir" template="$template" prepare=1
 csv_rates=() csv_out=""
 for ((i = 0; i < repeat; i++)); do
     csv_out=$("$csv_bench" rows="$rows" seed="$seed" dir="$dir")
@@ -102,20 +103,25 @@ csv_rate=$(best "${csv_rates[@]}")
 csv_peak=$(value peak_rss_mb "$(line csv_load peak_rss_mb "$csv_out")")
 echo "$csv_out" | sed 's/^/  /'
 
-gen_models=() gen_pictures=() gen_out=""
+# Each run in a process of its own, so that one run's memory does not show in the
+# peak of the next.
+gen_models=() gen_pictures=() gen_out="" pic_out=""
 for ((i = 0; i < repeat; i++)); do
-    gen_out=$("$gen_bench" rows="$rows" photos="$photos" seed="$seed" dir="$dir" template="$template")
+    gen_out=$("$gen_bench" rows="$rows" photos=0 seed="$seed" dir="$dir" template="$template")
     gen_models+=("$(value models_per_s "$(line generation_no_pictures models_per_s "$gen_out")")")
-    gen_pictures+=("$(value pictures_per_s "$(line generation_pictures_normal pictures_per_s "$gen_out")")")
+    pic_out=$("$gen_bench" rows=0 photos="$photos" seed="$seed" dir="$dir" template="$template")
+    gen_pictures+=("$(value pictures_per_s "$(line generation_pictures_normal pictures_per_s "$pic_out")")")
 done
 echo "$gen_out" | sed 's/^/  /'
+echo "$pic_out" | sed 's/^/  /'
 models_rate=$(best "${gen_models[@]}")
 pictures_rate=$(best "${gen_pictures[@]}")
 gap_line=$(line generation_no_pictures longest_progress_gap_ms "$gen_out")
-pic_gap_line=$(line generation_pictures_normal longest_progress_gap_ms "$gen_out")
-peak_small=$(value peak_rss_mb "$(line generation_pictures_normal peak_rss_mb "$gen_out")")
+pic_gap_line=$(line generation_pictures_normal longest_progress_gap_ms "$pic_out")
+peak_small=$(value peak_rss_mb "$(line generation_pictures_normal peak_rss_mb "$pic_out")")
 
 big=$((photos * memory_factor))
+"$gen_bench" rows=0 photos="$photos" picture_models="$big" seed="$seed" dir="$dir" template="$template" prepare=1
 mem_out=$("$gen_bench" rows=0 photos="$photos" picture_models="$big" seed="$seed" dir="$dir" template="$template")
 echo "$mem_out" | sed 's/^/  /'
 peak_big=$(value peak_rss_mb "$(line generation_pictures_normal peak_rss_mb "$mem_out")")

@@ -4,8 +4,10 @@
 // with the program's own loader first (not timed), as a user's run would start.
 //
 //   generation_bench [rows=10000] [photos=40] [picture_models=<photos>] [seed=1]
-//                    [dir=<folder>] [workers=2] [vacuum=0] [template=<file>]
+//                    [dir=<folder>] [workers=2] [vacuum=0] [template=<file>] [prepare=0]
 //
+// prepare=1 only makes the data and exits: making the photos leaves memory behind in
+// the process that would blur the peak-memory figures of a run that follows.
 // rows=0 or photos=0 leaves that run out. picture_models > photos makes the models
 // share the photos (model i uses photo i % photos): a longer run on the same files,
 // to see whether memory stays flat as the run grows. With dir= everything stays in
@@ -206,13 +208,14 @@ int main(int argc, char** argv) {
     const Args args(argc, argv,
                     {QStringLiteral("rows"), QStringLiteral("photos"), QStringLiteral("picture_models"),
                      QStringLiteral("seed"), QStringLiteral("dir"), QStringLiteral("workers"),
-                     QStringLiteral("vacuum"), QStringLiteral("template")});
+                     QStringLiteral("vacuum"), QStringLiteral("template"), QStringLiteral("prepare")});
     const int rows = int(args.number(QStringLiteral("rows"), 10000));
     const int photos = int(args.number(QStringLiteral("photos"), 40));
     const int pictureModels = int(args.number(QStringLiteral("picture_models"), photos));
     const auto seed = unsigned(args.number(QStringLiteral("seed"), 1));
     const int workers = int(args.number(QStringLiteral("workers"), 2));
     const bool vacuum = args.number(QStringLiteral("vacuum"), 0) != 0;
+    const bool prepareOnly = args.number(QStringLiteral("prepare"), 0) != 0;
     const QString templ = args.text(QStringLiteral("template"), QCoreApplication::applicationDirPath() +
                                                                     QStringLiteral("/../dist/Quarzel-Empty.sqlite"));
     if (!InitImaging()) {
@@ -229,23 +232,27 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const QString modelsCsv = dir.filePath(QStringLiteral("models.csv"));
+    const QString picturesCsv = dir.filePath(QStringLiteral("pictures.csv"));
+    const bool pictureRun = photos > 0 && pictureModels > 0;
+    if (rows > 0 && !ensureModelCsv(modelsCsv, rows, seed, 0)) return 1;
+    if (pictureRun && (!ensurePhotos(dir.filePath(QStringLiteral("photos")), photos, seed) ||
+                       !ensureModelCsv(picturesCsv, pictureModels, seed, photos)))
+        return 1;
+    if (prepareOnly) return 0;
+
     if (rows > 0) {
-        const QString csv = dir.filePath(QStringLiteral("models.csv"));
-        if (!ensureModelCsv(csv, rows, seed, 0)) return 1;
         // No picture file exists below this folder: every model falls back to the
         // no-image picture and gets none.
         const QString noPhotos = dir.filePath(QStringLiteral("no-photos/"));
         QDir().mkpath(noPhotos);
-        const Figures f = timeRun(paths, csv, noPhotos, workers, vacuum,
+        const Figures f = timeRun(paths, modelsCsv, noPhotos, workers, vacuum,
                                   dir.filePath(QStringLiteral("catalogue-no-pictures.sqlite")));
         if (!f.ok) return 1;
         print("generation_no_pictures", "models_per_s", f);
     }
-    if (photos > 0 && pictureModels > 0) {
-        if (!ensurePhotos(dir.filePath(QStringLiteral("photos")), photos, seed)) return 1;
-        const QString csv = dir.filePath(QStringLiteral("pictures.csv"));
-        if (!ensureModelCsv(csv, pictureModels, seed, photos)) return 1;
-        const Figures f = timeRun(paths, csv, dir.path(), workers, vacuum,
+    if (pictureRun) {
+        const Figures f = timeRun(paths, picturesCsv, dir.path(), workers, vacuum,
                                   dir.filePath(QStringLiteral("catalogue-pictures.sqlite")));
         if (!f.ok) return 1;
         print("generation_pictures_normal", "pictures_per_s", f);

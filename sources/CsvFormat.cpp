@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace brevant {
 
 const char* const kExpectedCsvHeader =
@@ -20,7 +22,8 @@ QString FinishCSVField(QStringView field, QStringView quote) {
     while (begin < end && field[begin].unicode() <= 0x20) ++begin;
     while (end > begin && field[end - 1].unicode() <= 0x20) --end;
     QStringView trimmed = field.mid(begin, end - begin);
-    if (quote.isEmpty()) return trimmed.toString();
+    // Most fields hold no quote at all: one copy instead of a character-wise rebuild.
+    if (quote.isEmpty() || !trimmed.contains(QLatin1Char('"'))) return trimmed.toString();
     QString out;
     out.reserve(trimmed.size());
     for (QChar c : trimmed)
@@ -65,6 +68,48 @@ QStringList SplitCSVFields(QStringView line, QChar delimiter, QStringView quote,
     }
     result.append(FinishCSVField(line.mid(start), quote));
     return result;
+}
+
+namespace {
+
+// FinishCSVField written into dst, which keeps its buffer when it is big enough.
+void finishFieldInto(QString& dst, QStringView field, QStringView quote) {
+    qsizetype begin = 0, end = field.size();
+    while (begin < end && field[begin].unicode() <= 0x20) ++begin;
+    while (end > begin && field[end - 1].unicode() <= 0x20) --end;
+    const QStringView trimmed = field.mid(begin, end - begin);
+    dst.resize(trimmed.size());
+    QChar* out = dst.data();
+    if (quote.isEmpty()) {
+        std::copy(trimmed.begin(), trimmed.end(), out);
+        return;
+    }
+    qsizetype k = 0;
+    for (QChar c : trimmed)
+        if (c != QLatin1Char('"')) out[k++] = c;
+    dst.truncate(k);
+}
+
+} // namespace
+
+void SplitCSVFieldsInto(QStringList& fields, QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
+    const qsizetype count = countCSVFields(line, delimiter, quote, keepEmpty);
+    if (fields.size() > count) fields.resize(count);
+    while (fields.size() < count) fields.append(QString());
+    const bool hasQuote = !quote.isEmpty();
+    const QChar q = hasQuote ? quote[0] : QChar();
+    bool inside = false;
+    qsizetype start = 0;
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (hasQuote && c == q) inside = !inside;
+        if (c == delimiter && !inside) {
+            if (keepEmpty || i > start) finishFieldInto(fields[n++], line.mid(start, i - start), quote);
+            start = i + 1;
+        }
+    }
+    finishFieldInto(fields[n], line.mid(start), quote);
 }
 
 bool ValidateCSVFile(const QString& fileName, QString& errorText, Feedback& feedback) {

@@ -11,6 +11,10 @@ class Feedback;
 /// only outside quotes. With keepEmpty off, empty fields are dropped except the last.
 QStringList SplitCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty);
 
+/// SplitCSVFields into fields, reusing the strings fields holds already: a loop over
+/// the lines of a big file then builds its fields without allocating for every one.
+void SplitCSVFieldsInto(QStringList& fields, QStringView line, QChar delimiter, QStringView quote, bool keepEmpty);
+
 /// The number of fields SplitCSVFields would return, without building them.
 int countCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty);
 

@@ -71,6 +71,10 @@ public:
             throw CsvRowError(QStringLiteral("Row %1 has %2 fields instead of at least %3")
                                   .arg(rowNumber).arg(f.size()).arg(kMinFields));
         ModelRow r;
+        // The row's texts come from the fields, plus a few short ones of its own.
+        qsizetype chars = 96;
+        for (const QString& field : f) chars += field.size();
+        r.reserveText(chars);
         r.setText(Field::ARTICOLO, f[0]);
 
         r.setNull(Field::ID_ANB_ART_METALLI);
@@ -230,17 +234,17 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
     m_table.lcidList().clear();
     m_table.triples().clear();
 
-    QString text;
+    std::optional<TextLines> read;
     try {
-        text = readTextFile(fileName, options.utf8Encoding ? TextDecoding::Utf8 : TextDecoding::DetectBom);
+        read.emplace(readFileBytes(fileName), options.utf8Encoding ? TextDecoding::Utf8 : TextDecoding::DetectBom);
     } catch (const UserError& e) {
         result.errorText = e.message();
         m_ui.error(result.errorText);
         return result;
     }
-    const std::vector<QStringView> lines = lineViews(text);
+    TextLines& lines = *read;
 
-    if (lines.empty() || !lines.front().contains(QLatin1String("MODEL"))) {
+    if (lines.empty() || !lines.line(0).contains(QLatin1String("MODEL"))) {
         m_feedback.writeLog(QStringLiteral("Incorrect CSV File"), true, true, true);
         return result;   // reached only when the halt did not end the program
     }
@@ -252,15 +256,16 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
     m_table.reserve(rows);
     RowProgress progress(m_feedback, rows);
     RowMapper mapper(m_dictionaries, options.regional, result.currency);
+    QStringList fields;
     for (int row = 1; row <= rows; ++row) {
-        const QStringView line = lines[size_t(row)];
+        const QStringView line = lines.line(row);
         progress.report(row);
         if (options.debug) {
             QString raw = QStringLiteral("==>");
             raw.append(line).append(QStringLiteral("<=="));
             m_feedback.writeLog(raw, false, false, true);
         }
-        QStringList fields = SplitCSVFields(line, kComma, u"\"", true);
+        SplitCSVFieldsInto(fields, line, kComma, u"\"", true);
         if (options.trimFields)
             for (QString& field : fields) {
                 const QStringView t = trimBlanks(field);

@@ -75,7 +75,21 @@ constexpr uint64_t bit(Field f) { return uint64_t(1) << idx(f); }
 static_assert(FieldCount <= 64, "null mask holds one bit per field");
 
 int compareTextCI(QStringView a, QStringView b) {
-    return a.compare(b, Qt::CaseInsensitive);
+    // Sorting a big table compares model codes millions of times, and they are nearly
+    // always ASCII: compare those characters here and leave the rest, from the first
+    // character outside ASCII on, to the full Unicode case folding. Up to there the
+    // texts are equal, so the outcome is the same.
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t ca = pa[i], cb = pb[i];
+        if (ca >= 0x80 || cb >= 0x80) return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive);
+        if (ca >= u'A' && ca <= u'Z') ca = char16_t(ca + 32);
+        if (cb >= u'A' && cb <= u'Z') cb = char16_t(cb + 32);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // Each field's place in a row: its slot among the text fields or among the numbers.
@@ -351,14 +365,74 @@ void ModelTable::update(int index, ModelRow r) {
     changed();
 }
 
+namespace {
+
+// The first up to 16 ASCII characters of a model code, case folded, one per byte from
+// the top: two codes whose encoded characters differ are ordered by these numbers
+// alone, as compareTextCI would order them, without reaching into the rows.
+struct SortPrefix {
+    unsigned __int128 bytes = 0;
+    int known = 0; // characters encoded
+    int row = 0;
+};
+
+SortPrefix sortPrefixOf(QStringView code, int row) {
+    SortPrefix p;
+    p.row = row;
+    const qsizetype n = std::min<qsizetype>(code.size(), 16);
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = code.utf16()[i];
+        if (c >= 0x80) break;
+        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+        p.bytes |= static_cast<unsigned __int128>(c) << (8 * (15 - i));
+        p.known = int(i + 1);
+    }
+    return p;
+}
+
+} // namespace
+
 void ModelTable::sortByModelKey() {
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const ModelRow& a, const ModelRow& b) {
+    auto fullLess = [this](int ia, int ib) {
+        const ModelRow& a = m_rows[size_t(ia)];
+        const ModelRow& b = m_rows[size_t(ib)];
         if (int c = compareTextCI(a.textView(Field::ARTICOLO), b.textView(Field::ARTICOLO))) return c < 0;
         if (int c = compareTextCI(a.textView(Field::ID_ANB_ART_METALLI), b.textView(Field::ID_ANB_ART_METALLI))) return c < 0;
         const double ta = a.number(Field::TITOLO), tb = b.number(Field::TITOLO);
         if (ta != tb) return ta < tb;
         return compareTextCI(a.textView(Field::ID_ANB_ART_COLORI), b.textView(Field::ID_ANB_ART_COLORI)) < 0;
+    };
+    // Rows are large and scattered in memory: sort small keys, look into the rows only
+    // when the keys can't tell, then move every row once to its place.
+    std::vector<SortPrefix> keys(m_rows.size());
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = sortPrefixOf(m_rows[i].textView(Field::ARTICOLO), int(i));
+    std::stable_sort(keys.begin(), keys.end(), [&](const SortPrefix& a, const SortPrefix& b) {
+        const int m = std::min(a.known, b.known);
+        if (m > 0) {
+            const unsigned __int128 mask = m >= 16 ? ~static_cast<unsigned __int128>(0)
+                                                   : ~static_cast<unsigned __int128>(0) << (8 * (16 - m));
+            const unsigned __int128 pa = a.bytes & mask, pb = b.bytes & mask;
+            if (pa != pb) return pa < pb;
+        }
+        return fullLess(a.row, b.row);
     });
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].row;
+    keys = {};
+    // order[k] is the row that belongs at k; follow each cycle of the permutation.
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == int(start)) continue;
+        ModelRow held = std::move(m_rows[start]);
+        size_t k = start;
+        while (size_t(order[k]) != start) {
+            const size_t from = size_t(order[k]);
+            m_rows[k] = std::move(m_rows[from]);
+            order[k] = int(k);
+            k = from;
+        }
+        m_rows[k] = std::move(held);
+        order[k] = int(k);
+    }
     changed();
 }
 

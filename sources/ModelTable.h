@@ -84,6 +84,9 @@ public:
 
     /// Frees spare capacity left by building the row field by field.
     void squeeze() { m_chars.squeeze(); }
+    /// Makes room for this many characters of text, so that filling the row field by
+    /// field does not move its text again and again.
+    void reserveText(qsizetype chars) { m_chars.reserve(chars); }
 
     static constexpr int kTextSlots = 38;
     static constexpr int kNumberSlots = 18;

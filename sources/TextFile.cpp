@@ -9,6 +9,7 @@
 #include <unicode/ucnv.h>
 
 #include <climits>
+#include <type_traits>
 
 namespace brevant {
 
@@ -73,16 +74,64 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-QString readTextFile(const QString& path, TextDecoding decoding) {
+QByteArray readFileBytes(const QString& path) {
     QFileInfo info(path);
     if (info.isDir()) throw UserError(QStringLiteral("Cannot open file \"%1\". Is a directory").arg(path));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw UserError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw UserError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
-    return decodeText(bytes, decoding);
+    return bytes;
+}
+
+QString readTextFile(const QString& path, TextDecoding decoding) {
+    return decodeText(readFileBytes(path), decoding);
+}
+
+namespace {
+
+// Where lineViews() would cut, over any sequence of 8- or 16-bit units.
+template <typename Unit>
+std::vector<std::pair<qsizetype, qsizetype>> lineSpans(const Unit* d, qsizetype begin, qsizetype n) {
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    qsizetype start = begin;
+    for (qsizetype i = begin; i < n; ++i) {
+        const Unit c = d[i];
+        // Nearly every unit is above CR: one test for those.
+        if (static_cast<std::make_unsigned_t<Unit>>(c) > u'\r') continue;
+        if (c == Unit('\r') || c == Unit('\n')) {
+            spans.emplace_back(start, i - start);
+            if (c == Unit('\r') && i + 1 < n && d[i + 1] == Unit('\n')) ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) spans.emplace_back(start, n - start);
+    return spans;
+}
+
+} // namespace
+
+TextLines::TextLines(QByteArray bytes, TextDecoding decoding) : m_bytes(std::move(bytes)) {
+    const bool bom = m_bytes.startsWith("\xEF\xBB\xBF");
+    // In UTF-8 a line break byte is always a line break character and never part of
+    // another character, so the bytes can be cut into lines before decoding.
+    m_byLine = bom || decoding == TextDecoding::Utf8;
+    if (m_byLine) {
+        m_spans = lineSpans(m_bytes.constData(), bom ? 3 : 0, m_bytes.size());
+    } else {
+        m_text = decodeText(m_bytes, decoding);
+        m_bytes = QByteArray();
+        m_spans = lineSpans(reinterpret_cast<const char16_t*>(m_text.utf16()), 0, m_text.size());
+    }
+}
+
+QStringView TextLines::line(qsizetype i) {
+    const auto [start, length] = m_spans[size_t(i)];
+    if (!m_byLine) return QStringView(m_text).mid(start, length);
+    m_current = QString::fromUtf8(m_bytes.constData() + start, length);
+    return m_current;
 }
 
 QStringList readTextLines(const QString& path, TextDecoding decoding) {

@@ -31,6 +31,29 @@ std::vector<QStringView> lineViews(QStringView text);
 /// read (missing, a directory, no permission).
 QString readTextFile(const QString& path, TextDecoding decoding);
 
+/// Reads a whole file's bytes. Throws UserError naming the file when it cannot be read
+/// (missing, a directory, no permission).
+QByteArray readFileBytes(const QString& path);
+
+/// The lines of a file's bytes: the same lines as lineViews(decodeText(bytes,
+/// decoding)), but a UTF-8 file is decoded one line at a time, so a big file is not
+/// held a second time, twice the size, as text.
+class TextLines {
+public:
+    TextLines(QByteArray bytes, TextDecoding decoding);
+    qsizetype size() const { return qsizetype(m_spans.size()); }
+    bool empty() const { return m_spans.empty(); }
+    /// Line i (0 ≤ i < size()); the view is valid until the next call.
+    QStringView line(qsizetype i);
+
+private:
+    QByteArray m_bytes;
+    QString m_text;    // the whole text, when it is not decoded by line
+    bool m_byLine = false;
+    std::vector<std::pair<qsizetype, qsizetype>> m_spans; // start and length, in bytes or characters
+    QString m_current;
+};
+
 /// Reads a whole file as lines. Throws UserError naming the file when it cannot be
 /// read (missing, a directory, no permission).
 QStringList readTextLines(const QString& path, TextDecoding decoding);

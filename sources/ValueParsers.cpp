@@ -1,6 +1,7 @@
 #include "ValueParsers.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 #include <cmath>
 #include <cstdlib>
 
@@ -14,11 +15,14 @@ RegionalSettings RegionalSettings::system() {
     return rs;
 }
 
-bool RegionalSettings::toDouble(const QString& input, double* value) const {
-    const QString text = input.trimmed();
-    // Build a C-locale copy, accepting only sign, digits, one decimal separator and an exponent.
-    QByteArray c;
-    c.reserve(text.size());
+namespace {
+
+// Accepts only sign, digits, one decimal separator and an exponent, and reads them as
+// C-locale text. Works on a view and a buffer on the stack: a CSV load parses several
+// numbers per row, and an allocation per number costs more than the number.
+bool parseRegionalNumber(QStringView input, QChar decimalSeparator, double* value) {
+    const QStringView text = input.trimmed();
+    QVarLengthArray<char, 64> c;
     qsizetype i = 0;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) c.append(char(text[i++].unicode()));
     int digits = 0;
@@ -39,11 +43,18 @@ bool RegionalSettings::toDouble(const QString& input, double* value) const {
         if (expDigits == 0) return false;
     }
     if (i != text.size()) return false;
+    c.append('\0');
     char* end = nullptr;
-    const double v = std::strtod(c.constData(), &end);
+    const double v = std::strtod(c.data(), &end);
     if (!std::isfinite(v)) return false;
     *value = v;
     return true;
+}
+
+} // namespace
+
+bool RegionalSettings::toDouble(const QString& input, double* value) const {
+    return parseRegionalNumber(input, decimalSeparator, value);
 }
 
 double ParseDecimalText(const QString& text, const RegionalSettings& rs) {
@@ -60,7 +71,9 @@ double ParseDecimalText(const QString& text, const RegionalSettings& rs) {
 }
 
 PriceCurrency ParsePriceCurrency(const QString& text, const RegionalSettings& rs) {
-    QString number, currency;
+    QVarLengthArray<QChar, 64> number;
+    QString currency;
+    currency.reserve(text.size());
     for (QChar c : text) {
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',') || c == QLatin1Char('.')) {
             if (c != rs.thousandsSeparator) number.append(c);
@@ -70,7 +83,7 @@ PriceCurrency ParsePriceCurrency(const QString& text, const RegionalSettings& rs
     }
     PriceCurrency p;
     double v = 0;
-    p.value = rs.toDouble(number.trimmed(), &v) ? v : 0;
+    p.value = parseRegionalNumber(QStringView(number.constData(), number.size()), rs.decimalSeparator, &v) ? v : 0;
     // Blanks and control characters only: a no-break space is part of the text.
     qsizetype b = 0, e = currency.size();
     while (b < e && currency[b].unicode() <= 0x20) ++b;

@@ -46,10 +46,14 @@ TEST(SplitCSVFields, FollowsTheFormatRules) {
         {"a \"b c\"", ' ', "", false, {"a", "\"b", "c\""}},
         {"a,,b", ',', "\"", false, {"a", "b"}},
     };
+    // The reusing form carries its strings from case to case, as from row to row.
+    QStringList reused{"left", "over", "from", "an", "earlier", "row", "with", "more", "fields"};
     for (const auto& c : cases) {
         const QString line = QString::fromUtf8(c.line);
         const QStringList got = SplitCSVFields(line, QLatin1Char(c.delimiter), QString::fromUtf8(c.quote), c.keepEmpty);
         EXPECT_EQ(got, c.expected) << "line [" << c.line << "] delimiter [" << c.delimiter << "]";
+        SplitCSVFieldsInto(reused, line, QLatin1Char(c.delimiter), QString::fromUtf8(c.quote), c.keepEmpty);
+        EXPECT_EQ(reused, c.expected) << "reused, line [" << c.line << "]";
         EXPECT_EQ(countCSVFields(line, QLatin1Char(c.delimiter), QString::fromUtf8(c.quote), c.keepEmpty), got.size())
             << c.line;
     }

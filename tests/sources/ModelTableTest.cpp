@@ -4,6 +4,8 @@
 #include "sources/ModelTable.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <random>
 
 using namespace brevant;
 
@@ -205,6 +207,42 @@ TEST(ModelTable, SortsByModelKeyWithoutRegardToCase) {
     QStringList order;
     for (int i = 0; i < t.rowCount(); ++i) order << t.row(i).text(Field::ITEMSORT);
     EXPECT_EQ(order, (QStringList{"A9-AG", "a9", "B1-375", "b1-bi", "b1", "B1-second"}));
+}
+
+TEST(ModelTable, SortsLikeUnicodeCaseFoldingWhateverTheCodes) {
+    // Codes with long shared beginnings, letters outside ASCII (one of them, the
+    // Kelvin sign, folds to an ASCII k) and equal keys, checked against a plain stable
+    // sort with Qt's own case-insensitive comparison.
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("\u212A"),
+                              QStringLiteral("\u00E9"), QStringLiteral("\u00C9"), QStringLiteral("_"),
+                              QStringLiteral("0"), QStringLiteral("ANELLO-ORO-0000"), QStringLiteral("z")};
+    const QString metals[] = {QStringLiteral("AU"), QStringLiteral("au"), QStringLiteral("AG")};
+    std::mt19937 rng(7);
+    ModelTable t;
+    std::vector<ModelRow> rows;
+    for (int i = 0; i < 3000; ++i) {
+        QString code;
+        const int n = 1 + int(rng() % 5);
+        for (int k = 0; k < n; ++k) code += pieces[rng() % std::size(pieces)];
+        ModelRow r = model(code);
+        r.setText(Field::ID_ANB_ART_METALLI, metals[rng() % 3]);
+        r.setNumber(Field::TITOLO, rng() % 2 ? 750 : 375);
+        r.setText(Field::ITEMSORT, QString::number(i));
+        t.append(r);
+        rows.push_back(r);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const ModelRow& a, const ModelRow& b) {
+        if (int c = a.textView(Field::ARTICOLO).compare(b.textView(Field::ARTICOLO), Qt::CaseInsensitive)) return c < 0;
+        if (int c = a.textView(Field::ID_ANB_ART_METALLI).compare(b.textView(Field::ID_ANB_ART_METALLI), Qt::CaseInsensitive))
+            return c < 0;
+        return a.number(Field::TITOLO) < b.number(Field::TITOLO);
+    });
+    t.sortByModelKey();
+    ASSERT_EQ(t.rowCount(), int(rows.size()));
+    for (int i = 0; i < t.rowCount(); ++i)
+        ASSERT_EQ(t.row(i).text(Field::ITEMSORT), rows[size_t(i)].text(Field::ITEMSORT))
+            << "position " << i << ": " << t.row(i).text(Field::ARTICOLO).toStdString() << " where "
+            << rows[size_t(i)].text(Field::ARTICOLO).toStdString() << " belongs";
 }
 
 TEST(ModelTable, ShowsRowsThatPassBothFilters) {

@@ -80,6 +80,39 @@ TEST(LineViews, EndsLinesAtAnyBreak) {
     }
 }
 
+TEST(TextLines, GivesTheLinesOfTheWholeDecodedText) {
+    const QByteArray bom8("\xEF\xBB\xBF");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        TextDecoding decoding;
+    } const cases[] = {
+        {"every kind of break", QByteArray("MODEL\r\na\nb\rc\r\r\nd"), TextDecoding::Utf8},
+        {"no final break", QByteArray("a\nb"), TextDecoding::Utf8},
+        {"only breaks", QByteArray("\n\r\n\r"), TextDecoding::Utf8},
+        {"empty", QByteArray(), TextDecoding::Utf8},
+        {"BOM and accented text", bom8 + QStringLiteral("\u00E8\r\n\u20AC 5\r\n").toUtf8(), TextDecoding::Utf8},
+        {"BOM found while detecting", bom8 + QByteArray("a\r\nb"), TextDecoding::DetectBom},
+        {"a BOM alone", bom8, TextDecoding::Utf8},
+        // A sequence cut short by a line break, or by the end of the file.
+        {"cut sequences", QByteArray("a\xC3\r\n\xE2\x82\nb\xF0\x9F"), TextDecoding::Utf8},
+        {"stray continuation bytes", QByteArray("\x80\x80\n\xBF"), TextDecoding::Utf8},
+        {"NUL bytes", QByteArray("a\0b\n\0", 5), TextDecoding::Utf8},
+        {"Windows-1252", QByteArray("\xE8\r\n\x80"), TextDecoding::DetectBom},
+        {"UTF-16 LE", QByteArray("\xFF\xFE", 2) + utf16(QStringLiteral("a\r\n\u00E8\nb"), false), TextDecoding::DetectBom},
+    };
+    for (const auto& c : cases) {
+        const QString whole = decodeText(c.bytes, c.decoding);
+        QStringList expected;
+        for (QStringView v : lineViews(whole)) expected << v.toString();
+        TextLines lines(c.bytes, c.decoding);
+        QStringList got;
+        for (qsizetype i = 0; i < lines.size(); ++i) got << lines.line(i).toString();
+        EXPECT_EQ(got, expected) << c.what;
+        EXPECT_EQ(lines.empty(), expected.isEmpty()) << c.what;
+    }
+}
+
 TEST(ReadTextFile, NamesTheFileWhenItCannotBeRead) {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing.csv"));
