@@ -17,11 +17,21 @@ namespace brevant {
 
 namespace {
 
-// A batch is committed after this many statements or this many blob bytes, whichever
-// comes first: large enough that commits cost little, small enough that a replay
-// after a lost transaction holds only a few pictures in memory.
-constexpr int kBatchStatements = 400;
+// A batch is committed after this many statements or when what it keeps for a replay
+// reaches this many bytes, whichever comes first: large enough that commits cost
+// little (each one writes the touched pages of all the table's indexes again), small
+// enough that a replay after a lost transaction holds only a few pictures in memory.
+constexpr int kBatchStatements = 5000;
 constexpr qsizetype kBatchBytes = 16 * 1024 * 1024;
+
+// About what a statement kept for a replay occupies: its text, its blob and its bound
+// values with their texts.
+qsizetype keptBytes(const QString& sql, const QByteArray& blob, const QVariantList& values) {
+    qsizetype n = sql.size() * 2 + blob.size() + values.size() * qsizetype(sizeof(QVariant));
+    for (const QVariant& v : values)
+        if (v.typeId() == QMetaType::QString) n += 32 + 2 * v.toString().size();
+    return n;
+}
 
 QString workCopyOf(const QString& path) { return path + QStringLiteral(".partial"); }
 
@@ -376,7 +386,8 @@ void CatalogueDatabase::beginBatch() {
 }
 
 void CatalogueDatabase::recordInBatch(Pending p) {
-    m_pendingBytes += p.blob.size() + p.sql.size();
+    // The statement text is shared by every row of a prepared statement; count it once.
+    m_pendingBytes += keptBytes(p.bound ? QString() : p.sql, p.blob, p.values);
     m_pending.push_back(std::move(p));
     if (int(m_pending.size()) < kBatchStatements && m_pendingBytes < kBatchBytes) return;
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {

@@ -524,11 +524,17 @@ const CompiledTemplates& compiledTemplates() {
 } // namespace
 
 std::vector<SqlParam> ModelRowParams(const ModelRow& row, const PriceSwitches& prices, int& sortCounter) {
-    const std::vector<std::optional<QString>> values = columnValues(row, prices, sortCounter);
+    // The names are the same for every model: made once, shared by every parameter list.
+    static const std::vector<QString> names = [] {
+        std::vector<QString> n;
+        for (const Column& c : kColumns) n.push_back(columnName(c));
+        return n;
+    }();
+    std::vector<std::optional<QString>> values = columnValues(row, prices, sortCounter);
     std::vector<SqlParam> params;
     params.reserve(values.size());
     for (int i = 0; i < kColumnCount; ++i)
-        params.push_back({columnName(kColumns[i]), kindOf(kColumns[i]), values[size_t(i)]});
+        params.push_back({names[size_t(i)], kindOf(kColumns[i]), std::move(values[size_t(i)])});
     return params;
 }
 
