@@ -23,6 +23,8 @@ namespace {
 // enough that a replay after a lost transaction holds only a few pictures in memory.
 constexpr int kBatchStatements = 5000;
 constexpr qsizetype kBatchBytes = 16 * 1024 * 1024;
+// Pictures are committed sooner: each commit also lets their pages leave the cache.
+constexpr qsizetype kBatchBlobBytes = 4 * 1024 * 1024;
 
 // About what a statement kept for a replay occupies: its text, its blob and its bound
 // values with their texts.
@@ -382,17 +384,25 @@ void CatalogueDatabase::beginBatch() {
     if (!m_db || m_inBatch) return;
     m_pending.clear();
     m_pendingBytes = 0;
+    m_pendingBlobBytes = 0;
     if (beginTransaction()) m_inBatch = true;
 }
 
 void CatalogueDatabase::recordInBatch(Pending p) {
     // The statement text is shared by every row of a prepared statement; count it once.
     m_pendingBytes += keptBytes(p.bound ? QString() : p.sql, p.blob, p.values);
+    m_pendingBlobBytes += p.blob.size();
     m_pending.push_back(std::move(p));
-    if (int(m_pending.size()) < kBatchStatements && m_pendingBytes < kBatchBytes) return;
+    if (int(m_pending.size()) < kBatchStatements && m_pendingBytes < kBatchBytes && m_pendingBlobBytes < kBatchBlobBytes)
+        return;
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        const bool pictures = m_pendingBlobBytes >= kBatchBlobBytes;
         m_pending.clear();
         m_pendingBytes = 0;
+        m_pendingBlobBytes = 0;
+        // Pictures fill the page cache with pages that are never read again; let them
+        // go, so that memory stays the same however many pictures a run stores.
+        if (pictures) sqlite3_db_release_memory(m_db);
     } else {
         replayPending();
     }
@@ -408,6 +418,7 @@ void CatalogueDatabase::replayPending() {
     std::vector<Pending> pending;
     pending.swap(m_pending);
     m_pendingBytes = 0;
+    m_pendingBlobBytes = 0;
     // Each statement on its own now, as without grouping: one that fails this time
     // is reported with its own message.
     for (const Pending& p : pending) {
@@ -427,6 +438,7 @@ void CatalogueDatabase::commitBatch() {
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
         m_pending.clear();
         m_pendingBytes = 0;
+        m_pendingBlobBytes = 0;
         return;
     }
     replayPending();

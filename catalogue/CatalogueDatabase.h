@@ -122,6 +122,7 @@ private:
     bool m_inBatch = false;
     std::vector<Pending> m_pending;
     qsizetype m_pendingBytes = 0;
+    qsizetype m_pendingBlobBytes = 0; // pictures and animations among m_pendingBytes
     std::vector<std::pair<QString, sqlite3_stmt*>> m_cached;
 };
 
