@@ -496,11 +496,18 @@ QWidget* MainWindow::buildPage5() {
 // ------------------------------------------------------------------ feedback
 
 void MainWindow::repaintNow() {
-    // Long work runs on this thread; repainting at each report keeps the window
-    // current, and letting paint and timer events through (never user input) every
-    // so often keeps the desktop from marking the window as hung.
-    repaint();
+    // Long work runs on this thread; repainting at each report keeps the window current.
+    // A run reports once per model, so repaints are spaced (25 a second is smooth; the
+    // latest state is always painted by the next one or when the work returns), and
+    // paint and timer events (never user input) are let through so the desktop does not
+    // mark the window as hung.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - m_lastRepaint >= 40) {
+        m_lastRepaint = now;
+        repaint();
+    } else {
+        update();
+    }
     if (now - m_lastEventPump > 100) {
         m_lastEventPump = now;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -145,6 +145,7 @@ private:
     QStringList FTreeViewSelectedItemsList;
     double m_progressPos = 0;
     qint64 m_lastEventPump = 0;
+    qint64 m_lastRepaint = 0;
 
     // controls
     Wizard* m_wizard = nullptr;

@@ -15,8 +15,9 @@ struct RegionalSettings {
     static RegionalSettings comma() { return {QLatin1Char(','), QLatin1Char('.')}; }
     static RegionalSettings fullStop() { return {QLatin1Char('.'), QLatin1Char(',')}; }
 
-    /// Converts text as a decimal number with these separators: optional sign,
-    /// thousands separators allowed between digit groups, one decimal separator.
+    /// Converts text as a decimal number with these separators: optional sign, digits,
+    /// at most one decimal separator, an optional exponent; blanks around it are
+    /// ignored. Thousands separators are not accepted (as the system's own conversion).
     /// Returns false when the text is not such a number.
     bool toDouble(const QString& text, double* value) const;
 };
