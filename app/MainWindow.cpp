@@ -209,7 +209,7 @@ QWidget* MainWindow::buildPage2() {
     cxCreationDateFrom->setObjectName(QStringLiteral("cxCreationDateFrom"));
     cxCreationDateTo = new OptionalDateEdit(page);
     cxCreationDateTo->setObjectName(QStringLiteral("cxCreationDateTo"));
-    lblCreationDateFrom = buddyLabel(tr("Creation Date &From"), cxCreationDateFrom, page);
+    lblCreationDateFrom = buddyLabel(tr("Creation Date F&rom"), cxCreationDateFrom, page);
     lblCreationDateTo = buddyLabel(tr("Creation Date &To"), cxCreationDateTo, page);
     lblCreationDateTo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     lblCreationDateTo->setMinimumWidth(lblCreationDateTo->fontMetrics().horizontalAdvance(QStringLiteral("Creation Date To")) + 8);
@@ -256,7 +256,7 @@ QWidget* MainWindow::buildPage2() {
     edtTVL3CSVFile->setObjectName(QStringLiteral("edtTVL3CSVFile"));
     edtTVL3CSVFile->setToolTip(QStringLiteral("Default on \"C:\\Program files\\Tavolux 3\\IO\\models-export.csv\""));
     auto* btnTVL = browseButton(tvl, QStringLiteral("btnTVL3CSVFile"), tr("Choose the TVL CSV file"));
-    f1->addRow(buddyLabel(tr("TVL CSV &File"), edtTVL3CSVFile, tvl), withButton(tvl, edtTVL3CSVFile, btnTVL));
+    f1->addRow(buddyLabel(tr("TVL CSV Fi&le"), edtTVL3CSVFile, tvl), withButton(tvl, edtTVL3CSVFile, btnTVL));
     lblTVLInstructions = new QLabel(tvl);
     lblTVLInstructions->setObjectName(QStringLiteral("lblTVLInstructions"));
     lblTVLInstructions->setWordWrap(true);
@@ -275,7 +275,7 @@ QWidget* MainWindow::buildPage2() {
     auto* btnVar = browseButton(csv, QStringLiteral("btnVariants"), tr("Choose the variants file"));
     cxValidation = new QPushButton(QStringLiteral("&Validate"), csv);
     cxValidation->setObjectName(QStringLiteral("cxValidation"));
-    f2->addRow(buddyLabel(tr("CSV &File"), edtCSVFile, csv), withButton(csv, edtCSVFile, btnCsv));
+    f2->addRow(buddyLabel(tr("CSV Fi&le"), edtCSVFile, csv), withButton(csv, edtCSVFile, btnCsv));
     f2->addRow(buddyLabel(tr("Va&riants File"), edtVariants, csv), withButton(csv, edtVariants, btnVar));
     auto* validateRow = new QHBoxLayout;
     validateRow->addWidget(cxValidation);
@@ -425,7 +425,7 @@ QWidget* MainWindow::buildPage4() {
     edtLogoLink = new QLineEdit(cxGroupBoxPage4);
     edtLogoLink->setObjectName(QStringLiteral("edtLogoLink"));
     edtLogoLink->setPlaceholderText(QStringLiteral("https://www.example.com"));
-    f->addRow(buddyLabel(tr("&Home Page"), edtLogoLink, cxGroupBoxPage4), edtLogoLink);
+    f->addRow(buddyLabel(tr("Ho&me Page"), edtLogoLink, cxGroupBoxPage4), edtLogoLink);
 
     edtSplashScreenHorizontal = new QLineEdit(cxGroupBoxPage4);
     edtSplashScreenHorizontal->setObjectName(QStringLiteral("edtSplashScreenHorizontal"));
