@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +22,16 @@ void onTerminate(int) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Without a display Qt would abort with a terse platform-plugin error; say what is
+    // needed instead.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("Brevant is a desktop program and needs a graphical display, but none is set "
+                   "(DISPLAY is empty).\nStart it from a desktop session, or on a virtual display: "
+                   "xvfb-run -a brevant\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevant"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quarzel Data Import Utility"));
