@@ -774,14 +774,15 @@ bool MainWindow::enterSelectionPage() {
         if (!FDbConnected) return false;
         if (!m_selection->build(m_photoLoader.familyTriples(), m_paths.treePath())) return false;
     } else if (type == 1 || type == 2) {
-        loadCsvModels(type == 1 ? edtTVL3CSVFile->text() : edtCSVFile->text());
         loaded = true;
+        // A row that stopped the load has been reported; the page does not change.
+        if (!loadCsvModels(type == 1 ? edtTVL3CSVFile->text() : edtCSVFile->text())) return false;
         if (!m_selection->buildFromTripleTable(m_paths.treePath())) return false;
     }
     return true;
 }
 
-void MainWindow::loadCsvModels(const QString& fileName) {
+bool MainWindow::loadCsvModels(const QString& fileName) {
     CsvLoadOptions options;
     options.utf8Encoding = m_config.utf8Encoding;
     options.trimFields = m_config.trimFields;
@@ -790,14 +791,11 @@ void MainWindow::loadCsvModels(const QString& fileName) {
     struct RestoreCursor { ~RestoreCursor() { QApplication::restoreOverrideCursor(); } } restore;
     const CsvLoadResult result = m_csvLoader.load(fileName, options);
     if (result.currency) FsCurrency = *result.currency;
-    if (!result.completed) {
-        // The loader has shown what stopped it; the rows before it stay loaded.
-        cxGridModel->setTable(&m_models);
-        return;
-    }
+    if (!result.completed) return false;
     cxGridModel->setTable(&m_models);
     FActiveLanguageLCID = result.activeLanguageLcid;
     m_selection->fillLanguageCombo();
+    return true;
 }
 
 // ------------------------------------------------------------------ generation

@@ -110,7 +110,8 @@ private:
     void guarded(const std::function<void()>& work);
     void endProcess();
     void flushConfigurationLog();
-    void loadCsvModels(const QString& fileName);
+    /// False when a row stopped the load (the loader has shown why).
+    bool loadCsvModels(const QString& fileName);
     void cxGenerateClick();
     void repaintNow();
 

@@ -96,6 +96,21 @@ TEST_F(WizardFlowTest, BackFromTheOptionsPageReloadsAndIsRefusedWhenTheFileHasGo
     EXPECT_EQ(ui.calls, QStringList{QStringLiteral("error: Please specify a TVL CSV file path")});
 }
 
+TEST_F(WizardFlowTest, ARowThatStopsTheLoadKeepsTheWizardOnTheSourcePage) {
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("SHORT1,1,1040,too few fields\r\n");
+    }
+    auto w = openWithCsv(2);
+    ASSERT_TRUE(w->wizard()->goTo(1));
+    EXPECT_FALSE(w->wizard()->goTo(2));
+    EXPECT_EQ(w->wizard()->currentIndex(), 1);
+    ASSERT_EQ(ui.calls.size(), 1);
+    EXPECT_TRUE(ui.calls.first().startsWith(QStringLiteral("error: "))) << ui.calls.first().toStdString();
+    EXPECT_TRUE(ui.calls.first().contains(QLatin1String("6"))) << "names the row: " << ui.calls.first().toStdString();
+}
+
 TEST_F(WizardFlowTest, NextOnTheOptionsPageGeneratesTheCatalogueAndEndsOnTheLastPage) {
     auto w = openWithCsv(2);
     ASSERT_TRUE(w->wizard()->goTo(1));
