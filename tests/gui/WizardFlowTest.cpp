@@ -108,7 +108,7 @@ TEST_F(WizardFlowTest, ARowThatStopsTheLoadKeepsTheWizardOnTheSourcePage) {
     EXPECT_EQ(w->wizard()->currentIndex(), 1);
     ASSERT_EQ(ui.calls.size(), 1);
     EXPECT_TRUE(ui.calls.first().startsWith(QStringLiteral("error: "))) << ui.calls.first().toStdString();
-    EXPECT_TRUE(ui.calls.first().contains(QLatin1String("6"))) << "names the row: " << ui.calls.first().toStdString();
+    EXPECT_TRUE(ui.calls.first().contains(QLatin1String("Row 6"))) << ui.calls.first().toStdString();
 }
 
 TEST_F(WizardFlowTest, NextOnTheOptionsPageGeneratesTheCatalogueAndEndsOnTheLastPage) {
