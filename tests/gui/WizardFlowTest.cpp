@@ -111,6 +111,25 @@ TEST_F(WizardFlowTest, ARowThatStopsTheLoadKeepsTheWizardOnTheSourcePage) {
     EXPECT_TRUE(ui.calls.first().contains(QLatin1String("Row 6"))) << ui.calls.first().toStdString();
 }
 
+TEST_F(WizardFlowTest, AFileWithoutTheModelHeaderEndsTheProgramAfterItsMessage) {
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not,a,model,file\r\n1,2,3,4\r\n");
+    }
+    auto w = openWithCsv(2);
+    ASSERT_TRUE(w->wizard()->goTo(1));
+    EXPECT_FALSE(w->wizard()->goTo(2));
+    EXPECT_EQ(ui.calls, QStringList{QStringLiteral("message: Incorrect CSV File")});
+    EXPECT_TRUE(w->startupEnded());
+    EXPECT_EQ(w->exitCode(), 1);
+    QFile log(paths.logPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_FALSE(text.contains("Incorrect CSV File"));
+    EXPECT_TRUE(text.endsWith(": ImportOrvexToIphone closing\r\n")) << text.toStdString();
+}
+
 TEST_F(WizardFlowTest, NextOnTheOptionsPageGeneratesTheCatalogueAndEndsOnTheLastPage) {
     auto w = openWithCsv(2);
     ASSERT_TRUE(w->wizard()->goTo(1));
