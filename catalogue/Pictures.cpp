@@ -46,18 +46,24 @@ PictureFormat PictureFormatOf(const QString& path) {
     return PictureFormat::None;
 }
 
-QString JoinPath(const QString& folder, const QString& relative) {
-    QString out = folder;
-    if (!out.endsWith(QLatin1Char('/'))) out += QLatin1Char('/');
-    QString rel = relative;
-    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return out + rel;
+namespace {
+
+QString severalFilesLine(const char* what, const QString& written, const QStringList& files) {
+    return QStringLiteral("%1 file \"%2\" not found as written; it matches several files when letter case is ignored, "
+                          "so none is used: %3")
+        .arg(QLatin1String(what), written, files.join(QStringLiteral(", ")));
 }
 
-QString PictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath) {
-    const QString file = JoinPath(imagePath, row.text(Field::PATH_RELATIVA));
+} // namespace
+
+ModelFile PictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath,
+                        CaseInsensitivePaths& paths) {
+    const QString relative = row.text(Field::PATH_RELATIVA);
     // A folder is not a picture file (an empty PATH_RELATIVA names the folder itself).
-    return QFileInfo(file).isFile() ? file : noImagePath;
+    const PathMatch match = paths.find(imagePath, relative);
+    if (!match.path.isEmpty()) return {match.path, {}};
+    if (match.several.isEmpty()) return {noImagePath, {}};
+    return {noImagePath, severalFilesLine("Picture", JoinPath(imagePath, relative), match.several)};
 }
 
 bool ModelGetsPicture(const QString& pictureFile, const QString& noImagePath, bool noImagePlaceholder) {
@@ -65,9 +71,15 @@ bool ModelGetsPicture(const QString& pictureFile, const QString& noImagePath, bo
     return ownPicture || noImagePlaceholder;
 }
 
-QString AnimationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath) {
-    if (importType == 0) return JoinPath(animationPath, row.text(Field::ANIMAZIONE));
-    return JoinPath(imagePath, row.text(Field::FILE_PATH_VIDEO));
+ModelFile AnimationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath,
+                          CaseInsensitivePaths& paths) {
+    const QString& folder = importType == 0 ? animationPath : imagePath;
+    const QString relative = row.text(importType == 0 ? Field::ANIMAZIONE : Field::FILE_PATH_VIDEO);
+    const PathMatch match = paths.find(folder, relative);
+    if (!match.path.isEmpty()) return {match.path, {}};
+    const QString written = JoinPath(folder, relative);
+    if (match.several.isEmpty()) return {written, {}};
+    return {written, severalFilesLine("Animation", written, match.several)};
 }
 
 bool ModelHasAnimation(const ModelRow& row, int importType) {

@@ -63,10 +63,13 @@ TEST(PictureFile, NoImageRuleComparesPathsExactly) {
     struct Case {
         const char* relative;
         bool own;
-    } cases[] = {{"sub/r.jpg", true}, {"sub\\r.jpg", true}, {"sub/R.jpg", false}, {"sub", false}, {"", false}};
+    } cases[] = {{"sub/r.jpg", true}, {"sub\\r.jpg", true}, {"sub/R.jpg", true}, {"sub", false}, {"", false}};
     for (const Case& c : cases) {
         row.setText(Field::PATH_RELATIVA, QLatin1String(c.relative));
-        const QString file = PictureFileOf(row, imagePath, noImage);
+        CaseInsensitivePaths paths;
+        const ModelFile found = PictureFileOf(row, imagePath, noImage, paths);
+        const QString& file = found.file;
+        EXPECT_TRUE(found.logLine.isEmpty()) << c.relative;
         EXPECT_EQ(file != noImage, c.own) << c.relative;
         EXPECT_EQ(ModelGetsPicture(file, noImage, false), c.own) << c.relative;
         EXPECT_TRUE(ModelGetsPicture(file, noImage, true)) << c.relative;
