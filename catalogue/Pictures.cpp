@@ -123,6 +123,13 @@ int jpegShrinkFor(int width, int height, QSize target) {
     return 1;
 }
 
+// The EXIF orientation (1 to 8); 1, upright as stored, when the file has none.
+int orientationOf(const vips::VImage& image) {
+    if (image.get_typeof(VIPS_META_ORIENTATION) == 0) return 1;
+    const int orientation = image.get_int(VIPS_META_ORIENTATION);
+    return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
 vips::VImage loadPicture(const QByteArray& path, PictureFormat format, int shrink) {
     using vips::VImage;
     // A truncated file is an error, not a picture with a grey lower part stored
@@ -154,7 +161,16 @@ PreparedPicture PreparePicture(const QString& file, int qualityIndex, int maxAre
         if (qint64(width) * qint64(height) > kMaxPicturePixels)
             throw VipsFailure{QStringLiteral("Picture too large: %1 x %2 pixels").arg(width).arg(height)};
 
-        const QSize target = StoredPictureSize(width, height, qualityIndex, maxArea);
+        // A camera or phone writes the pixels as its sensor lies and tells in the
+        // orientation tag how the picture was held; the stored picture is upright, and
+        // the area rule applies to the upright picture. The turn comes last, on the
+        // reduced picture in memory, where it costs little: until then the target
+        // is given in the file's own orientation.
+        const int orientation = orientationOf(header);
+        const bool sidewaysInFile = orientation >= 5;
+        const QSize upright = sidewaysInFile ? QSize(height, width) : QSize(width, height);
+        const QSize uprightTarget = StoredPictureSize(upright.width(), upright.height(), qualityIndex, maxArea);
+        const QSize target = sidewaysInFile ? uprightTarget.transposed() : uprightTarget;
         if (target == QSize(width, height)) {
             picture = header;
         } else {
@@ -172,6 +188,8 @@ PreparedPicture PreparePicture(const QString& file, int qualityIndex, int maxAre
         }
         // Decode now, so that a damaged file is told apart from a failing encoder.
         picture = picture.copy_memory();
+        // Also drops the orientation tag, so that no viewer turns the picture again.
+        if (orientation != 1) picture = picture.autorot();
     } catch (const VipsFailure& f) {
         result.status = PreparedPicture::Status::LoadFailed;
         result.error = f.message;

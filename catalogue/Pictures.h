@@ -75,9 +75,10 @@ struct PreparedPicture {
     QString error;     ///< the imaging library's message
 };
 
-/// Reads file as PNG or JPEG (by its name), brings it to StoredPictureSize with
-/// bicubic resampling when the size changes, and encodes it as PNG or as baseline
-/// JPEG of quality 80. Safe to call from several threads at once (after InitImaging).
+/// Reads file as PNG or JPEG (by its name), turns it upright by its EXIF orientation,
+/// brings it to StoredPictureSize (of the upright picture) with bicubic resampling
+/// when the size changes, and encodes it as PNG or as baseline JPEG of quality 80,
+/// without an orientation tag. Safe to call from several threads at once (after InitImaging).
 PreparedPicture PreparePicture(const QString& file, int qualityIndex, int maxArea);
 
 /// The statement that stores a model's picture: by barcode when it has one (not
