@@ -140,9 +140,11 @@ struct GenerateDatabase::Loop {
     const int count;
     std::unique_ptr<PicturePrefetcher> prefetcher;
     QHash<int, QString> submitted;   // model position → picture file queued for it
-    QHash<int, QString> pictureFiles; // model position → its picture file, worked out ahead
+    QHash<int, ModelFile> pictureFiles; // model position → its picture file, worked out ahead
     QSet<int> knownPresent;           // models already found in the catalogue ahead of their turn
     int nextToPlan = 0;
+    // Folder listings for finding files named in another letter case, kept for the run.
+    CaseInsensitivePaths paths{run.m_in.folderListed};
 
     bool wantsPicture(const QString& file) const {
         return ModelGetsPicture(file, run.m_in.noImagePath, run.m_in.noImagePlaceholder);
@@ -156,8 +158,9 @@ struct GenerateDatabase::Loop {
         if (run.m_in.pictureWorkers <= 0) return;
         for (; nextToPlan < count && nextToPlan <= last; ++nextToPlan) {
             const ModelRow& row = run.m_table.visibleRow(nextToPlan);
-            const QString file = PictureFileOf(row, run.m_in.imagePath, run.m_in.noImagePath);
-            pictureFiles.insert(nextToPlan, file);
+            const ModelFile found = PictureFileOf(row, run.m_in.imagePath, run.m_in.noImagePath, paths);
+            pictureFiles.insert(nextToPlan, found);
+            const QString& file = found.file;
             if (!wantsPicture(file) || PictureFormatOf(file) == PictureFormat::None) continue;
             bool present = true;
             try {
@@ -212,7 +215,10 @@ struct GenerateDatabase::Loop {
     }
 
     void storeAnimation(const ModelRow& row) {
-        const QString file = AnimationFileOf(row, run.m_in.importType, run.m_in.imagePath, run.m_in.animationPath);
+        const ModelFile animation =
+            AnimationFileOf(row, run.m_in.importType, run.m_in.imagePath, run.m_in.animationPath, paths);
+        if (!animation.logLine.isEmpty()) run.m_feedback.logLine(animation.logLine);
+        const QString& file = animation.file;
         const QString suffix = QStringLiteral(" on TMemoryStream di ") + file;
         QByteArray bytes;
         QString statement;
@@ -241,8 +247,9 @@ struct GenerateDatabase::Loop {
                        QLatin1Char(',') + row.text(Field::TITOLO) + QLatin1Char(',') +
                        row.text(Field::ID_ANB_ART_COLORI) + QStringLiteral("<=="));
         planAhead(pos + kLookAhead);
-        const QString pictureFile = pictureFiles.contains(pos) ? pictureFiles.take(pos)
-                                                               : PictureFileOf(row, in.imagePath, in.noImagePath);
+        const ModelFile found = pictureFiles.contains(pos) ? pictureFiles.take(pos)
+                                                           : PictureFileOf(row, in.imagePath, in.noImagePath, paths);
+        const QString& pictureFile = found.file;
 
         // A model found ahead of its turn is still there: the loop deletes nothing.
         const bool present = knownPresent.remove(pos) || db.existsWith(QLatin1String(kBoundLookup), lookupValues(row));
@@ -253,6 +260,7 @@ struct GenerateDatabase::Loop {
         if (!present) {
             db.executeBound(BoundTemplateText(false), values, SqlMode::Logged);
             // Picture and animation are tried even when the INSERT failed.
+            if (!found.logLine.isEmpty()) fb.logLine(found.logLine);
             if (wantsPicture(pictureFile)) storePicture(pos, row, pictureFile);
             else forget(pos);
             if (ModelHasAnimation(row, in.importType)) storeAnimation(row);

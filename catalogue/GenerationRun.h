@@ -52,6 +52,8 @@ struct GenerationInputs {
     std::function<void()> tickUpdateExisting;
     /// The model loop starts: switch the model preview off until the next load.
     std::function<void()> previewOff;
+    /// A folder was listed to find a file named in another letter case.
+    std::function<void(const QString& folder)> folderListed;
 };
 
 /// What the window does after a run (see FinishGenerationRun).

@@ -46,18 +46,24 @@ PictureFormat PictureFormatOf(const QString& path) {
     return PictureFormat::None;
 }
 
-QString JoinPath(const QString& folder, const QString& relative) {
-    QString out = folder;
-    if (!out.endsWith(QLatin1Char('/'))) out += QLatin1Char('/');
-    QString rel = relative;
-    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return out + rel;
+namespace {
+
+QString severalFilesLine(const char* what, const QString& written, const QStringList& files) {
+    return QStringLiteral("%1 file \"%2\" not found as written; it matches several files when letter case is ignored, "
+                          "so none is used: %3")
+        .arg(QLatin1String(what), written, files.join(QStringLiteral(", ")));
 }
 
-QString PictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath) {
-    const QString file = JoinPath(imagePath, row.text(Field::PATH_RELATIVA));
+} // namespace
+
+ModelFile PictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath,
+                        CaseInsensitivePaths& paths) {
+    const QString relative = row.text(Field::PATH_RELATIVA);
     // A folder is not a picture file (an empty PATH_RELATIVA names the folder itself).
-    return QFileInfo(file).isFile() ? file : noImagePath;
+    const PathMatch match = paths.find(imagePath, relative);
+    if (!match.path.isEmpty()) return {match.path, {}};
+    if (match.several.isEmpty()) return {noImagePath, {}};
+    return {noImagePath, severalFilesLine("Picture", JoinPath(imagePath, relative), match.several)};
 }
 
 bool ModelGetsPicture(const QString& pictureFile, const QString& noImagePath, bool noImagePlaceholder) {
@@ -65,9 +71,15 @@ bool ModelGetsPicture(const QString& pictureFile, const QString& noImagePath, bo
     return ownPicture || noImagePlaceholder;
 }
 
-QString AnimationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath) {
-    if (importType == 0) return JoinPath(animationPath, row.text(Field::ANIMAZIONE));
-    return JoinPath(imagePath, row.text(Field::FILE_PATH_VIDEO));
+ModelFile AnimationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath,
+                          CaseInsensitivePaths& paths) {
+    const QString& folder = importType == 0 ? animationPath : imagePath;
+    const QString relative = row.text(importType == 0 ? Field::ANIMAZIONE : Field::FILE_PATH_VIDEO);
+    const PathMatch match = paths.find(folder, relative);
+    if (!match.path.isEmpty()) return {match.path, {}};
+    const QString written = JoinPath(folder, relative);
+    if (match.several.isEmpty()) return {written, {}};
+    return {written, severalFilesLine("Animation", written, match.several)};
 }
 
 bool ModelHasAnimation(const ModelRow& row, int importType) {
@@ -111,6 +123,13 @@ int jpegShrinkFor(int width, int height, QSize target) {
     return 1;
 }
 
+// The EXIF orientation (1 to 8); 1, upright as stored, when the file has none.
+int orientationOf(const vips::VImage& image) {
+    if (image.get_typeof(VIPS_META_ORIENTATION) == 0) return 1;
+    const int orientation = image.get_int(VIPS_META_ORIENTATION);
+    return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
 vips::VImage loadPicture(const QByteArray& path, PictureFormat format, int shrink) {
     using vips::VImage;
     // A truncated file is an error, not a picture with a grey lower part stored
@@ -142,7 +161,16 @@ PreparedPicture PreparePicture(const QString& file, int qualityIndex, int maxAre
         if (qint64(width) * qint64(height) > kMaxPicturePixels)
             throw VipsFailure{QStringLiteral("Picture too large: %1 x %2 pixels").arg(width).arg(height)};
 
-        const QSize target = StoredPictureSize(width, height, qualityIndex, maxArea);
+        // A camera or phone writes the pixels as its sensor lies and tells in the
+        // orientation tag how the picture was held; the stored picture is upright, and
+        // the area rule applies to the upright picture. The turn comes last, on the
+        // reduced picture in memory, where it costs little: until then the target
+        // is given in the file's own orientation.
+        const int orientation = orientationOf(header);
+        const bool sidewaysInFile = orientation >= 5;
+        const QSize upright = sidewaysInFile ? QSize(height, width) : QSize(width, height);
+        const QSize uprightTarget = StoredPictureSize(upright.width(), upright.height(), qualityIndex, maxArea);
+        const QSize target = sidewaysInFile ? uprightTarget.transposed() : uprightTarget;
         if (target == QSize(width, height)) {
             picture = header;
         } else {
@@ -160,6 +188,8 @@ PreparedPicture PreparePicture(const QString& file, int qualityIndex, int maxAre
         }
         // Decode now, so that a damaged file is told apart from a failing encoder.
         picture = picture.copy_memory();
+        // Also drops the orientation tag, so that no viewer turns the picture again.
+        if (orientation != 1) picture = picture.autorot();
     } catch (const VipsFailure& f) {
         result.status = PreparedPicture::Status::LoadFailed;
         result.error = f.message;

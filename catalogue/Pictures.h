@@ -3,6 +3,8 @@
 // the image-quality rule that limits its pixel area, preparing the stored JPEG or PNG
 // (thread-safe, so pictures can be prepared ahead on worker threads), and the
 // statements that store them.
+#include "sources/CaseInsensitivePaths.h"
+
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -38,13 +40,19 @@ enum class PictureFormat { None, Png, Jpeg };
 /// ".PNG" anywhere in the upper-cased path → PNG, else ".JPG" → JPEG, else none.
 PictureFormat PictureFormatOf(const QString& path);
 
-/// folder with a "/" added when it has none, followed by relative (whose Windows
-/// separators become "/", since sources made on Windows write them).
-QString JoinPath(const QString& folder, const QString& relative);
+/// A model's picture or animation file, with the run-log line its look-up left (empty
+/// when there is nothing to say).
+struct ModelFile {
+    QString file;
+    QString logLine;
+};
 
 /// The picture file of a model: Image Path + PATH_RELATIVA when that names an existing
-/// file, else the no-image picture.
-QString PictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath);
+/// file, written in any letter case (see CaseInsensitivePaths), else the no-image
+/// picture. When several files match without regard to case, none is used and
+/// logLine names them.
+ModelFile PictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath,
+                        CaseInsensitivePaths& paths);
 
 /// Whether a new model gets a picture. Unticked "No Image Placeholder": only a picture
 /// of its own. Ticked: also the no-image picture when it has none of its own.
@@ -53,7 +61,10 @@ bool ModelGetsPicture(const QString& pictureFile, const QString& noImagePath, bo
 
 /// The animation file of a model and whether it has one: import type 0 uses the
 /// Animation Path and ANIMAZIONE, the CSV types the Image Path and FILE_PATH_VIDEO.
-QString AnimationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath);
+/// The file is looked up as PictureFileOf does; when none (or several) match, the
+/// path as written is returned, and reading it fails as it would have.
+ModelFile AnimationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath,
+                          CaseInsensitivePaths& paths);
 bool ModelHasAnimation(const ModelRow& row, int importType);
 
 /// A picture read, resized and encoded for storing. Exactly one of the three holds.
@@ -64,9 +75,10 @@ struct PreparedPicture {
     QString error;     ///< the imaging library's message
 };
 
-/// Reads file as PNG or JPEG (by its name), brings it to StoredPictureSize with
-/// bicubic resampling when the size changes, and encodes it as PNG or as baseline
-/// JPEG of quality 80. Safe to call from several threads at once (after InitImaging).
+/// Reads file as PNG or JPEG (by its name), turns it upright by its EXIF orientation,
+/// brings it to StoredPictureSize (of the upright picture) with bicubic resampling
+/// when the size changes, and encodes it as PNG or as baseline JPEG of quality 80,
+/// without an orientation tag. Safe to call from several threads at once (after InitImaging).
 PreparedPicture PreparePicture(const QString& file, int qualityIndex, int maxArea);
 
 /// The statement that stores a model's picture: by barcode when it has one (not

@@ -65,6 +65,9 @@ void MakeSplashScreens(const QString& pictureFile, const QString& outputFolder, 
         vips::VImage picture = vips::VImage::new_from_buffer(
             bytes.constData(), size_t(bytes.size()), "",
             vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        // A photo from a camera or phone is turned upright by its orientation tag
+        // (which goes with the turn) before it is brought to the splash size.
+        picture = picture.autorot();
         if (picture.width() != kSplashWidth || picture.height() != kSplashHeight) {
             picture = picture.resize(double(kSplashWidth) / picture.width(),
                                      vips::VImage::option()

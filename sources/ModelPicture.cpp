@@ -1,16 +1,18 @@
 #include "ModelPicture.h"
 
-#include <QFileInfo>
+#include "CaseInsensitivePaths.h"
 
 namespace brevant {
 
 QString ModelPictureFile(const QString& imagePath, const QString& pathRelativa, const QString& noImageFile) {
     if (imagePath.isEmpty() || pathRelativa.isEmpty()) return noImageFile;
-    QString path = imagePath;
-    if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\'))) path += QLatin1Char('/');
-    path += pathRelativa;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QFileInfo(path).isFile() ? path : noImageFile;
+    QString folder = imagePath;
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // The preview shows the picture the run will store, found by the same rule; one
+    // look-up per shown model, so the folder listings are not kept.
+    CaseInsensitivePaths paths;
+    const QString file = paths.find(folder, pathRelativa).path;
+    return file.isEmpty() ? noImageFile : file;
 }
 
 } // namespace brevant

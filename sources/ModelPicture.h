@@ -6,7 +6,8 @@ namespace brevant {
 /// The picture the model preview shows for a model: the Image Path (a path separator
 /// added when missing) followed by the model's PATH_RELATIVA when both are set and a
 /// file is there; otherwise noImageFile. Relative paths written the Windows way (with
-/// backslashes) are looked up with forward slashes.
+/// backslashes, in another letter case) are found as the generation run finds them
+/// (CaseInsensitivePaths); when several files match, noImageFile.
 QString ModelPictureFile(const QString& imagePath, const QString& pathRelativa, const QString& noImageFile);
 
 } // namespace brevant

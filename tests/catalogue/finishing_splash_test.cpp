@@ -106,6 +106,35 @@ INSTANTIATE_TEST_SUITE_P(Finishing, SplashSizeTest,
                                            SizeCase{"Small300x500", 300, 500}, SizeCase{"Large2000x1500", 2000, 1500}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SplashFixture, PhotosAreTurnedUprightByTheirOrientationTag) {
+    struct Case {
+        int orientation, uprightW, uprightH;
+    } const cases[] = {{6, 768, 1024}, {8, 768, 1024}, {3, 768, 1024}, {6, 1024, 768}};
+    for (const Case& c : cases) {
+        const VImage upright = testPicture(c.uprightW, c.uprightH);
+        // The pixels as the camera's sensor wrote them, and the tag that says how to turn them.
+        VImage sensor = (c.orientation == 6 ? upright.rot270() : c.orientation == 8 ? upright.rot90() : upright.rot180()).copy();
+        sensor.set(VIPS_META_ORIENTATION, c.orientation);
+        const QByteArray bytes = jpegBytes(sensor);
+        ASSERT_EQ(VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "").get_int(VIPS_META_ORIENTATION),
+                  c.orientation);
+        const QString pic = picture("photo.jpg", bytes);
+
+        MakeSplashScreens(pic, out, QStringLiteral("up.jpg"), QStringLiteral("down.jpg"), feedback);
+
+        const VImage up = load(outFile("up.jpg"));
+        const VImage down = load(outFile("down.jpg"));
+        ASSERT_EQ(up.width(), 768) << c.orientation;
+        ASSERT_EQ(up.height(), 1024) << c.orientation;
+        EXPECT_EQ(up.get_typeof(VIPS_META_ORIENTATION), GType(0)) << "no viewer may turn it again";
+        EXPECT_GT(up.extract_area(0, 0, 768 / 4 - 8, 1024 / 4 - 8).avg(), 240.0) << c.orientation;
+        EXPECT_LT(up.extract_area(768 - 160, 1024 - 200, 160, 200).avg(), 200.0) << c.orientation;
+        if (c.uprightW == 768) EXPECT_LT(meanDifference(up, upright), 3.0) << c.orientation << ": not resampled";
+        EXPECT_LT(meanDifference(up.rot180(), down), 3.0) << c.orientation;
+    }
+    EXPECT_TRUE(feedback.logLines.isEmpty());
+}
+
 TEST_F(SplashFixture, PictureThatIsNotAJpegIsLoggedAndWritesNothing) {
     VipsBlob* blob = testPicture(64, 64).pngsave_buffer();
     size_t len = 0;

@@ -1,5 +1,8 @@
 // Picture rules and preparation: sizes, formats, encodings and the statements that
 // store pictures and animations.
+// vips before Qt: glib names a struct member "signals", a Qt macro.
+#include <vips/vips8>
+
 #include "catalogue/Imaging.h"
 #include "catalogue/Pictures.h"
 #include "sources/ModelTable.h"
@@ -63,10 +66,13 @@ TEST(PictureFile, NoImageRuleComparesPathsExactly) {
     struct Case {
         const char* relative;
         bool own;
-    } cases[] = {{"sub/r.jpg", true}, {"sub\\r.jpg", true}, {"sub/R.jpg", false}, {"sub", false}, {"", false}};
+    } cases[] = {{"sub/r.jpg", true}, {"sub\\r.jpg", true}, {"sub/R.jpg", true}, {"sub", false}, {"", false}};
     for (const Case& c : cases) {
         row.setText(Field::PATH_RELATIVA, QLatin1String(c.relative));
-        const QString file = PictureFileOf(row, imagePath, noImage);
+        CaseInsensitivePaths paths;
+        const ModelFile found = PictureFileOf(row, imagePath, noImage, paths);
+        const QString& file = found.file;
+        EXPECT_TRUE(found.logLine.isEmpty()) << c.relative;
         EXPECT_EQ(file != noImage, c.own) << c.relative;
         EXPECT_EQ(ModelGetsPicture(file, noImage, false), c.own) << c.relative;
         EXPECT_TRUE(ModelGetsPicture(file, noImage, true)) << c.relative;
@@ -188,6 +194,86 @@ TEST_F(PreparePictureTest, ReducedDecodingKeepsThePictureClose) {
         for (int x = 0; x < 816; x += 4)
             diff += std::abs(qGray(stored.pixel(x, y)) - qGray(reference.pixel(x, y)));
     EXPECT_LT(diff / (204.0 * 153.0), 12.0);
+}
+
+// ---------------------------------------------------------------- orientation
+
+/// Upright, a dark picture with a white block in its top-left corner (a quarter of
+/// each side), so a turn or a mirror is plain to see.
+vips::VImage uprightPicture(int w, int h) {
+    using vips::VImage;
+    VImage xy = VImage::xyz(w, h);
+    VImage rgb = (xy[0] * (128.0 / w)).bandjoin(xy[1] * (128.0 / h)).bandjoin(xy[0] * 0 + 40);
+    rgb = rgb.insert(VImage::black(w / 4, h / 4, VImage::option()->set("bands", 3)) + 255, 0, 0);
+    return rgb.cast(VIPS_FORMAT_UCHAR).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+/// The pixels as a camera held by `orientation` writes them, with the tag that says so.
+vips::VImage asCameraStoresIt(const vips::VImage& upright, int orientation) {
+    vips::VImage sensor = upright;
+    switch (orientation) {
+    case 3: sensor = upright.rot180(); break;
+    case 6: sensor = upright.rot270(); break; // shown turned a quarter clockwise
+    case 8: sensor = upright.rot90(); break;  // shown turned a quarter anticlockwise
+    default: break;
+    }
+    sensor = sensor.copy();
+    sensor.set(VIPS_META_ORIENTATION, orientation);
+    return sensor;
+}
+
+QByteArray takeBytes(VipsBlob* blob) {
+    size_t len = 0;
+    const void* data = vips_blob_get(blob, &len);
+    QByteArray bytes(static_cast<const char*>(data), qsizetype(len));
+    vips_area_unref(VIPS_AREA(blob));
+    return bytes;
+}
+
+int orientationTag(const vips::VImage& image) {
+    return image.get_typeof(VIPS_META_ORIENTATION) ? image.get_int(VIPS_META_ORIENTATION) : 1;
+}
+
+TEST_F(PreparePictureTest, PhotosAreStoredUprightAtTheSizeOfTheUprightPicture) {
+    using vips::VImage;
+    struct Case {
+        const char* name;
+        int orientation, uprightW, uprightH, quality, area;
+        QSize stored;
+    } cases[] = {
+        {"plain.jpg", 1, 400, 300, QualityNoResample, 0, {400, 300}},
+        {"right.jpg", 6, 300, 400, QualityNoResample, 0, {300, 400}},
+        {"left.jpg", 8, 300, 400, QualityNormal, 30000, {150, 200}},
+        {"down.jpg", 3, 400, 300, QualityNormal, 30000, {200, 150}},
+        {"narrow.jpg", 6, 1000, 1001, QualityFine, 1000000, {999, 1000}},
+        // Large enough for the reduced decoding: the turn comes after it.
+        {"phone.jpg", 6, 3000, 4000, QualityNormal, 500000, {612, 816}},
+    };
+    for (const Case& c : cases) {
+        const VImage sensor = asCameraStoresIt(uprightPicture(c.uprightW, c.uprightH), c.orientation);
+        const QByteArray file = takeBytes(sensor.jpegsave_buffer(VImage::option()->set("Q", 95)));
+        // The fixture itself carries the tag, or the case would prove nothing.
+        ASSERT_EQ(orientationTag(VImage::new_from_buffer(file.constData(), size_t(file.size()), "")), c.orientation)
+            << c.name;
+        const QString path = dir.filePath(QLatin1String(c.name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(file);
+        }
+
+        const PreparedPicture p = PreparePicture(path, c.quality, c.area);
+        ASSERT_EQ(p.status, PreparedPicture::Status::Ok) << c.name << ": " << p.error.toStdString();
+        const VImage stored = VImage::new_from_buffer(p.bytes.constData(), size_t(p.bytes.size()), "");
+        EXPECT_EQ(QSize(stored.width(), stored.height()), c.stored) << c.name;
+        EXPECT_EQ(orientationTag(stored), 1) << c.name << ": no viewer may turn it again";
+        // The white block is in the top-left corner, and only there.
+        const int w = stored.width() / 4 - 4, h = stored.height() / 4 - 4;
+        EXPECT_GT(stored.extract_area(0, 0, w, h).avg(), 240.0) << c.name;
+        EXPECT_LT(stored.extract_area(stored.width() - w, 0, w, h).avg(), 150.0) << c.name;
+        EXPECT_LT(stored.extract_area(0, stored.height() - h, w, h).avg(), 150.0) << c.name;
+        EXPECT_LT(stored.extract_area(stored.width() - w, stored.height() - h, w, h).avg(), 150.0) << c.name;
+    }
 }
 
 TEST_F(PreparePictureTest, FileNeitherPngNorJpegGivesAnEmptyValue) {

@@ -1,0 +1,75 @@
+#include "CaseInsensitivePaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace brevant {
+
+QString JoinPath(const QString& folder, const QString& relative) {
+    QString out = folder;
+    if (!out.endsWith(QLatin1Char('/'))) out += QLatin1Char('/');
+    QString rel = relative;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return out + rel;
+}
+
+CaseInsensitivePaths::CaseInsensitivePaths(std::function<void(const QString&)> observer)
+    : m_observer(std::move(observer)) {}
+
+const CaseInsensitivePaths::Listing& CaseInsensitivePaths::listing(const QString& folder) {
+    auto it = m_listings.constFind(folder);
+    if (it != m_listings.constEnd()) return *it;
+    Listing names;
+    // A folder that is missing or unreadable lists nothing, and is remembered so too.
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.reserve(entries.size());
+    for (const QString& name : entries) names[name.toCaseFolded()].append(name);
+    if (m_observer) m_observer(folder);
+    return *m_listings.insert(folder, std::move(names));
+}
+
+PathMatch CaseInsensitivePaths::find(const QString& folder, const QString& relative) {
+    const QString exact = JoinPath(folder, relative);
+    if (QFileInfo(exact).isFile()) return {exact, {}};
+
+    QString rel = relative;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList components = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (components.isEmpty()) return {};
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Every folder reached so far: two folders may differ in letter case only.
+    QStringList prefixes{folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')};
+    QStringList files;
+    for (qsizetype i = 0; i < components.size() && !prefixes.isEmpty(); ++i) {
+        const QString& component = components[i];
+        const bool last = i == components.size() - 1;
+        QStringList next;
+        for (const QString& prefix : std::as_const(prefixes)) {
+            if (component == QLatin1String(".") || component == QLatin1String("..")) {
+                if (last) {
+                    continue; // names a folder, not a file
+                }
+                next << prefix + component + QLatin1Char('/');
+                continue;
+            }
+            for (const QString& name : listing(prefix).value(component.toCaseFolded())) {
+                const QFileInfo info(prefix + name);
+                if (last) {
+                    if (info.isFile()) files << prefix + name;
+                } else if (info.isDir()) {
+                    next << prefix + name + QLatin1Char('/');
+                }
+            }
+        }
+        prefixes = next;
+    }
+    if (files.size() == 1) return {files.front(), {}};
+    files.sort();
+    files.removeDuplicates();
+    if (files.size() == 1) return {files.front(), {}};
+    return {QString(), files};
+}
+
+} // namespace brevant
