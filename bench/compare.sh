@@ -47,6 +47,9 @@
 # Figures are wall-clock times: run it on a quiet machine (the load average is
 # printed first).
 set -euo pipefail
+# The figures are printed, read back and computed with a full stop: printf in the
+# benchmarks, awk and sort -g would all use a comma under an Italian locale.
+export LC_ALL=C.UTF-8
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)

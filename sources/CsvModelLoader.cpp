@@ -249,6 +249,11 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
         return result;   // reached only when the halt did not end the program
     }
 
+    if (lines.ansiLineCount() > 0)
+        m_feedback.logLine(QStringLiteral("%1 lines of \"%2\" are not valid UTF-8 and were read as Windows-1252")
+                               .arg(lines.ansiLineCount())
+                               .arg(fileName));
+
     m_table.clear();
     m_dictionaries.reset();
 

@@ -15,7 +15,8 @@ class PlatformUi;
 
 /// Settings of section Import that change how a CSV file is read.
 struct CsvLoadOptions {
-    bool utf8Encoding = true;   // UTF8Encoding: UTF-8 (BOM skipped); off: BOM detection, else Windows-1252
+    bool utf8Encoding = true;   // UTF8Encoding: UTF-8 (BOM skipped), lines that are not UTF-8 in Windows-1252;
+                                // off: BOM detection, else Windows-1252
     bool trimFields = false;    // TrimFields: trim every field once more, also inside quotes
     bool debug = false;         // Debug: write every row to the run log
     RegionalSettings regional = RegionalSettings::system();
@@ -67,6 +68,7 @@ public:
     /// empty key field stops the load at that row with an error box naming the row; the
     /// rows before it stay. A file that cannot be read gives an error box naming the
     /// file error. The status line is cleared and display updates resume in every case.
+    /// When UTF-8 lines had to be read as Windows-1252, one run-log line says how many.
     CsvLoadResult load(const QString& fileName, const CsvLoadOptions& options);
 
     const CategoryDictionaries& dictionaries() const { return m_dictionaries; }

@@ -15,22 +15,89 @@ namespace brevant {
 
 QString ansiCodePageName() { return QStringLiteral("windows-1252"); }
 
-static QString decodeAnsi(const char* data, qsizetype size) {
+namespace {
+
+// Where lineViews() would cut, over any sequence of 8- or 16-bit units.
+template <typename Unit>
+std::vector<std::pair<qsizetype, qsizetype>> lineSpans(const Unit* d, qsizetype begin, qsizetype n) {
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    qsizetype start = begin;
+    for (qsizetype i = begin; i < n; ++i) {
+        const Unit c = d[i];
+        // Nearly every unit is above CR: one test for those.
+        if (static_cast<std::make_unsigned_t<Unit>>(c) > u'\r') continue;
+        if (c == Unit('\r') || c == Unit('\n')) {
+            spans.emplace_back(start, i - start);
+            if (c == Unit('\r') && i + 1 < n && d[i + 1] == Unit('\n')) ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) spans.emplace_back(start, n - start);
+    return spans;
+}
+
+bool startsWithUtf8Bom(const QByteArray& bytes) { return bytes.startsWith("\xEF\xBB\xBF"); }
+
+} // namespace
+
+QString decodeAnsi(QByteArrayView bytes) {
+    const qsizetype size = bytes.size();
     // ICU counts in 32 bits; a file beyond that is not a CSV anyone exports.
-    if (size <= 0 || size > qsizetype(INT32_MAX) - 1) return QString::fromLatin1(data, size);
+    if (size <= 0 || size > qsizetype(INT32_MAX) - 1) return QString::fromLatin1(bytes);
+    // One converter per thread, kept: a file may have thousands of lines to decode so.
+    struct Converter {
+        UConverter* conv = nullptr;
+        ~Converter() { if (conv) ucnv_close(conv); }
+    };
+    static thread_local Converter cached;
     UErrorCode status = U_ZERO_ERROR;
-    UConverter* conv = ucnv_open(ansiCodePageName().toLatin1().constData(), &status);
-    if (U_FAILURE(status)) return QString::fromLatin1(data, size);
+    if (!cached.conv) {
+        cached.conv = ucnv_open(ansiCodePageName().toLatin1().constData(), &status);
+        if (U_FAILURE(status)) {
+            cached.conv = nullptr;
+            return QString::fromLatin1(bytes);
+        }
+    }
+    ucnv_resetToUnicode(cached.conv);
     QString out(size, Qt::Uninitialized);
-    const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
-                                    data, int32_t(size), &status);
-    ucnv_close(conv);
-    if (U_FAILURE(status)) return QString::fromLatin1(data, size);
+    const int32_t n = ucnv_toUChars(cached.conv, reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
+                                    bytes.data(), int32_t(size), &status);
+    if (U_FAILURE(status)) return QString::fromLatin1(bytes);
     out.truncate(n);
     return out;
 }
 
-QString decodeText(const QByteArray& bytes, TextDecoding decoding) {
+namespace {
+
+// UTF-8, except that each line that is not valid UTF-8 is read in the 8-bit code page.
+// Line breaks are the same bytes in both, and in valid UTF-8 a line break byte is never
+// part of another character, so cutting the bytes at line breaks first is safe.
+QString decodeUtf8ByLine(QByteArrayView bytes, qsizetype* ansiLines) {
+    if (bytes.isValidUtf8()) return QString::fromUtf8(bytes);
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype count = 0;
+    qsizetype end = 0;
+    for (const auto& [start, length] : lineSpans(bytes.data(), 0, bytes.size())) {
+        out.append(QLatin1StringView(bytes.data() + end, start - end));   // the break before the line
+        const QByteArrayView line = bytes.sliced(start, length);
+        if (line.isValidUtf8()) {
+            out.append(QString::fromUtf8(line));
+        } else {
+            out.append(decodeAnsi(line));
+            ++count;
+        }
+        end = start + length;
+    }
+    out.append(QLatin1StringView(bytes.data() + end, bytes.size() - end));
+    if (ansiLines) *ansiLines = count;
+    return out;
+}
+
+} // namespace
+
+QString decodeText(const QByteArray& bytes, TextDecoding decoding, qsizetype* ansiLines) {
+    if (ansiLines) *ansiLines = 0;
     const auto starts = [&](std::initializer_list<unsigned char> bom) {
         if (bytes.size() < qsizetype(bom.size())) return false;
         qsizetype i = 0;
@@ -39,7 +106,7 @@ QString decodeText(const QByteArray& bytes, TextDecoding decoding) {
         return true;
     };
     if (starts({0xEF, 0xBB, 0xBF})) return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    if (decoding == TextDecoding::Utf8) return QString::fromUtf8(bytes);
+    if (decoding == TextDecoding::Utf8) return decodeUtf8ByLine(bytes, ansiLines);
     if (starts({0xFF, 0xFE})) {
         QStringDecoder d(QStringConverter::Utf16LE);
         return d(bytes.mid(2));
@@ -48,7 +115,7 @@ QString decodeText(const QByteArray& bytes, TextDecoding decoding) {
         QStringDecoder d(QStringConverter::Utf16BE);
         return d(bytes.mid(2));
     }
-    return decodeAnsi(bytes.constData(), bytes.size());
+    return decodeAnsi(bytes);
 }
 
 std::vector<QStringView> lineViews(QStringView text) {
@@ -90,36 +157,25 @@ QString readTextFile(const QString& path, TextDecoding decoding) {
     return decodeText(readFileBytes(path), decoding);
 }
 
-namespace {
-
-// Where lineViews() would cut, over any sequence of 8- or 16-bit units.
-template <typename Unit>
-std::vector<std::pair<qsizetype, qsizetype>> lineSpans(const Unit* d, qsizetype begin, qsizetype n) {
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    qsizetype start = begin;
-    for (qsizetype i = begin; i < n; ++i) {
-        const Unit c = d[i];
-        // Nearly every unit is above CR: one test for those.
-        if (static_cast<std::make_unsigned_t<Unit>>(c) > u'\r') continue;
-        if (c == Unit('\r') || c == Unit('\n')) {
-            spans.emplace_back(start, i - start);
-            if (c == Unit('\r') && i + 1 < n && d[i + 1] == Unit('\n')) ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n) spans.emplace_back(start, n - start);
-    return spans;
-}
-
-} // namespace
-
 TextLines::TextLines(QByteArray bytes, TextDecoding decoding) : m_bytes(std::move(bytes)) {
-    const bool bom = m_bytes.startsWith("\xEF\xBB\xBF");
+    const bool bom = startsWithUtf8Bom(m_bytes);
     // In UTF-8 a line break byte is always a line break character and never part of
     // another character, so the bytes can be cut into lines before decoding.
     m_byLine = bom || decoding == TextDecoding::Utf8;
     if (m_byLine) {
         m_spans = lineSpans(m_bytes.constData(), bom ? 3 : 0, m_bytes.size());
+        // One pass over the whole file settles the usual case, valid UTF-8; only a
+        // file that fails it is checked line by line.
+        if (!bom && !QByteArrayView(m_bytes).isValidUtf8()) {
+            m_ansi.resize(m_spans.size());
+            for (size_t i = 0; i < m_spans.size(); ++i) {
+                const auto [start, length] = m_spans[i];
+                if (!QByteArrayView(m_bytes).sliced(start, length).isValidUtf8()) {
+                    m_ansi[i] = true;
+                    ++m_ansiLineCount;
+                }
+            }
+        }
     } else {
         m_text = decodeText(m_bytes, decoding);
         m_bytes = QByteArray();
@@ -130,7 +186,8 @@ TextLines::TextLines(QByteArray bytes, TextDecoding decoding) : m_bytes(std::mov
 QStringView TextLines::line(qsizetype i) {
     const auto [start, length] = m_spans[size_t(i)];
     if (!m_byLine) return QStringView(m_text).mid(start, length);
-    m_current = QString::fromUtf8(m_bytes.constData() + start, length);
+    const QByteArrayView bytes(m_bytes.constData() + start, length);
+    m_current = !m_ansi.empty() && m_ansi[size_t(i)] ? decodeAnsi(bytes) : QString::fromUtf8(bytes);
     return m_current;
 }
 

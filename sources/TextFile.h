@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -9,7 +10,11 @@ namespace brevant {
 
 /// How the bytes of a text file become text.
 enum class TextDecoding {
-    Utf8,          ///< UTF-8; a UTF-8 byte-order mark is skipped; invalid bytes become U+FFFD
+    /// UTF-8; a UTF-8 byte-order mark is skipped. Without that mark, a line that is not
+    /// valid UTF-8 is read in the 8-bit code page: Windows programs save CSV files in
+    /// it, and such a file differs from UTF-8 only on its lines with accented letters.
+    /// With the mark, invalid bytes become U+FFFD.
+    Utf8,
     DetectBom,     ///< a UTF-8 or UTF-16 LE/BE byte-order mark decides; otherwise the 8-bit code page
 };
 
@@ -17,8 +22,12 @@ enum class TextDecoding {
 /// ANSI code page; such files come from Windows exports, so they are read as Windows-1252.
 QString ansiCodePageName();
 
-/// Decodes bytes as the decoding says (the 8-bit fallback goes through ICU).
-QString decodeText(const QByteArray& bytes, TextDecoding decoding);
+/// Decodes bytes in the 8-bit code page (through ICU).
+QString decodeAnsi(QByteArrayView bytes);
+
+/// Decodes bytes as the decoding says. ansiLines, when given, receives the number of
+/// lines that TextDecoding::Utf8 read in the 8-bit code page.
+QString decodeText(const QByteArray& bytes, TextDecoding decoding, qsizetype* ansiLines = nullptr);
 
 /// Splits text into lines at CR LF, LF or CR; a final line break adds no empty line.
 QStringList splitLines(const QString& text);
@@ -45,6 +54,9 @@ public:
     bool empty() const { return m_spans.empty(); }
     /// Line i (0 ≤ i < size()); the view is valid until the next call.
     QStringView line(qsizetype i);
+    /// How many lines TextDecoding::Utf8 reads in the 8-bit code page, because they
+    /// are not valid UTF-8.
+    qsizetype ansiLineCount() const { return m_ansiLineCount; }
 
 private:
     QByteArray m_bytes;
@@ -52,6 +64,8 @@ private:
     bool m_byLine = false;
     std::vector<std::pair<qsizetype, qsizetype>> m_spans; // start and length, in bytes or characters
     QString m_current;
+    std::vector<bool> m_ansi;   // per line, when some line is read in the 8-bit code page
+    qsizetype m_ansiLineCount = 0;
 };
 
 /// Reads a whole file as lines. Throws UserError naming the file when it cannot be

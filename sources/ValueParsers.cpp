@@ -2,8 +2,8 @@
 
 #include <QLocale>
 #include <QVarLengthArray>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace brevant {
 
@@ -17,14 +17,19 @@ RegionalSettings RegionalSettings::system() {
 
 namespace {
 
-// Accepts only sign, digits, one decimal separator and an exponent, and reads them as
-// C-locale text. Works on a view and a buffer on the stack: a CSV load parses several
-// numbers per row, and an allocation per number costs more than the number.
+// Accepts only sign, digits, one decimal separator and an exponent, and reads them
+// with std::from_chars, which knows no locale: the C library's decimal point follows
+// LC_NUMERIC, which QApplication sets from the environment, and would stop at the full
+// stop this function puts in place of the user's separator. Works on a view and a
+// buffer on the stack: a CSV load parses several numbers per row, and an allocation
+// per number costs more than the number.
 bool parseRegionalNumber(QStringView input, QChar decimalSeparator, double* value) {
     const QStringView text = input.trimmed();
     QVarLengthArray<char, 64> c;
     qsizetype i = 0;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) c.append(char(text[i++].unicode()));
+    // from_chars takes no plus sign.
+    if (i < text.size() && text[i] == QLatin1Char('+')) ++i;
+    else if (i < text.size() && text[i] == QLatin1Char('-')) c.append(char(text[i++].unicode()));
     int digits = 0;
     bool sep = false;
     for (; i < text.size(); ++i) {
@@ -34,18 +39,23 @@ bool parseRegionalNumber(QStringView input, QChar decimalSeparator, double* valu
         else break;
     }
     if (digits == 0) return false;
+    bool negativeExponent = false;
     if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         c.append('e');
         ++i;
-        if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) c.append(char(text[i++].unicode()));
+        if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+            negativeExponent = text[i] == QLatin1Char('-');
+            c.append(char(text[i++].unicode()));
+        }
         int expDigits = 0;
         for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++expDigits) c.append(char(text[i].unicode()));
         if (expDigits == 0) return false;
     }
     if (i != text.size()) return false;
-    c.append('\0');
-    char* end = nullptr;
-    const double v = std::strtod(c.data(), &end);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(c.data(), c.data() + c.size(), v, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range && negativeExponent) v = 0;   // too small: 0, as strtod gave
+    else if (ec != std::errc() || end != c.data() + c.size()) return false;
     if (!std::isfinite(v)) return false;
     *value = v;
     return true;

@@ -78,12 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
                          {QStringLiteral("4|a|b|1|400004|4704|USD")},
                          3,
                          {QStringLiteral("1/4"), QStringLiteral("2/4"), QStringLiteral("3/4"), QStringLiteral("4/4")}},
+        // Saved by a Windows program: accented letters, the euro sign as 80, CR LF.
         VariantsFileCase{"Windows1252WithoutByteOrderMark",
-                         QByteArray(kHeader) + "5,X,\xD8 20,Collana \xE0 maglia,0,400005,4705\n",
+                         QByteArray(kHeader) + "5,X,\xD8 20,Collana \xE0 maglia \x80,\"2,75\",400005,4705\r\n"
+                                               "15,X,Misura,Anello,0,400015,4715\r\n",
                          QStringLiteral("EUR"),
-                         {QString::fromUtf8("5|\xC3\x98 20|Collana \xC3\xA0 maglia|0|400005|4705|EUR")},
+                         {QString::fromUtf8("5|\xC3\x98 20|Collana \xC3\xA0 maglia \xE2\x82\xAC|2.75|400005|4705|EUR"),
+                          QStringLiteral("15|Misura|Anello|0|400015|4715|EUR")},
                          0,
-                         {QStringLiteral("1/1")}},
+                         {QStringLiteral("1/2"), QStringLiteral("2/2")}},
         VariantsFileCase{"Utf8ByteOrderMarkAndExtraFields",
                          QByteArray("\xEF\xBB\xBF") + kHeader + "6,X,\xC3\x98 20,mm,-3.75,400006,4706,extra,more\n",
                          QStringLiteral("EUR"),

@@ -3,6 +3,7 @@
 // the page rules that also govern Back.
 #include "app/MainWindow.h"
 #include "app/Wizard.h"
+#include "selection/LanguageSelection.h"
 #include "support/Fakes.h"
 
 #include <QComboBox>
@@ -68,8 +69,9 @@ TEST_F(WizardFlowTest, EnteringTheSelectionPageLoadsTheCsvSortedAndFilteredByThe
     auto* locales = w->findChild<QComboBox*>(QStringLiteral("cxComboBoxLocales"));
     ASSERT_EQ(locales->count(), 2);
     EXPECT_TRUE(locales->isEnabled());
-    EXPECT_TRUE(locales->itemText(0).startsWith(QStringLiteral("Italian"))) << locales->itemText(0).toStdString();
-    EXPECT_TRUE(locales->itemText(1).startsWith(QStringLiteral("English"))) << locales->itemText(1).toStdString();
+    // Named in the user's language (Italian on an Italian desktop), in the file's order.
+    EXPECT_EQ(locales->itemText(0), LocaleDisplayName(1040)) << locales->itemText(0).toStdString();
+    EXPECT_EQ(locales->itemText(1), LocaleDisplayName(1033)) << locales->itemText(1).toStdString();
     // Choosing the second language shows the English models instead.
     locales->setCurrentIndex(1);
     emit locales->activated(1);

@@ -69,8 +69,10 @@ TEST_F(RunLogFile, UnopenableLogGivesErrorNamingIt) {
     const QString inMissingFolder = dir.filePath(QStringLiteral("missing/Brevant.log"));
     EXPECT_FALSE(log.open(inMissingFolder, &error));
     EXPECT_FALSE(log.isOpen());
-    EXPECT_TRUE(error.contains(inMissingFolder)) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("No such file"))) << error.toStdString();
+    // The reason after the colon is the C library's, in the user's language.
+    const QString composed = QStringLiteral("Cannot open the run log \"%1\": ").arg(inMissingFolder);
+    EXPECT_TRUE(error.startsWith(composed)) << error.toStdString();
+    EXPECT_GT(error.size(), composed.size()) << "the reason is missing: " << error.toStdString();
     // A folder in the file's place fails for root too.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Brevant.log")));
     EXPECT_FALSE(log.open(path(), &error));

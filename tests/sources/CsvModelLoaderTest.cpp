@@ -379,7 +379,9 @@ TEST_F(CsvModelLoaderTest, ReadsTheEncodingTheSettingAsksFor) {
     } const cases[] = {
         {"UTF-8", utf8, comma(), expected},
         {"UTF-8 with BOM", withBom, comma(), expected},
-        {"Windows-1252 read as UTF-8", cp1252, comma(), QStringLiteral("Bracciale \uFFFD \uFFFD")},
+        {"Windows-1252 with UTF-8 on", cp1252, comma(), expected},
+        {"Windows-1252 after a UTF-8 BOM", QByteArray("\xEF\xBB\xBF") + cp1252, comma(),
+         QStringLiteral("Bracciale \uFFFD \uFFFD")},
         {"Windows-1252 without UTF-8", cp1252, ansi, expected},
         {"UTF-8 BOM without UTF-8", withBom, ansi, expected},
     };
@@ -389,6 +391,76 @@ TEST_F(CsvModelLoaderTest, ReadsTheEncodingTheSettingAsksFor) {
         ASSERT_EQ(table.rowCount(), 1) << c.what;
         EXPECT_EQ(table.row(0).text(Field::DESCRIZIONE_ARTICOLO), c.description) << c.what;
     }
+}
+
+// A Windows program saves the file in Windows-1252, where it differs from UTF-8 only
+// on the lines with accented letters; a UTF-8 file may have one damaged line.
+TEST_F(CsvModelLoaderTest, ReadsLinesThatAreNotUtf8AsWindows1252) {
+    const auto file = [](const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return f.readAll();
+    };
+    const auto row = [](const QString& model, const QString& description) {
+        QStringList f = dataRow(21, model).split(QLatin1Char(','));
+        f[3] = description;
+        return f.join(QLatin1Char(','));
+    };
+    const QString e = QStringLiteral("\u00E8");
+    const QByteArray utf8 = (header() + "\n" + row("U1", "Bracciale " + e) + "\n" + row("U2", "Anello") + "\n" +
+                             row("U3", "Perch" + e))
+                                .toUtf8();
+    QByteArray damaged = utf8;
+    damaged.replace("Anello", "Anello \x80 \xC3(");   // a euro sign from Windows-1252 and a cut sequence
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList descriptions;   // of the models in file order
+        int ansiLines;
+    } const cases[] = {
+        {"saved by Windows (fixture, CR LF)", file(fixture("models-windows-1252.csv")),
+         {QStringLiteral("Novit\u00E0 anello"), QStringLiteral("Anello semplice"), QStringLiteral("Perch\u00E9 s\u00EC")}, 2},
+        {"valid UTF-8 with an accented letter", utf8, {"Bracciale " + e, QStringLiteral("Anello"), "Perch" + e}, 0},
+        {"UTF-8 with one damaged line", damaged,
+         {"Bracciale " + e, QStringLiteral("Anello \u20AC \u00C3("), "Perch" + e}, 1},
+    };
+    for (const auto& c : cases) {
+        RecordingFeedback fb;
+        ModelTable t;
+        CsvModelLoader loader(t, fb, ui);
+        const QString path = write(c.bytes);
+        const CsvLoadResult r = loader.load(path, comma());   // UTF8Encoding on, as by default
+        ASSERT_TRUE(r.completed) << c.what << ": " << r.errorText.toStdString();
+        QStringList got;
+        for (const char* model : {"NV1", "NV2", "NV3", "U1", "U2", "U3"})
+            for (int i = 0; i < t.rowCount(); ++i)
+                if (t.row(i).text(Field::ARTICOLO) == QLatin1String(model)) got << t.row(i).text(Field::DESCRIZIONE_ARTICOLO);
+        EXPECT_EQ(got, c.descriptions) << c.what;
+        const QStringList log = c.ansiLines == 0
+            ? QStringList()
+            : QStringList{QStringLiteral("%1 lines of \"%2\" are not valid UTF-8 and were read as Windows-1252")
+                              .arg(c.ansiLines)
+                              .arg(path)};
+        EXPECT_EQ(fb.logLines, log) << c.what;
+    }
+    // The rest of a Windows row arrives too: the euro sign as currency, the accented
+    // family and tag, and the numbers with their decimal commas.
+    RecordingFeedback fb;
+    ModelTable t;
+    CsvModelLoader loader(t, fb, ui);
+    ASSERT_TRUE(loader.load(write(file(fixture("models-windows-1252.csv"))), comma()).completed);
+    const ModelRow* nv1 = nullptr;
+    for (int i = 0; i < t.rowCount(); ++i)
+        if (t.row(i).text(Field::ARTICOLO) == QLatin1String("NV1")) nv1 = &t.row(i);
+    ASSERT_NE(nv1, nullptr);
+    EXPECT_EQ(nv1->text(Field::DESCRIZIONE_FAMIGLIA), QStringLiteral("Novit\u00E0"));
+    EXPECT_EQ(nv1->text(Field::DESCRIZIONE_ATTRIBUTO1), QStringLiteral("Pi\u00F9 venduti"));
+    EXPECT_EQ(nv1->text(Field::DESCRIZIONE_CORNICE), QStringLiteral("Cornice d'oro"));
+    EXPECT_EQ(nv1->text(Field::ID_ANB_MONETE_1), kEuro);
+    EXPECT_EQ(nv1->text(Field::SIMBOLO_1), kEuro);
+    EXPECT_EQ(nv1->number(Field::COMM_PREZZO_1), 1234.5);
+    EXPECT_EQ(nv1->number(Field::COMM_PESO_LORDO), 3.5);
+    EXPECT_EQ(nv1->number(Field::LARGHEZZA), 10.5);
 }
 
 TEST_F(CsvModelLoaderTest, SurvivesBadInput) {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLocale>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,7 +70,11 @@ TEST_F(ModelGridTest, ShowsTheSortedModelsUnderTheirCaptions) {
     for (int c = 0; c < m.columnCount(); ++c) got << m.headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(got, captions);
     EXPECT_EQ(column(m, Field::ARTICOLO), (QStringList{"ab200", "BR300", "OR750", "ZR100", "ZR100"}));
-    EXPECT_EQ(column(m, Field::TITOLO), (QStringList{"750.00", "18.00", "0.00", "750.00", "750.00"}));
+    // Numbers are shown the user's way: 750,00 on an Italian desktop.
+    const QString point = QLocale().decimalPoint();
+    EXPECT_EQ(column(m, Field::TITOLO),
+              (QStringList{"750" + point + "00", "18" + point + "00", "0" + point + "00", "750" + point + "00",
+                           "750" + point + "00"}));
     EXPECT_EQ(column(m, Field::ITEMSORT), (QStringList{"", "", "", "0005", "0001"}));
     EXPECT_NE(m.data(m.index(0, 0), Qt::BackgroundRole), m.data(m.index(1, 0), Qt::BackgroundRole));
     EXPECT_EQ(m.data(m.index(0, 0), Qt::BackgroundRole), m.data(m.index(2, 0), Qt::BackgroundRole));

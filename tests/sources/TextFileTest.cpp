@@ -24,6 +24,7 @@ struct DecodeCase {
     QByteArray bytes;
     TextDecoding decoding;
     QString expected;
+    qsizetype ansiLines = 0;   // lines that UTF-8 decoding read as Windows-1252
 };
 
 TEST(DecodeText, ChoosesTheEncodingByModeAndByteOrderMark) {
@@ -39,14 +40,23 @@ TEST(DecodeText, ChoosesTheEncodingByModeAndByteOrderMark) {
         {"UTF-16 LE BOM", QByteArray("\xFF\xFE", 2) + utf16(text, false), TextDecoding::DetectBom, text},
         {"UTF-16 BE BOM", QByteArray("\xFE\xFF", 2) + utf16(text, true), TextDecoding::DetectBom, text},
         {"no BOM: Windows-1252", cp1252, TextDecoding::DetectBom, text},
-        {"invalid UTF-8 becomes replacement characters", cp1252, TextDecoding::Utf8,
+        {"not UTF-8 without BOM: Windows-1252", cp1252, TextDecoding::Utf8, text, 1},
+        {"only the lines that are not UTF-8", utf8 + "\r\n" + cp1252 + "\n\n" + utf8 + "\r" + cp1252 + "\r\n",
+         TextDecoding::Utf8, text + "\r\n" + text + "\n\n" + text + "\r" + text + "\r\n", 2},
+        {"a line cut short in a sequence", QByteArray("\xC3\r\n\xC3\xA8"), TextDecoding::Utf8,
+         QStringLiteral("\u00C3\r\n\u00E8"), 1},
+        {"not UTF-8 after a UTF-8 BOM: replacement characters", bom8 + cp1252, TextDecoding::Utf8,
          QStringLiteral("Bracciale \uFFFD \uFFFD 5")},
         {"NUL bytes are kept", QByteArray("a\0b", 3), TextDecoding::Utf8, QStringView(u"a\0b", 3).toString()},
         {"empty", QByteArray(), TextDecoding::DetectBom, QString()},
         {"a BOM in the middle stays a character", QByteArray("a") + bom8 + "b", TextDecoding::Utf8,
          QStringLiteral("a\uFEFFb")},
     };
-    for (const auto& c : cases) EXPECT_EQ(decodeText(c.bytes, c.decoding), c.expected) << c.what;
+    for (const auto& c : cases) {
+        qsizetype ansiLines = -1;
+        EXPECT_EQ(decodeText(c.bytes, c.decoding, &ansiLines), c.expected) << c.what;
+        EXPECT_EQ(ansiLines, c.ansiLines) << c.what;
+    }
 }
 
 TEST(DecodeText, EveryWindows1252ByteGivesOneCharacter) {
@@ -99,17 +109,23 @@ TEST(TextLines, GivesTheLinesOfTheWholeDecodedText) {
         {"stray continuation bytes", QByteArray("\x80\x80\n\xBF"), TextDecoding::Utf8},
         {"NUL bytes", QByteArray("a\0b\n\0", 5), TextDecoding::Utf8},
         {"Windows-1252", QByteArray("\xE8\r\n\x80"), TextDecoding::DetectBom},
+        {"Windows-1252 lines among UTF-8 ones", QByteArray("MODEL\r\nNovit\xE0 \x80\r\n\xC3\xA8\r\n\x80"),
+         TextDecoding::Utf8},
+        {"BOM and a line that is not UTF-8", bom8 + QByteArray("a\r\n\xE8"), TextDecoding::Utf8},
         {"UTF-16 LE", QByteArray("\xFF\xFE", 2) + utf16(QStringLiteral("a\r\n\u00E8\nb"), false), TextDecoding::DetectBom},
     };
     for (const auto& c : cases) {
         const QString whole = decodeText(c.bytes, c.decoding);
         QStringList expected;
         for (QStringView v : lineViews(whole)) expected << v.toString();
+        qsizetype ansiLines = 0;
+        decodeText(c.bytes, c.decoding, &ansiLines);
         TextLines lines(c.bytes, c.decoding);
         QStringList got;
         for (qsizetype i = 0; i < lines.size(); ++i) got << lines.line(i).toString();
         EXPECT_EQ(got, expected) << c.what;
         EXPECT_EQ(lines.empty(), expected.isEmpty()) << c.what;
+        EXPECT_EQ(lines.ansiLineCount(), ansiLines) << c.what;
     }
 }
 

@@ -127,6 +127,8 @@ TEST(RegionalSettings, ConvertsWithOneDecimalSeparatorOnly) {
         {Locale::Comma, " 12,5 ", true, 12.5},
         {Locale::Comma, "12.5", false, 0},
         {Locale::Comma, "-3", true, -3},
+        {Locale::Comma, "+2,5", true, 2.5},
+        {Locale::Comma, "1e-999", true, 0},
         {Locale::Comma, "1e3", true, 1000},
         {Locale::Comma, "1,2,3", false, 0},
         {Locale::Comma, "", false, 0},
@@ -142,6 +144,19 @@ TEST(RegionalSettings, ConvertsWithOneDecimalSeparatorOnly) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         }
     }
+}
+
+// The separators of the locale the tests run under (C.UTF-8 and it_IT.UTF-8 in the test
+// command): the C library reads numbers with that locale's decimal point too, which
+// must not matter.
+TEST(RegionalSettings, TheSystemSeparatorsReadTheUsersNumbers) {
+    const RegionalSettings rs = RegionalSettings::system();
+    double v = 0;
+    EXPECT_TRUE(rs.toDouble(QStringLiteral("3") + rs.decimalSeparator + QStringLiteral("5"), &v));
+    EXPECT_EQ(v, 3.5);
+    EXPECT_EQ(ParseDecimalText(QStringLiteral("3,5 gr"), rs), 3.5);
+    EXPECT_EQ(ParseDecimalText(QStringLiteral("1.25"), rs), 1.25);
+    EXPECT_EQ(ParsePriceCurrency(QStringLiteral("EUR 12") + rs.decimalSeparator + QStringLiteral("50"), rs).value, 12.5);
 }
 
 } // namespace
