@@ -15,7 +15,7 @@ namespace brevant {
 
 QString ansiCodePageName() { return QStringLiteral("windows-1252"); }
 
-static QString decodeAnsi(const char* data, qsizetype size) {
+QString decodeAnsi(const char* data, qsizetype size) {
     // ICU counts in 32 bits; a file beyond that is not a CSV anyone exports.
     if (size <= 0 || size > qsizetype(INT32_MAX) - 1) return QString::fromLatin1(data, size);
     UErrorCode status = U_ZERO_ERROR;

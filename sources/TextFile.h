@@ -17,6 +17,9 @@ enum class TextDecoding {
 /// ANSI code page; such files come from Windows exports, so they are read as Windows-1252.
 QString ansiCodePageName();
 
+/// Decodes bytes in the ANSI code page (through ICU): every byte gives one character.
+QString decodeAnsi(const char* data, qsizetype size);
+
 /// Decodes bytes as the decoding says (the 8-bit fallback goes through ICU).
 QString decodeText(const QByteArray& bytes, TextDecoding decoding);
 
