@@ -1,12 +1,14 @@
 #include "FirebirdClient.h"
 
 #include "sources/PhotoCatalogue.h"
+#include "sources/TextFile.h"
 
 #include <firebird/Interface.h>
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QStringDecoder>
 #include <QTime>
 #include <cstring>
 #include <dlfcn.h>
@@ -54,8 +56,10 @@ double scaled(qint64 value, int scale) {
     return scale < 0 ? double(value) / p : double(value) * p;
 }
 
+// Every text arrives through here. Columns with a character set come as UTF-8 (the
+// connection's); only a column without one (NONE) can bring other bytes.
 QString decodeText(const unsigned char* p, unsigned bytes) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(p), int(bytes));
+    return decodeUntaggedText(reinterpret_cast<const char*>(p), qsizetype(bytes));
 }
 
 /// Releases a Firebird object at the end of a scope unless taken.
@@ -156,6 +160,8 @@ std::unique_ptr<FirebirdAttachment> FirebirdAttachment::attach(FirebirdClientLib
         // encoding, so one row could mix UTF-8 and single-byte text.
         dpb->insertString(status.ptr(), isc_dpb_lc_ctype, "UTF8");
         if (options.embedded) dpb->insertString(status.ptr(), isc_dpb_config, "Providers=Engine12");
+        if (options.connectTimeoutSeconds > 0)
+            dpb->insertInt(status.ptr(), isc_dpb_connect_timeout, options.connectTimeoutSeconds);
         provider = impl->master->getDispatcher();
         impl->attachment = provider->attachDatabase(status.ptr(), options.database.toUtf8().constData(),
                                                     dpb->getBufferLength(status.ptr()), dpb->getBuffer(status.ptr()));
@@ -186,7 +192,7 @@ QVariant FirebirdAttachment::Impl::readBlob(IAttachment* att, ITransaction* tra,
         blob->release();
         throw;
     }
-    if (text) return QString::fromUtf8(bytes);
+    if (text) return decodeUntaggedText(bytes);
     return bytes;
 }
 
@@ -468,6 +474,15 @@ QueryRows FirebirdAttachment::select(const QString& sql, const std::vector<QVari
     }
     cleanup();
     return result;
+}
+
+// ---------------------------------------------------------------- text without a character set
+
+QString decodeUntaggedText(const char* data, qsizetype size) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(QByteArrayView(data, size));
+    if (!utf8.hasError()) return text;
+    return decodeAnsi(QByteArrayView(data, size));
 }
 
 // ---------------------------------------------------------------- named parameters

@@ -39,6 +39,9 @@ struct FirebirdAttachOptions {
     QString password;
     /// Forces the in-process engine (no server), as the embedded client does.
     bool embedded = false;
+    /// Seconds a server is given to answer the connection; 0 leaves the client
+    /// library's own limit (180 s), far too long for a window to wait.
+    int connectTimeoutSeconds = 0;
 };
 
 /// One attachment to a database. Each statement runs in its own read-only,
@@ -81,5 +84,14 @@ struct PositionalStatement {
     QStringList names;
 };
 PositionalStatement TranslateNamedParameters(const QString& sql);
+
+/// The text of bytes that may carry no character set: a column declared CHARACTER SET
+/// NONE (or OCTETS) is handed over exactly as stored, whatever the connection's
+/// character set, and old databases fill such columns from Windows programs. Valid
+/// UTF-8 is read as UTF-8; anything else is read in the ANSI code page (Windows-1252).
+QString decodeUntaggedText(const char* data, qsizetype size);
+inline QString decodeUntaggedText(const QByteArray& bytes) {
+    return decodeUntaggedText(bytes.constData(), bytes.size());
+}
 
 } // namespace brevant

@@ -45,8 +45,17 @@ public:
     /// writes the client's error text (or the library loader's) to the run log.
     /// True as soon as one attempt connects; false after every attempt failed. Shows
     /// nothing itself: the caller tells the user.
+    ///
+    /// A server that takes the connection and never answers is given up after the
+    /// connect timeout. Meanwhile the attachment is made on a thread of its own and
+    /// this thread keeps processing paint and timer events (never user input, so
+    /// nothing else can be started), so the window stays drawn.
     bool ConnectDatabase(const PhotoCatalogueLogin& login, Feedback& feedback);
     void disconnect();
+
+    /// Seconds each attempt gives a server to answer (15 unless set).
+    void setConnectTimeout(int seconds) { m_connectTimeoutSeconds = seconds; }
+    int connectTimeout() const { return m_connectTimeoutSeconds; }
 
     bool isConnected() const override;
     /// Position in the client list of the client that connected; -1 when not connected.
@@ -63,6 +72,7 @@ private:
     std::vector<PhotoCatalogueClient> m_clients;
     std::unique_ptr<FirebirdAttachment> m_attachment;
     int m_connectedClient = -1;
+    int m_connectTimeoutSeconds = 15;
 };
 
 } // namespace brevant

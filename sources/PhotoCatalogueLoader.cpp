@@ -2,6 +2,7 @@
 
 #include "app/shell/Feedback.h"
 #include "app/shell/PlatformUi.h"
+#include "sources/FirebirdClient.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -32,6 +33,9 @@ QString textOf(const QVariant& v) {
         return v.toDateTime().toString(Qt::ISODateWithMs);
     case QMetaType::QDate:
         return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QByteArray:
+        // An OCTETS column read as text: bytes as stored, often from a Windows program.
+        return decodeUntaggedText(v.toByteArray());
     default:
         return v.toString();
     }

@@ -34,6 +34,8 @@ QStringList textLines(const QByteArray& bytes) {
 LiveUpdate::LiveUpdate(const UpdateSettings& settings, LiveUpdateView& view, LiveUpdatePrompt& prompt)
     : m_programFolder(QFileInfo(settings.programPath).absolutePath() + QLatin1Char('/')),
       m_publicKey(settings.publicKey),
+      m_siteAnswerTimeoutMs(settings.siteAnswerTimeoutMs),
+      m_versionLookupTimeoutMs(settings.versionLookupTimeoutMs),
       m_view(view),
       m_prompt(prompt),
       m_downloader(settings.transferTimeoutMs, settings.tls) {
@@ -50,7 +52,8 @@ QString LiveUpdate::ExpandFolderMacros(const QString& text) const {
 }
 
 bool LiveUpdate::DownloadFile(const QString& address, const QString& file) {
-    return m_downloader.download(address, file, [this](qint64 bytes) { m_view.OnProgress(bytes); });
+    return m_downloader.download(address, file, [this](qint64 bytes) { m_view.OnProgress(bytes); }, nullptr,
+                                 m_limits);
 }
 
 bool LiveUpdate::DownloadTextList(const QString& address, QStringList& list, QByteArray* bytes) {
@@ -89,6 +92,8 @@ bool LiveUpdate::downloadTextFromSite(const QString& site, const QString& name, 
             if (usedAddress) *usedAddress = address;
             return true;
         }
+        // A site that gave no answer at all is not asked for the other name.
+        if (!m_downloader.siteAnswered()) return false;
     }
     return false;
 }
@@ -98,7 +103,7 @@ QByteArray LiveUpdate::downloadSignature(const QString& address) {
     const QString temp = m_programFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"))
                          + QStringLiteral(".minisig");
     QByteArray content;
-    if (m_downloader.download(address + QStringLiteral(".minisig"), temp, {})) {
+    if (m_downloader.download(address + QStringLiteral(".minisig"), temp, {}, nullptr, m_limits)) {
         QFile f(temp);
         if (f.open(QIODevice::ReadOnly)) content = f.readAll();
     }
@@ -135,9 +140,17 @@ int LiveUpdate::CheckForUpdates() {
 
     const QStringList sites{ApplicationWebAddress, ApplicationWebAddressMirror1, ApplicationWebAddressMirror2,
                             ApplicationWebAddressMirror3};
+    // The main window waits for this look-up: each site has a short while to answer,
+    // and all of them together a fixed time, so a silent network holds the start for
+    // no longer than that. The downloads after a Yes keep the usual limit.
+    m_limits.silenceMs = m_siteAnswerTimeoutMs;
+    m_limits.deadline = QDeadlineTimer(m_versionLookupTimeoutMs);
     int working = -1;
-    for (int i = 0; i < sites.size() && working < 0; ++i)
+    for (int i = 0; i < sites.size() && working < 0; ++i) {
         if (downloadTextFromSite(sites[i], QStringLiteral("FileVersion"), versionList, nullptr, nullptr)) working = i;
+        else if (m_downloader.reachedDeadline()) break;
+    }
+    m_limits = {};
     if (working < 0) return NoUpdate;
     m_view.OnLog(tr("Site: %1").arg(sites[working].trimmed()));
 

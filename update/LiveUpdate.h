@@ -88,6 +88,10 @@ private:
 
     QString m_programFolder;
     QString m_publicKey;
+    int m_siteAnswerTimeoutMs;
+    int m_versionLookupTimeoutMs;
+    /// Limits of the downloads now running (the version look-up has tighter ones).
+    DownloadLimits m_limits;
     LiveUpdateView& m_view;
     LiveUpdatePrompt& m_prompt;
     UrlDownloader m_downloader;

@@ -24,9 +24,14 @@ struct UpdateSettings {
     QString userTempDir;
     /// The running program's version; empty means the version the program was built as.
     QString applicationVersion;
-    /// A download that receives nothing for this long is abandoned, so an unreachable
-    /// site cannot hold the start for long.
+    /// A download that receives nothing for this long is abandoned: the file list, the
+    /// archive and their signatures, after the user said Yes.
     int transferTimeoutMs = 8000;
+    /// The version look-up at start-up, which the main window waits for: a site that
+    /// sends nothing for siteAnswerTimeoutMs is given up, and the look-up over all the
+    /// sites ends after versionLookupTimeoutMs however many of them stay silent.
+    int siteAnswerTimeoutMs = 2000;
+    int versionLookupTimeoutMs = 4000;
     /// TLS settings for every download; empty means the platform's defaults (system
     /// certificate authorities, full verification).
     std::optional<QSslConfiguration> tls;

@@ -5,7 +5,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <limits>
 
 namespace brevant {
 
@@ -20,12 +24,26 @@ bool UrlDownloader::isAllowedAddress(const QString& address) {
 }
 
 bool UrlDownloader::download(const QString& address, const QString& file, const Progress& progress,
-                             QString* error) {
+                             QString* error, const DownloadLimits& limits) {
+    m_siteAnswered = false;
+    m_reachedDeadline = false;
     auto fail = [error](const QString& why) {
         if (error) *error = why;
         return false;
     };
     if (!isAllowedAddress(address)) return fail(QStringLiteral("not an https address: ") + address);
+    int silenceMs = limits.silenceMs > 0 ? limits.silenceMs : m_timeoutMs;
+    qint64 leftMs = -1;
+    if (!limits.deadline.isForever()) {
+        leftMs = limits.deadline.remainingTime();
+        if (leftMs <= 0) {
+            m_reachedDeadline = true;
+            return fail(QStringLiteral("no time left for ") + address);
+        }
+        // When the deadline comes first, it alone ends the download, so the caller
+        // learns that its time is up.
+        if (leftMs <= silenceMs) silenceMs = 0;
+    }
 
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) return fail(out.errorString());
@@ -36,7 +54,7 @@ bool UrlDownloader::download(const QString& address, const QString& file, const 
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     // Counts silence from the start, connection and handshake included, so a site
     // that never answers is given up while a slow but moving download goes on.
-    request.setTransferTimeout(m_timeoutMs);
+    if (silenceMs > 0) request.setTransferTimeout(silenceMs);
     if (m_tls) request.setSslConfiguration(*m_tls);
 
     QNetworkReply* reply = m_network->get(request);
@@ -53,7 +71,18 @@ bool UrlDownloader::download(const QString& address, const QString& file, const 
         if (progress) progress(received);
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The silence limit restarts with every byte; the deadline does not.
+    bool outOfTime = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        outOfTime = true;
+        reply->abort();
+    });
+    if (leftMs > 0) deadline.start(int(std::min<qint64>(leftMs, std::numeric_limits<int>::max())));
     if (!reply->isFinished()) loop.exec();
+    deadline.stop();
 
     const QByteArray rest = reply->readAll();
     if (!writeFailed && !rest.isEmpty() && out.write(rest) != rest.size()) writeFailed = true;
@@ -61,7 +90,10 @@ bool UrlDownloader::download(const QString& address, const QString& file, const 
     const QNetworkReply::NetworkError networkError = reply->error();
     const QString networkText = reply->errorString();
     delete reply;
+    m_siteAnswered = status != 0 && !outOfTime;
+    m_reachedDeadline = outOfTime;
 
+    if (outOfTime) return fail(QStringLiteral("no answer in time from ") + address);
     if (writeFailed) return fail(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString());
     if (networkError != QNetworkReply::NoError) return fail(networkText);
     if (status < 200 || status > 299) return fail(QStringLiteral("HTTP status %1").arg(status));

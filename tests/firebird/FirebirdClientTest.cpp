@@ -5,6 +5,9 @@
 #include "sources/PhotoCatalogueLoader.h"
 #include "support/Fakes.h"
 
+#include "support/SilentServer.h"
+
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace brevant {
@@ -95,6 +98,40 @@ TEST(PhotoCatalogueDatabaseTest, MissingClientLibrariesAreLoggedNotFatal) {
     EXPECT_EQ(feedback.statusTexts,
               QStringList(3, QStringLiteral("Connection to Orvex' Interbase database")));
     EXPECT_THROW(db.query(QStringLiteral("SELECT 1 FROM RDB$DATABASE")), SourceError);
+}
+
+// A server that takes the connection and never answers is given up after the
+// connection's own timeout (the client library alone would wait 180 s), and the
+// window's thread goes on with its timers and paint events meanwhile.
+TEST(PhotoCatalogueDatabaseTest, SilentServerIsGivenUpWhileTheWindowStaysDrawn) {
+    if (!FirebirdClientLibrary::load(QStringLiteral("libfbclient.so.2"), nullptr))
+        GTEST_SKIP() << "no Firebird client library (libfbclient.so.2) on this machine";
+    // The server's lifetime bounds the test on a client that ignores the timeout.
+    test::SilentServer silent(std::chrono::seconds(30));
+    ASSERT_GT(silent.port(), 0);
+    PhotoCatalogueDatabase db({{{QStringLiteral("libfbclient.so.2")}, false}});
+    EXPECT_EQ(db.connectTimeout(), 15);
+    db.setConnectTimeout(1);
+    test::RecordingFeedback feedback;
+
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    const bool connected = db.ConnectDatabase(
+        {QStringLiteral("127.0.0.1/%1:/silent/photo.fdb").arg(silent.port()), QStringLiteral("SYSDBA"),
+         QStringLiteral("x")},
+        feedback);
+    timer.stop();
+
+    EXPECT_FALSE(connected);
+    EXPECT_FALSE(db.isConnected());
+    EXPECT_EQ(silent.connections(), 1);
+    EXPECT_TRUE(silent.clientHungUp()) << "the attempt ended only when the silent server closed";
+    EXPECT_GT(ticks, 0) << "the thread was blocked while connecting";
+    ASSERT_EQ(feedback.logLines.size(), 1);
+    EXPECT_FALSE(feedback.logLines[0].isEmpty());
 }
 
 TEST(PhotoCatalogueLoaderTest, FailedConnectionShowsBoxAndKeepsTable) {

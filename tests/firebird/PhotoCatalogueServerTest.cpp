@@ -186,6 +186,32 @@ TEST_F(PhotoCatalogueServerTest, NonAsciiTextArrivesIntact) {
     EXPECT_TRUE(found);
 }
 
+// Columns without a character set (NONE, or OCTETS read as text) reach the client as
+// stored even on a UTF-8 connection. The Windows program that filled them wrote
+// Windows-1252; UTF-8 bytes in such a column stay UTF-8.
+TEST_F(PhotoCatalogueServerTest, LegacyTextWithoutCharacterSetArrivesIntact) {
+    ASSERT_TRUE(load(settings()));
+    ASSERT_EQ(modelCodes(table).mid(0, 2), (QStringList{"AN001", "AN002"}));
+    struct Case {
+        int row;
+        Field field;
+        QString text;
+    };
+    const Case cases[] = {
+        {0, Field::DESCRIZIONE_ATTRIBUTO1, QStringLiteral("Finitura è lucida, 5 €")},  // VARCHAR NONE
+        {0, Field::DESCRIZIONE_ATTRIBUTO2, QStringLiteral("Però        ")},             // CHAR(12) NONE, padded
+        {0, Field::DESCRIZIONE_CORNICE, QStringLiteral("Cornice dorata è €")},          // OCTETS
+        {1, Field::DESCRIZIONE_ATTRIBUTO1, QStringLiteral("Più brillante")},             // NONE holding UTF-8
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(table.row(c.row).text(c.field), c.text) << fieldDef(c.field).name;
+
+    // A text blob without a character set.
+    const QueryRows r = db.query(QStringLiteral("SELECT NOTE_STORICHE FROM ANT_ART_PAD_FIG WHERE ARTICOLO = 'AN001'"));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][0], QVariant(QStringLiteral("Nota: più lucida, 12 €")));
+}
+
 TEST_F(PhotoCatalogueServerTest, ConditionNarrowsModelsCountAndFamilies) {
     ASSERT_TRUE(load(settings(QStringLiteral("AND (ID_ANB_ART_FAMIGL = '01')"))));
     EXPECT_EQ(modelCodes(table), (QStringList{"AN001", "AN002", "AN003"}));

@@ -1,7 +1,10 @@
 -- The photo-catalogue database as the import reads it: the product's own tables for
 -- categories, metals, models and serial numbers, and the handheld view over them.
 -- The database's default character set is WIN1252; model descriptions are UTF8, so
--- one row holds columns of both encodings.
+-- one row holds columns of both encodings. A few columns date from before the
+-- database had a character set (NONE) or were declared as bytes (OCTETS): they hold
+-- what the Windows program wrote, Windows-1252 bytes, and the server passes them on
+-- unconverted whatever the connection's character set.
 
 CREATE TABLE ANB_ART_FAMIGL (
     ID_ANB_ART_FAMIGL VARCHAR(6) NOT NULL PRIMARY KEY,
@@ -62,6 +65,10 @@ CREATE TABLE ANT_ART_PAD_FIG (
     LCID INTEGER,
     ATTIVO BOOLEAN DEFAULT TRUE,
     NOTE BLOB SUB_TYPE TEXT CHARACTER SET UTF8,
+    DESCRIZIONE_ATTRIBUTO1 VARCHAR(60) CHARACTER SET NONE,
+    DESCRIZIONE_ATTRIBUTO2 CHAR(12) CHARACTER SET NONE,
+    DESCRIZIONE_CORNICE VARCHAR(40) CHARACTER SET OCTETS,
+    NOTE_STORICHE BLOB SUB_TYPE TEXT CHARACTER SET NONE,
     PRIMARY KEY (ARTICOLO, ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI)
 );
 
@@ -114,7 +121,10 @@ SELECT
     P.UNITA_CALCOLO_MANIF_1,
     P.LCID,
     P.ATTIVO,
-    P.NOTE
+    P.NOTE,
+    P.DESCRIZIONE_ATTRIBUTO1,
+    P.DESCRIZIONE_ATTRIBUTO2,
+    P.DESCRIZIONE_CORNICE
 FROM ANT_ART_PAD_FIG P
 LEFT JOIN ANB_ART_METALLI M ON M.ID_ANB_ART_METALLI = P.ID_ANB_ART_METALLI
 LEFT JOIN ANB_ART_FAMIGL F ON F.ID_ANB_ART_FAMIGL = P.ID_ANB_ART_FAMIGL

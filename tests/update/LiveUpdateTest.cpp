@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -122,17 +121,39 @@ TEST_F(UpdateSiteTest, ACertificateThePlatformDoesNotTrustIsAFailedSite) {
     EXPECT_EQ(prompt.asked, 0);
 }
 
+// A shop firewall that drops packets: the site takes the request and never answers.
+// It is given up after its own short limit, and not asked for the other file name.
 TEST_F(UpdateSiteTest, ASiteThatNeverAnswersIsLeftForTheNext) {
-    QTcpServer silent; // takes connections, says nothing
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     publish(QStringLiteral("m1"));
-    settings.primary = QStringLiteral("https://127.0.0.1:%1/").arg(silent.serverPort());
+    settings.primary = site(QStringLiteral("silent-p"));
     settings.mirror1 = site(QStringLiteral("m1"));
-    settings.transferTimeoutMs = 1000;
+    settings.siteAnswerTimeoutMs = 1000;
     prompt.answerYes = false;
     LiveUpdate check(settings, view, prompt);
     EXPECT_EQ(check.CheckForUpdates(), LiveUpdate::Declined);
     EXPECT_TRUE(view.log.contains(QStringLiteral("Site: ") + settings.mirror1));
+    const QStringList asked = requestsWith(QStringLiteral("/silent-p/"));
+    ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral("/FileVersion.txt")));
+}
+
+// Every site silent: the look-up as a whole ends at its own bound, however long each
+// site would be given, and the sites after the bound are not asked.
+TEST_F(UpdateSiteTest, SilentSitesEndTheLookUpAtItsBound) {
+    settings.primary = site(QStringLiteral("silent-p"));
+    settings.mirror1 = site(QStringLiteral("silent-m1"));
+    settings.mirror2 = site(QStringLiteral("silent-m2"));
+    settings.mirror3 = site(QStringLiteral("silent-m3"));
+    settings.siteAnswerTimeoutMs = 60000;
+    settings.versionLookupTimeoutMs = 2000;
+    LiveUpdate check(settings, view, prompt);
+    EXPECT_EQ(check.CheckForUpdates(), LiveUpdate::NoUpdate);
+    EXPECT_EQ(prompt.asked, 0);
+    EXPECT_EQ(view.shown, 0);
+    EXPECT_EQ(view.log, QStringList{QStringLiteral("Checking version ...")});
+    const QStringList asked = requestsWith(QStringLiteral("/silent-"));
+    ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral("/silent-p/Quarzel/FileVersion.txt")));
 }
 
 // --- an accepted update ------------------------------------------------------------

@@ -61,8 +61,10 @@ bool SigningKey::sign(const QString& file, bool legacy, const QString& trustedCo
 
 namespace {
 // The server stops when its standard input closes, so it cannot outlive a crashed test.
+// A folder whose name starts with "silent-" takes the request and never answers (for
+// half a minute, which bounds a test whose client would wait longer).
 const char* kServerScript = R"PY(
-import http.server, ssl, sys, threading, os
+import http.server, ssl, sys, threading, os, time
 root, cert, key, log = sys.argv[1:5]
 lock = threading.Lock()
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -71,6 +73,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         with lock, open(log, 'a') as f:
             f.write(self.path + '\n')
+        if '/silent-' in self.path:
+            time.sleep(30)
+            return
         super().do_GET()
     def log_message(self, *a):
         pass

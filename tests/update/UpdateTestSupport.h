@@ -41,7 +41,8 @@ private:
 };
 
 /// python3's http.server on 127.0.0.1, once wrapped in TLS with a certificate made by
-/// the test and once plain, both serving root(). Every request path is recorded.
+/// the test and once plain, both serving root(). Every request path is recorded. A
+/// request below a folder named "silent-..." is taken and never answered.
 class LocalUpdateServer {
 public:
     ~LocalUpdateServer();
