@@ -6,6 +6,7 @@
 #include "Wizard.h"
 #include "catalogue/FinishingSteps.h"
 #include "catalogue/GenerationRun.h"
+#include "catalogue/Pictures.h"
 #include "selection/CategoryTree.h"
 #include "app/shell/PlatformUi.h"
 #include "links/widgets/LinkPanels.h"
@@ -48,12 +49,11 @@ namespace brevant {
 
 namespace {
 
-
-/// The folder part of a path as typed, empty for a bare file name.
-QString folderPart(const QString& path) {
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return slash < 0 ? QString() : path.left(slash + 1);
-}
+/// What Next on the selection and options pages says while the table holds a load
+/// that stopped partway.
+const char* const kLoadAgainMessage =
+    "The models were not loaded completely: the last load stopped before the end of the source. "
+    "Load the source again before going on.";
 
 QToolButton* browseButton(QWidget* parent, const QString& name, const QString& tip) {
     auto* b = new QToolButton(parent);
@@ -136,13 +136,25 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
         m_exitCode = 1;
         return;
     }
-    // 14. The window can be resized.
-    resize(1010, 741);
-    setMinimumSize(880, 780);
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect avail = s->availableGeometry();
-        move(avail.center() - rect().center());
-    }
+    // 14. The window can be resized. Its frame is not known before the window manager
+    // has drawn it, so room is left for a usual title bar and border.
+    const QMargins frameAllowance(8, 40, 8, 8);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const MainWindowPlacement place = PlaceMainWindow(available, frameAllowance);
+    setMinimumSize(place.minimum);
+    setGeometry(place.client);
+}
+
+MainWindowPlacement PlaceMainWindow(const QRect& available, const QMargins& frame) {
+    const QRect room = available.marginsRemoved(frame);
+    MainWindowPlacement place;
+    place.minimum = QSize(880, 780).boundedTo(room.size());
+    const QSize size = QSize(1010, 741).expandedTo(place.minimum).boundedTo(room.size());
+    place.client = QRect(QPoint(room.left() + (room.width() - size.width()) / 2,
+                                room.top() + (room.height() - size.height()) / 2),
+                         size);
+    return place;
 }
 
 MainWindow::~MainWindow() {
@@ -604,17 +616,16 @@ void MainWindow::applyConfigurationToControls() {
     edtTVL3CSVFile->setText(c.pathExportTVL3);
     edtCSVFile->setText(c.pathExportCSV);
     edtVariants->setText(c.pathVariants);
-    // Both radio buttons are set in turn, so the later one wins; with both off neither is
-    // chosen, which an exclusive group would not allow.
+    // With both keys off neither radio button is chosen, which an exclusive group would
+    // not allow.
+    const Configuration::DatabaseChoice choice = c.databaseChoice();
     rdbStartNewDatabase->setAutoExclusive(false);
     rdbUpdateOldDatabase->setAutoExclusive(false);
-    rdbUpdateOldDatabase->setChecked(c.updateOldDatabase);
-    if (c.updateOldDatabase) rdbStartNewDatabase->setChecked(false);
-    rdbDeletePreviosData->setChecked(c.deletePreviousData);
-    rdbStartNewDatabase->setChecked(c.startNewDatabase);
-    if (c.startNewDatabase) rdbUpdateOldDatabase->setChecked(false);
+    rdbUpdateOldDatabase->setChecked(choice == Configuration::DatabaseChoice::UpdateExisting);
+    rdbStartNewDatabase->setChecked(choice == Configuration::DatabaseChoice::StartNew);
     rdbStartNewDatabase->setAutoExclusive(true);
     rdbUpdateOldDatabase->setAutoExclusive(true);
+    rdbDeletePreviosData->setChecked(c.deletePreviousData);
     edtPathImmagini->setText(c.imagePath);
     edtPathAnimazioni->setText(c.animationPath);
     {
@@ -657,6 +668,8 @@ void MainWindow::readControlsIntoConfiguration() {
 // ------------------------------------------------------------------ wizard
 
 void MainWindow::cxComboBoxImportTypePropertiesChange() {
+    // Models of another source are no load of this one.
+    FDbConnected = false;
     const int type = cxComboBoxImportType->currentIndex();
     if (type >= 0 && type < cxPageControlSource->count()) cxPageControlSource->setCurrentIndex(type);
     const bool dates = type == 0;
@@ -666,19 +679,9 @@ void MainWindow::cxComboBoxImportTypePropertiesChange() {
 }
 
 void MainWindow::cxComboBoxImageQualityPropertiesChange() {
-    const int i = cxComboBoxImageQuality->currentIndex();
-    if (i == 0) edtPixelAreaMax->setValue(500000);
-    else if (i == 1) edtPixelAreaMax->setValue(1000000);
-    else if (i == 2) edtPixelAreaMax->setValue(2000000);
-    cxComboDeviceDPI->setEnabled(i == 3);
-}
-
-int MainWindow::GetDeviceDPI() const {
-    switch (cxComboDeviceDPI->currentIndex()) {
-    case 0: return 132;
-    case 1: return 264;
-    default: return 0;
-    }
+    const ImageQualityChange change = ImageQualityChanged(cxComboBoxImageQuality->currentIndex());
+    if (change.maxPixelArea) edtPixelAreaMax->setValue(*change.maxPixelArea);
+    cxComboDeviceDPI->setEnabled(change.deviceResolutionEnabled);
 }
 
 bool MainWindow::ValidateImportSettings(QString& message) const {
@@ -717,10 +720,15 @@ void MainWindow::vewzWizardsButtonClick(int button) {
 }
 
 bool MainWindow::vewzWizardsPageChanging(int from, int to) {
-    Q_UNUSED(from);
     m_progress->setValue(0);
     m_progressPos = 0;
     if (to == 1) FDbConnected = false;
+    // Next on the selection and options pages needs a load that stored every model. On
+    // the options page the Next handler has already said so.
+    if (((from == 2 && to == 3) || (from == 3 && to == 4)) && !m_models.isLoadComplete()) {
+        if (to == 3) m_ui.error(QString::fromLatin1(kLoadAgainMessage));
+        return false;
+    }
     if (to == 2) {
         bool ok = false;
         guarded([&] { ok = enterSelectionPage(); });
@@ -740,21 +748,24 @@ bool MainWindow::enterSelectionPage() {
     FbCercaArticoliVistaAfterScroll = true;
     m_preview->setEnabled(true);
     const int type = cxComboBoxImportType->currentIndex();
+    // Until the loader and the tree below have both succeeded the table is not the
+    // source's whole content: Next on pages 3 and 4 and the generation run refuse it.
+    m_models.setLoadComplete(false);
+    // Models reached the table: a database load that connected, or any CSV load.
     bool loaded = false;
     // The preview is attached and the progress reset whatever the load did; an error
     // then reaches the default error handler and the page does not change.
     struct Finally {
         MainWindow* w;
-        int type;
         bool& loaded;
         ~Finally() {
-            if ((type == 0 && w->FDbConnected) || ((type == 1 || type == 2) && loaded)) {
+            if (loaded) {
                 w->m_preview->attach(w->cxGridModel);
                 w->m_preview->showCurrent();
             }
             w->resetProgress();
         }
-    } finally{this, type, loaded};
+    } finally{this, loaded};
     CompleteCreationDates();
     FiItemSortProgressivo = 1;
     if (type == 0) {
@@ -765,20 +776,21 @@ bool MainWindow::enterSelectionPage() {
         settings.databaseQueryDove = m_config.databaseQueryDove;
         settings.creationDateFrom = cxCreationDateFrom->date();
         settings.creationDateTo = cxCreationDateTo->date();
-        FDbConnected = m_photoLoader.LoadModelsFromDatabase(settings, m_models, *this, m_ui);
-        if (FDbConnected) {
-            FsCurrency = m_photoLoader.currency();
-            cxGridModel->setTable(&m_models);
-        }
+        loaded = m_photoLoader.LoadModelsFromDatabase(settings, m_models, *this, m_ui);
         // Without a connection the user has been told; the family query would only fail again.
-        if (!FDbConnected) return false;
+        if (!loaded) return false;
+        FsCurrency = m_photoLoader.currency();
+        cxGridModel->setTable(&m_models);
         if (!m_selection->build(m_photoLoader.familyTriples(), m_paths.treePath())) return false;
+        // Only a load whose tree was built too lets the next entry of page 3 skip loading.
+        FDbConnected = true;
     } else if (type == 1 || type == 2) {
         loaded = true;
         // A row that stopped the load has been reported; the page does not change.
         if (!loadCsvModels(type == 1 ? edtTVL3CSVFile->text() : edtCSVFile->text())) return false;
         if (!m_selection->buildFromTripleTable(m_paths.treePath())) return false;
     }
+    m_models.setLoadComplete(true);
     return true;
 }
 
@@ -801,6 +813,11 @@ bool MainWindow::loadCsvModels(const QString& fileName) {
 // ------------------------------------------------------------------ generation
 
 void MainWindow::cxGenerateClick() {
+    // Half a source never becomes a catalogue.
+    if (!m_models.isLoadComplete()) {
+        m_ui.error(QString::fromLatin1(kLoadAgainMessage));
+        return;
+    }
     GenerationInputs in;
     in.imagePath = edtPathImmagini->text();
     in.animationPath = edtPathAnimazioni->text();
@@ -848,12 +865,7 @@ void MainWindow::pickPicture(QLineEdit* edit, const QString& filter) {
     edit->setText(PickPictureFile(m_ui, edit->text(), filter));
 }
 
-void MainWindow::pickFolder(QLineEdit* edit) {
-    QString chosen = m_ui.folder(folderPart(edit->text()));
-    if (chosen.isEmpty()) return;
-    if (!chosen.endsWith(QLatin1Char('/'))) chosen += QLatin1Char('/');
-    edit->setText(chosen);
-}
+void MainWindow::pickFolder(QLineEdit* edit) { edit->setText(PickFolder(m_ui, edit->text())); }
 
 void MainWindow::cxValidationClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);

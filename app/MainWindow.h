@@ -11,6 +11,8 @@
 #include "sources/ModelTable.h"
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <functional>
 #include <memory>
 
@@ -27,6 +29,17 @@ class QStackedWidget;
 class QToolButton;
 
 namespace brevant {
+
+/// Where the main window opens and how far it can be shrunk.
+struct MainWindowPlacement {
+    QRect client;  ///< the client area (the window without its frame)
+    QSize minimum; ///< the smallest client size
+};
+/// The window's own sizes (1010 × 741, at least 880 × 780) cut to what fits on a screen
+/// whose free area (panels left out) is available, with frame around the client area,
+/// and centred there: a small screen gets a window that fits, a large one the window's
+/// own size.
+MainWindowPlacement PlaceMainWindow(const QRect& available, const QMargins& frame);
 
 class CategorySelection;
 class ModelGridView;
@@ -72,8 +85,6 @@ public:
     /// The page-2 check; true when message is empty.
     bool ValidateImportSettings(QString& message) const;
     void CompleteCreationDates();
-    /// 132, 264 or 0 from the Device Resolution combo.
-    int GetDeviceDPI() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

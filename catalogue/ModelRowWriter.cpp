@@ -363,9 +363,6 @@ const Column kColumns[] = {
 constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
 static_assert(kColumnCount == 52);
 
-const Field kKeyFields[] = {Field::ARTICOLO, Field::ID_ANB_ART_METALLI, Field::TITOLO,
-                            Field::ID_ANB_ART_COLORI};
-
 QString columnName(const Column& c) { return QString::fromLatin1(fieldDef(c.field).name); }
 
 SqlParamKind kindOf(const Column& c) {
@@ -501,21 +498,6 @@ const QString& UpdateTemplateText() {
     return text;
 }
 
-std::vector<SqlParam> InsertTemplateParams() {
-    std::vector<SqlParam> params;
-    for (const Column& c : kColumns) params.push_back({columnName(c), kindOf(c), std::nullopt});
-    return params;
-}
-
-std::vector<SqlParam> UpdateTemplateParams() {
-    std::vector<SqlParam> params = InsertTemplateParams();
-    for (Field f : kKeyFields) {
-        for (const Column& c : kColumns)
-            if (c.field == f) params.push_back({columnName(c), kindOf(c), std::nullopt});
-    }
-    return params;
-}
-
 namespace {
 const CompiledTemplates& compiledTemplates() {
     static const CompiledTemplates templates;
@@ -582,19 +564,10 @@ QVariant BoundValue(const SqlParam& param) {
 }
 
 QString BuildModelRowSQL(const ModelRow& row, bool isUpdate, const PriceSwitches& prices, int& sortCounter) {
-    const CompiledTemplates& templates = compiledTemplates();
-    const std::vector<SqlParam> params = ModelRowParams(row, prices, sortCounter);
-
-    std::vector<QString> literals;
-    literals.reserve(params.size());
-    for (const SqlParam& p : params) literals.push_back(SqlLiteral(p));
-
-    const CompiledTemplate& t = isUpdate ? templates.update : templates.insert;
-    const QString text = t.expand([&](const QString& name) -> const QString* {
-        auto it = templates.columnIndex.constFind(name);
-        return it == templates.columnIndex.constEnd() ? nullptr : &literals[size_t(*it)];
-    });
-    return rewriteNullComparisons(text);
+    // The duplicate key markers of the update template take the first entry's literal,
+    // so the column parameters alone fill both templates.
+    return ExpandSQLParams(isUpdate ? UpdateTemplateText() : InsertTemplateText(),
+                           ModelRowParams(row, prices, sortCounter));
 }
 
 } // namespace brevant

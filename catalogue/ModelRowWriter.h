@@ -64,9 +64,6 @@ QString ExpandSQLParams(const QString& templateText, const std::vector<SqlParam>
 /// The two statement templates (lines joined with CR LF after every line).
 const QString& InsertTemplateText();
 const QString& UpdateTemplateText();
-/// Their parameter lists with names and kinds and no values: 52 and 56 entries.
-std::vector<SqlParam> InsertTemplateParams();
-std::vector<SqlParam> UpdateTemplateParams();
 
 /// The 52 column parameters of one model with their values, in template order (the
 /// values BuildModelRowSQL writes as literals). Advances sortCounter like it.
@@ -85,9 +82,12 @@ const QString& BoundTemplateText(bool isUpdate);
 QVariant BoundValue(const SqlParam& param);
 
 /// The statement for one model: the update template when isUpdate, else the insert
-/// template, filled from row under the price switches. A model without a sort key of
-/// its own takes the zero-padded sortCounter, which then grows by one.
+/// template, expanded by ExpandSQLParams with ModelRowParams. A model without a sort
+/// key of its own takes the zero-padded sortCounter, which then grows by one.
 /// Throws ValueConversionError for a model without a creation date.
+///
+/// The run executes the same statement prepared once (BoundTemplateText) with the
+/// values bound (BoundValue); this literal text is what that form is checked against.
 QString BuildModelRowSQL(const ModelRow& row, bool isUpdate, const PriceSwitches& prices,
                          int& sortCounter);
 

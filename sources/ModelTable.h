@@ -157,6 +157,13 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
+    /// False from the start of a load until it has stored every model, so a load that
+    /// stopped partway (its rows before the bad one stay in the table) is never taken
+    /// for the source's whole content. An empty table that no load has touched counts
+    /// as complete.
+    bool isLoadComplete() const { return m_loadComplete; }
+    void setLoadComplete(bool complete) { m_loadComplete = complete; }
+
     // --- side tables kept in step by the before-post rule ---
     CategoryTripleTable& triples() { return m_triples; }
     const CategoryTripleTable& triples() const { return m_triples; }
@@ -216,6 +223,7 @@ private:
     bool m_filtered = false;
     std::function<bool(const ModelRow&)> m_rowFilter;
     bool m_readOnly = false;
+    bool m_loadComplete = true;
     int m_updateDepth = 0;
     bool m_pendingChange = false;
     struct Listener {

@@ -81,12 +81,14 @@ void Configuration::load(const IniFile& ini) {
     readBool(ini, QStringLiteral("UTF8Encoding"), utf8Encoding);
 }
 
-void Configuration::save(IniFile& ini) const {
+void Configuration::save(IniFile& ini, PasswordLine passwordLine) const {
     if (importType >= 0 && importType <= 2) writeInteger(ini, QStringLiteral("ImportType"), importType);
     ini.setValue(kSection, QStringLiteral("Database"), database);
     ini.setValue(kSection, QStringLiteral("DatabaseUserName"), databaseUserName);
-    // The password is kept in the system keyring, never in this file.
-    ini.setValue(kSection, QStringLiteral("Databasepassword"), QString());
+    // The password is kept in the system keyring, never in this file. A copy left by an
+    // older version is blanked only when the caller knows the keyring holds it.
+    const QString passwordKey = QStringLiteral("Databasepassword");
+    if (passwordLine == PasswordLine::Blank || !ini.value(kSection, passwordKey)) ini.setValue(kSection, passwordKey, QString());
     ini.setValue(kSection, QStringLiteral("PathExportTVL3"), pathExportTVL3);
     ini.setValue(kSection, QStringLiteral("PathExportCVS"), pathExportCSV);
     ini.setValue(kSection, QStringLiteral("PathVariants"), pathVariants);
@@ -102,18 +104,6 @@ void Configuration::save(IniFile& ini) const {
     ini.setValue(kSection, QStringLiteral("SplashScreenVertical"), splashScreenVertical);
     writeBool(ini, QStringLiteral("FinalVacuum"), finalVacuum);
     writeInteger(ini, QStringLiteral("DeviceDPI"), deviceDPI);
-}
-
-QString EncodePassword(const QString& plain) {
-    QString out;
-    out.reserve(plain.size() * 2);
-    for (qsizetype i = 0; i < plain.size(); ++i) {
-        const auto k = static_cast<char16_t>(i + 1);
-        const char16_t c = plain[i].unicode();
-        out += QChar(static_cast<char16_t>(c - k));
-        out += QChar(static_cast<char16_t>(c + k));
-    }
-    return out;
 }
 
 QString DecodePassword(const QString& stored) {
@@ -148,22 +138,25 @@ void ConfigurationFile::keyringFailed(const QString& why) {
     // further attempt would only wait for the time limit again.
     if (m_keyringUnavailable) return;
     m_keyringUnavailable = true;
-    m_logLines << QStringLiteral("The database password is not kept between runs: the system keyring "
-                                 "cannot be used (%1). It has to be typed again at the next start.")
+    m_logLines << QStringLiteral("The database password is not stored: the system keyring cannot be used "
+                                 "(%1). A password the configuration file already holds stays there as it "
+                                 "was; any other has to be typed again at the next start.")
                       .arg(why);
 }
 
-void ConfigurationFile::keepPassword(const QString& password) {
-    if (m_keyringUnavailable) return;
-    if (m_storedKnown && m_stored == password) return;
-    if (!m_storedKnown && password.isEmpty()) return;
+bool ConfigurationFile::keepPassword(const QString& password) {
+    if (m_keyringUnavailable) return false;
+    if (m_storedKnown && m_stored == password) return true;
+    // Nothing known to remove and nothing to store.
+    if (!m_storedKnown && password.isEmpty()) return true;
     const PasswordStore::Result r = m_passwords.write(password);
     if (r.status == PasswordStore::Status::Failed) {
         keyringFailed(r.error);
-        return;
+        return false;
     }
     m_storedKnown = true;
     m_stored = password;
+    return true;
 }
 
 bool ConfigurationFile::load(Configuration& config, QString* error) {
@@ -172,7 +165,7 @@ bool ConfigurationFile::load(Configuration& config, QString* error) {
     if (!ini.load(m_path, error)) return false;
     config.load(ini);
     if (config.legacyPasswordFound) {
-        // The file's copy is blanked by the next save.
+        // The file's copy is blanked by the next save, once the keyring holds it.
         m_storedKnown = false;
         keepPassword(config.databasePassword);
         return true;
@@ -199,10 +192,11 @@ bool ConfigurationFile::load(Configuration& config, QString* error) {
 bool ConfigurationFile::save(const Configuration& config, QString* error) {
     IniFile ini;
     if (!ini.load(m_path, error)) return false;
-    config.save(ini);
-    if (!ini.save(error)) return false;
-    keepPassword(config.databasePassword);
-    return true;
+    // The keyring first: until it has confirmed the write, the file's copy of the
+    // password is the only one and stays.
+    const bool kept = keepPassword(config.databasePassword);
+    config.save(ini, kept ? Configuration::PasswordLine::Blank : Configuration::PasswordLine::Keep);
+    return ini.save(error);
 }
 
 } // namespace brevant

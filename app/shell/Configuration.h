@@ -46,10 +46,16 @@ struct Configuration {
     /// ImportType: missing or empty gives 0, a text that is no integer gives 0, and
     /// any value other than 0, 1 or 2 gives -1 (the combo stays without a selection).
     void load(const IniFile& ini);
-    /// Writes the keys that are written back, in table order. The password key is
-    /// written empty: the password itself lives in the keyring. An importType outside
-    /// 0..2 leaves the ImportType line as it is; the read-only keys are never touched.
-    void save(IniFile& ini) const;
+    /// What save() does with a password the file already holds.
+    enum class PasswordLine {
+        Blank, ///< the keyring holds the password: the file's copy goes
+        Keep,  ///< the keyring has not taken it: the file's copy stays as it is
+    };
+    /// Writes the keys that are written back, in table order. The password itself is
+    /// never written: it lives in the keyring, and the key is written empty, or left
+    /// as it is with PasswordLine::Keep. An importType outside 0..2 leaves the
+    /// ImportType line as it is; the read-only keys are never touched.
+    void save(IniFile& ini, PasswordLine passwordLine = PasswordLine::Blank) const;
 
     /// The radio buttons "Start New Database" and "Update Existing Database" are set in
     /// turn at load (Update first, then Start New), so a ticked later one wins and two
@@ -71,9 +77,11 @@ public:
     /// False with error when the file exists but cannot be read; config keeps its
     /// defaults then.
     bool load(Configuration& config, QString* error);
-    /// Writes the keys that are written back (other lines of the file stay as they
-    /// are) and stores the password in the keyring. False with error when the file
-    /// cannot be read back or written.
+    /// Stores the password in the keyring, then writes the keys that are written back
+    /// (other lines of the file stay as they are). A password the file still holds
+    /// from older versions is blanked only once the keyring has confirmed that it
+    /// holds the password; without a keyring it stays as it is. False with error when
+    /// the file cannot be read back or written.
     bool save(const Configuration& config, QString* error);
 
     /// Lines for the run log gathered since the last call, such as the one notice
@@ -82,7 +90,8 @@ public:
 
 private:
     void keyringFailed(const QString& why);
-    void keepPassword(const QString& password);
+    /// True when the keyring holds password (confirmed now or earlier in this run).
+    bool keepPassword(const QString& password);
 
     QString m_path;
     PasswordStore& m_passwords;
@@ -92,8 +101,8 @@ private:
     QString m_stored; // what the keyring holds, when m_storedKnown
 };
 
-/// The reversible stored form of the password (kept for reading old files).
-QString EncodePassword(const QString& plain);
+/// Reads the reversible form in which older versions stored the password in the file.
+/// Nothing writes that form any more: a secret scrambled this way is in the clear.
 QString DecodePassword(const QString& stored);
 
 } // namespace brevant

@@ -21,7 +21,6 @@ public:
     /// Shows a table (nullptr: nothing, as before the first load). The table must
     /// outlive the model or be replaced first.
     void setTable(ModelTable* table);
-    ModelTable* table() const { return m_table; }
 
     /// Rows handed to the view at a time.
     static constexpr int kFetchChunk = 256;

@@ -140,8 +140,6 @@ TEST(StatementTemplates, HaveTheFixedLayout) {
     for (const QString& line : upd.split(QStringLiteral("\r\n")))
         if (line.startsWith(QStringLiteral("    "))) EXPECT_EQ(line.indexOf(QLatin1Char(':')), 34) << line.toStdString();
 
-    EXPECT_EQ(InsertTemplateParams().size(), 52u);
-    EXPECT_EQ(UpdateTemplateParams().size(), 56u);
     EXPECT_EQ(InsertTemplateText().count(QLatin1Char(':')), 52);
     EXPECT_EQ(UpdateTemplateText().count(QLatin1Char(':')), 56);
 }
@@ -359,7 +357,8 @@ TEST(BuildModelRowSQL, BoundFormStoresWhatTheLiteralTextStores) {
     }
     EXPECT_TRUE(feedback.logLines.isEmpty()) << feedback.logLines.join(QLatin1Char('\n')).toStdString();
     QString columns;
-    for (const SqlParam& p : InsertTemplateParams()) columns += QStringLiteral("typeof(%1) || ':' || quote(%1) || '|' || ").arg(p.name);
+    int counter = 1;
+    for (const SqlParam& p : ModelRowParams(baseModel(), prices, counter)) columns += QStringLiteral("typeof(%1) || ':' || quote(%1) || '|' || ").arg(p.name);
     const QString sql = QStringLiteral("select ") + columns + QStringLiteral("'' from ANT_ART_PAD_FIG order by rowid");
     const QueryRows a = literal.query(sql), b = bound.query(sql);
     ASSERT_EQ(a.rows.size(), rows.size());

@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -87,6 +89,40 @@ TEST_F(MainWindowTest, EnteringTheSelectionPageChecksTheImportSettings) {
         EXPECT_FALSE(w->wizard()->goTo(2)) << c.type;
         EXPECT_EQ(w->wizard()->currentIndex(), 1);
         EXPECT_EQ(ui.calls, QStringList{QStringLiteral("error: ") + c.message}) << c.type;
+    }
+}
+
+TEST_F(MainWindowTest, OpensWithinTheFreeAreaOfItsScreen) {
+    // The offscreen screen (800 × 600) is smaller than the window's own size.
+    auto w = open();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(w->geometry())) << available.width() << "x" << available.height();
+    EXPECT_LE(w->minimumWidth(), available.width());
+    EXPECT_LE(w->minimumHeight(), available.height());
+}
+
+TEST(PlaceMainWindow, FitsTheFreeAreaAndKeepsItsSizeWhereThereIsRoom) {
+    const QMargins frame(8, 40, 8, 8);
+    struct Case {
+        const char* screen;
+        QRect available;
+        QSize client, minimum;
+    } cases[] = {
+        {"1366x768, panel at the bottom", {0, 0, 1366, 740}, {1010, 692}, {880, 692}},
+        {"1366x768, panel at the top", {0, 27, 1366, 741}, {1010, 693}, {880, 693}},
+        {"1920x1080", {0, 0, 1920, 1040}, {1010, 780}, {880, 780}},
+        {"1024x600 netbook", {0, 0, 1024, 576}, {1008, 528}, {880, 528}},
+        {"second screen left of the first", {-1280, 0, 1280, 1024}, {1010, 780}, {880, 780}},
+    };
+    for (const Case& c : cases) {
+        const MainWindowPlacement place = PlaceMainWindow(c.available, frame);
+        EXPECT_EQ(place.client.size(), c.client) << c.screen;
+        EXPECT_EQ(place.minimum, c.minimum) << c.screen;
+        // The whole window, frame included, lies in the free area, centred.
+        const QRect window = place.client.marginsAdded(frame);
+        EXPECT_TRUE(c.available.contains(window)) << c.screen;
+        EXPECT_LE(std::abs((window.left() - c.available.left()) - (c.available.right() - window.right())), 1) << c.screen;
+        EXPECT_LE(std::abs((window.top() - c.available.top()) - (c.available.bottom() - window.bottom())), 1) << c.screen;
     }
 }
 

@@ -160,6 +160,49 @@ TEST_F(WizardFlowTest, NextOnTheOptionsPageGeneratesTheCatalogueAndEndsOnTheLast
     sqlite3_close(db);
 }
 
+TEST_F(WizardFlowTest, AReloadThatStopsPartwayIsNeverGenerated) {
+    auto w = openWithCsv(1);
+    ASSERT_TRUE(w->wizard()->goTo(1));
+    ASSERT_TRUE(w->wizard()->goTo(2));
+    ASSERT_TRUE(w->wizard()->goTo(3));
+    w->findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"))->setText(dir.path() + QLatin1Char('/'));
+    w->findChild<QLineEdit*>(QStringLiteral("edtLogoLink"))->setText(QStringLiteral("https://www.example.com"));
+    // The file changes on disk: its third data row can no longer be loaded.
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    lines[3] = "SHORT1,1,1040,too few fields\r";
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lines.join('\n'));
+    f.close();
+
+    QTest::mouseClick(w->wizard()->button(Wizard::Button::Back), Qt::LeftButton);
+    EXPECT_EQ(w->wizard()->currentIndex(), 3);
+    ASSERT_EQ(ui.calls.size(), 1);
+    EXPECT_TRUE(ui.calls.first().contains(QLatin1String("Row 3"))) << ui.calls.first().toStdString();
+    // The rows before the bad one stay in the table, but they are not the source.
+    EXPECT_EQ(w->modelTable().rowCount(), 2);
+    ui.calls.clear();
+    QTest::mouseClick(w->wizard()->button(Wizard::Button::Next), Qt::LeftButton);
+    EXPECT_EQ(w->wizard()->currentIndex(), 3);
+    ASSERT_EQ(ui.calls.size(), 1) << ui.calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ui.calls.first().startsWith(QStringLiteral("error: ")));
+    EXPECT_TRUE(ui.calls.first().contains(QLatin1String("Load the source again"))) << ui.calls.first().toStdString();
+    EXPECT_FALSE(QFile::exists(paths.catalogueDatabasePath()));
+
+    // Once the file can be loaded whole again, the wizard goes on as before.
+    ASSERT_TRUE(QFile::remove(csv));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), csv));
+    ui.calls.clear();
+    QTest::mouseClick(w->wizard()->button(Wizard::Button::Back), Qt::LeftButton);
+    EXPECT_EQ(w->wizard()->currentIndex(), 2);
+    EXPECT_EQ(w->modelTable().rowCount(), 5);
+    QTest::mouseClick(w->wizard()->button(Wizard::Button::Next), Qt::LeftButton);
+    EXPECT_EQ(w->wizard()->currentIndex(), 3);
+    EXPECT_TRUE(ui.calls.isEmpty()) << ui.calls.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(WizardFlowTest, AFailedCheckStillEndsOnTheLastPageWithItsMessage) {
     auto w = openWithCsv(2);
     ASSERT_TRUE(w->wizard()->goTo(1));

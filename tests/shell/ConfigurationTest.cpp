@@ -207,10 +207,20 @@ QString fromCodes(std::initializer_list<char16_t> codes) {
     return s;
 }
 
+/// The form in which older versions wrote a password into the file: for the character
+/// at position k (from 1) the codes c − k and c + k. The program only reads it.
+QString legacyForm(const QString& plain) {
+    QString out;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        const auto k = static_cast<char16_t>(i + 1);
+        out += QChar(static_cast<char16_t>(plain[i].unicode() - k));
+        out += QChar(static_cast<char16_t>(plain[i].unicode() + k));
+    }
+    return out;
+}
+
 TEST(PasswordForm, AbcStoredAsSixCodes) {
-    const QString stored = fromCodes({96, 98, 96, 100, 96, 102});
-    EXPECT_EQ(EncodePassword(QStringLiteral("abc")), stored);
-    EXPECT_EQ(DecodePassword(stored), QStringLiteral("abc"));
+    EXPECT_EQ(DecodePassword(fromCodes({96, 98, 96, 100, 96, 102})), QStringLiteral("abc"));
 }
 
 TEST(PasswordForm, OddLengthDecodesAsIfLastEvenCharFollowed) {
@@ -224,15 +234,13 @@ TEST(PasswordForm, EvenPositionsIgnoredOnRead) {
 }
 
 TEST(PasswordForm, CodesWrapModulo65536) {
-    const QString plain = fromCodes({0x0000, 0xFFFF, 0x0001});
-    const QString stored = EncodePassword(plain);
-    EXPECT_EQ(stored, fromCodes({0xFFFF, 0x0001, 0xFFFD, 0x0001, 0xFFFE, 0x0004}));
-    EXPECT_EQ(DecodePassword(stored), plain);
+    EXPECT_EQ(DecodePassword(fromCodes({0xFFFF, 0x0001, 0xFFFD, 0x0001, 0xFFFE, 0x0004})),
+              fromCodes({0x0000, 0xFFFF, 0x0001}));
 }
 
 TEST_F(ConfigurationTest, LegacyPasswordDecodedAndBlankedAtSave) {
     // The encoded form can start with a blank ("!" at position 1 is code 32).
-    const QString stored = EncodePassword(QStringLiteral("!pw,x=1"));
+    const QString stored = legacyForm(QStringLiteral("!pw,x=1"));
     Configuration c = loadFrom("[Import]\r\nDatabasepassword=" + stored.toLocal8Bit() + "\r\n");
     EXPECT_TRUE(c.legacyPasswordFound);
     EXPECT_EQ(c.databasePassword, QStringLiteral("!pw,x=1"));
@@ -253,12 +261,14 @@ public:
     Result write(const QString& password) override {
         writes << password;
         if (broken) return {Status::Failed, {}, QStringLiteral("no keyring service")};
+        if (locked) return {Status::Failed, {}, QStringLiteral("the keyring is locked")};
         if (password.isEmpty()) stored.reset();
         else stored = password;
         return {Status::Ok, {}, {}};
     }
     std::optional<QString> stored;
-    bool broken = false;
+    bool broken = false; ///< no keyring at all
+    bool locked = false; ///< reads answer, writes fail
     int reads = 0;
     QStringList writes;
 };
@@ -269,7 +279,7 @@ protected:
 };
 
 TEST_F(ConfigurationFileTest, LegacyPasswordMovesToKeyring) {
-    writeFile("[Import]\r\nDatabase=a\r\nDatabasepassword=" + EncodePassword(QStringLiteral("s3cret")).toLocal8Bit() +
+    writeFile("[Import]\r\nDatabase=a\r\nDatabasepassword=" + legacyForm(QStringLiteral("s3cret")).toLocal8Bit() +
               "\r\n");
     ConfigurationFile file(path(), store);
     Configuration c;
@@ -306,23 +316,49 @@ TEST_F(ConfigurationFileTest, ChangedAndClearedPasswordFollowInKeyring) {
     EXPECT_EQ(store.writes, (QStringList{QStringLiteral("new"), QString()}));
 }
 
-TEST_F(ConfigurationFileTest, NoKeyringGivesOneLogLineAndKeepsPasswordOutOfFile) {
+TEST_F(ConfigurationFileTest, FileCopyOfPasswordStaysUntilTheKeyringHoldsIt) {
+    // No keyring at all, and one that reads but refuses the write: either way the
+    // file's copy is the only one, so it stays byte for byte and nothing new is stored.
+    for (const char* failure : {"broken", "locked"}) {
+        SCOPED_TRACE(failure);
+        store = FakeStore();
+        store.broken = std::string(failure) == "broken";
+        store.locked = !store.broken;
+        const QByteArray passwordLine = "Databasepassword=" + legacyForm(QStringLiteral(" pw")).toLocal8Bit();
+        writeFile("[Import]\r\n" + passwordLine + "\r\nDatabase=a\r\n");
+        ConfigurationFile file(path(), store);
+        Configuration c;
+        ASSERT_TRUE(file.load(c, nullptr));
+        EXPECT_EQ(c.databasePassword, QStringLiteral(" pw")); // usable for this run
+        c.database = QStringLiteral("b");
+        ASSERT_TRUE(file.save(c, nullptr));
+        c.databasePassword = QStringLiteral("typed");
+        ASSERT_TRUE(file.save(c, nullptr));
+        const QByteArray saved = readFile();
+        EXPECT_TRUE(saved.contains("\r\n" + passwordLine + "\r\n")) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("\r\nDatabase=b\r\n")) << saved.toStdString();
+        EXPECT_FALSE(saved.contains("typed"));
+        EXPECT_FALSE(store.stored.has_value());
+        EXPECT_EQ(store.writes.size(), 1); // given up after the first failure
+        const QStringList lines = file.takeLogLines();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(store.broken ? QStringLiteral("no keyring service")
+                                                   : QStringLiteral("the keyring is locked")))
+            << lines[0].toStdString();
+        EXPECT_TRUE(file.takeLogLines().isEmpty());
+    }
+}
+
+TEST_F(ConfigurationFileTest, NoKeyringStoresNoPasswordAnywhere) {
     store.broken = true;
-    writeFile("[Import]\r\nDatabasepassword=" + EncodePassword(QStringLiteral("pw")).toLocal8Bit() + "\r\n");
     ConfigurationFile file(path(), store);
     Configuration c;
     ASSERT_TRUE(file.load(c, nullptr));
-    EXPECT_EQ(c.databasePassword, QStringLiteral("pw")); // usable for this run
     c.databasePassword = QStringLiteral("typed");
     ASSERT_TRUE(file.save(c, nullptr));
     ASSERT_TRUE(file.save(c, nullptr));
-    const QStringList lines = file.takeLogLines();
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("no keyring service"))) << lines[0].toStdString();
-    EXPECT_EQ(store.writes.size(), 1); // given up after the first failure
-    EXPECT_FALSE(readFile().contains("typed"));
-    EXPECT_TRUE(readFile().contains("\r\nDatabasepassword=\r\n"));
-    EXPECT_TRUE(file.takeLogLines().isEmpty());
+    EXPECT_TRUE(readFile().contains("\r\nDatabasepassword=\r\n")) << readFile().toStdString();
+    EXPECT_EQ(file.takeLogLines().size(), 1);
 }
 
 TEST_F(ConfigurationFileTest, UnreadableFileReportedWithDefaults) {
