@@ -119,6 +119,11 @@ GenerationOutcome GenerateDatabase::run() {
     if (m_in.setRunning) m_in.setRunning(true);
 
     CatalogueDatabase db(m_feedback);
+    auto unwritableMessage = [this](const CatalogueUnwritable& e) {
+        return QStringLiteral("The catalogue in \"%1\" could not be written: %2. It was left as it was and the "
+                              "unfinished copy was removed.")
+            .arg(folderText(), e.message());
+    };
     // A line that cannot be written must not stop the rest of the closing steps.
     auto tryLog = [this](const QString& line) {
         try {
@@ -135,8 +140,17 @@ GenerationOutcome GenerateDatabase::run() {
         if (log) tryLog(message);
     };
     auto closingSteps = [&] {
-        if (discard) db.discard();
-        else db.close();
+        if (discard) {
+            db.discard();
+        } else {
+            try {
+                db.close();
+            } catch (const CatalogueUnwritable& e) {
+                // The last commit did not fit: nothing is published.
+                db.discard();
+                fail(unwritableMessage(e), true);
+            }
+        }
         if (!db.publishError().isEmpty()) {
             // The new catalogue is complete but not in place: the run did not do its job.
             outcome.failed = true;
@@ -184,10 +198,7 @@ GenerationOutcome GenerateDatabase::run() {
         // Nothing of the other run is touched: this one holds no lock and no file.
         fail(e.message(), true);
     } catch (const CatalogueUnwritable& e) {
-        fail(QStringLiteral("The catalogue in \"%1\" could not be written: %2. It was left as it was and the unfinished "
-                            "copy was removed.")
-                 .arg(folderText(), e.message()),
-             true);
+        fail(unwritableMessage(e), true);
     } catch (const RunLogWriteError& e) {
         // A run whose errors can no longer be recorded does not publish what it wrote.
         fail(QStringLiteral("%1. The generation run was ended; the catalogue in \"%2\" was left as it was.")
