@@ -2,9 +2,11 @@
 #include "MainWindow.h"
 #include "QtPlatformUi.h"
 #include "app/shell/AppPaths.h"
+#include "catalogue/GenerationRun.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -13,10 +15,23 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+brevant::MainWindow* g_window = nullptr;
 
-void onTerminate(int) {
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
+// The session is ending: close the window as the user would, so the settings are saved
+// and the log gets its closing line. A generation run (it runs inside an event handler
+// and sees the request itself at its next model) ends first, without publishing;
+// a dialog that waits for an answer is dismissed, so nothing holds the program back.
+void closeWhenIdle() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        QTimer::singleShot(50, g_window, &closeWhenIdle);
+        return;
+    }
+    if (brevant::GenerationRunActive()) {
+        QTimer::singleShot(50, g_window, &closeWhenIdle);
+        return;
+    }
+    g_window->close();
 }
 
 } // namespace
@@ -41,23 +56,20 @@ int main(int argc, char** argv) {
     if (window.startupEnded()) return window.exitCode();
     ui.setParentWindow(&window);
 
-    // When the session ends (SIGTERM, SIGINT, SIGHUP) the window closes as if the user
-    // closed it, so the settings are saved and the log gets its closing line.
-    QSocketNotifier* notifier = nullptr;
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
-        notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    // When the session ends (SIGTERM, SIGINT, SIGHUP) a generation run stops at its next
+    // model, leaving the catalogue as it was, and the window closes as if the user
+    // closed it.
+    g_window = &window;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
+        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &window, [] {
             char c;
             [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
-            window.close();
+            closeWhenIdle();
         });
-        struct sigaction sa {};
-        sa.sa_handler = onTerminate;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &sa, nullptr);
-        sigaction(SIGINT, &sa, nullptr);
-        sigaction(SIGHUP, &sa, nullptr);
+        brevant::InstallStopSignals(g_signalPipe[1]);
+    } else {
+        brevant::InstallStopSignals(-1);
     }
 
     window.show();

@@ -2,9 +2,11 @@
 
 #include "app/shell/Feedback.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
@@ -35,7 +37,18 @@ qsizetype keptBytes(const QString& sql, const QByteArray& blob, const QVariantLi
     return n;
 }
 
-QString workCopyOf(const QString& path) { return path + QStringLiteral(".partial"); }
+// Work files carry this in their names; the next run removes any it finds.
+const QLatin1String kPartial(".partial");
+
+QString workCopyOf(const QString& path) {
+    const QFileInfo fi(path);
+    return WorkFolderOf(fi.absolutePath()) + QLatin1Char('/') + fi.fileName() + kPartial;
+}
+
+QString lockFileOf(const QString& path) {
+    const QFileInfo fi(path);
+    return WorkFolderOf(fi.absolutePath()) + QLatin1Char('/') + fi.fileName() + QStringLiteral(".lock");
+}
 
 void removeWithSideFiles(const QString& path) {
     QFile::remove(path);
@@ -54,6 +67,23 @@ bool syncPath(const QString& path, bool directory) {
 
 } // namespace
 
+QString WorkFolderOf(const QString& folder) {
+    const QFileInfo fi(QDir(folder).absolutePath());
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".work");
+}
+
+bool IsUnwritableCode(int code) {
+    switch (code & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN: return true;
+    default: return false;
+    }
+}
+
 CatalogueDatabase::CatalogueDatabase(Feedback& feedback) : m_feedback(feedback) {}
 
 CatalogueDatabase::~CatalogueDatabase() {
@@ -62,10 +92,67 @@ CatalogueDatabase::~CatalogueDatabase() {
     } catch (...) {
         // A destructor must not throw; close() reports its own problems.
     }
+    releaseLock();
+}
+
+void CatalogueDatabase::lockForRun(const QString& path) {
+    if (m_lock) return;
+    const QString folder = WorkFolderOf(QFileInfo(path).absolutePath());
+    auto lock = std::make_unique<QLockFile>(lockFileOf(path));
+    // Never stale by age: a run may take hours. A lock whose process is gone (killed)
+    // is stale and taken over.
+    lock->setStaleLockTime(0);
+    // The folder of an earlier run may be removed between mkpath and the lock: try again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QDir().mkpath(folder);
+        if (lock->tryLock(0)) {
+            m_lock = std::move(lock);
+            return;
+        }
+        if (lock->error() == QLockFile::LockFailedError) break;
+    }
+    if (lock->error() == QLockFile::LockFailedError)
+        throw CatalogueBusy(QStringLiteral("Another run is writing the catalogue in \"%1\". This run was not started; "
+                                           "try again when the other one has finished.")
+                                .arg(QFileInfo(path).absolutePath()));
+    throw CatalogueUnwritable(QStringLiteral("cannot create the lock file \"%1\"").arg(lockFileOf(path)));
+}
+
+void CatalogueDatabase::releaseLock() {
+    if (!m_lock) return;
+    const QString folder = QFileInfo(m_lock->fileName()).absolutePath();
+    m_lock->unlock();
+    m_lock.reset();
+    // Only an empty folder goes: a copy kept after a failed publish stays.
+    QDir().rmdir(folder);
+}
+
+void CatalogueDatabase::removeStaleWorkFiles(const QString& path) {
+    const QFileInfo target(path);
+    QStringList stale;
+    // Work files of a run that was killed: in the work folder, and where earlier
+    // releases kept the work copy, beside the catalogue.
+    struct Place {
+        QString folder;
+        QString prefix;
+    };
+    const Place places[] = {{WorkFolderOf(target.absolutePath()), QString()},
+                            {target.absolutePath(), target.fileName() + kPartial}};
+    for (const Place& place : places) {
+        const QDir dir(place.folder);
+        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names) {
+            if (!name.contains(kPartial) || !name.startsWith(place.prefix)) continue;
+            if (QFile::remove(dir.filePath(name))) stale << dir.filePath(name);
+        }
+    }
+    if (!stale.isEmpty())
+        m_feedback.logLine(QStringLiteral("Removed the unfinished work files of an earlier run that was stopped: %1")
+                               .arg(stale.join(QStringLiteral(", "))));
 }
 
 void CatalogueDatabase::open(const QString& path) {
-    close();
+    closeConnection();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -81,19 +168,29 @@ void CatalogueDatabase::open(const QString& path) {
 }
 
 void CatalogueDatabase::openStaged(const QString& path, const QString& seedFile) {
-    close();
+    closeConnection();
     const QFileInfo target(path);
     // The catalogue is replaced by a rename, which the file's own permissions would
     // not stop: honour them here, with the messages SQLite itself gives.
     if (target.exists() && !target.isFile()) throw SqlError(QStringLiteral("unable to open database file"));
-    if (target.exists() && !target.isWritable()) throw SqlError(QStringLiteral("attempt to write a readonly database"));
+    // A file marked read-only counts as such also for the super-user, whom the mode
+    // bits do not stop.
+    const bool markedReadOnly =
+        !(target.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    if (target.exists() && (!target.isWritable() || markedReadOnly))
+        throw SqlError(QStringLiteral("attempt to write a readonly database"));
 
+    lockForRun(path);
     const QString work = workCopyOf(path);
-    // A work copy left by a run that was killed is of no use: start afresh.
-    removeWithSideFiles(work);
+    // A work copy left by a run that was killed is of no use: start afresh. Only the
+    // holder of the lock may do this; another run's copy is never touched.
+    removeStaleWorkFiles(path);
     seedStagedCopy(path, seedFile);
     open(work);
     m_stagedTarget = path;
+    m_workCopy = work;
+    m_publishError.clear();
+    m_keptCopy.clear();
     applyRunSettings();
 }
 
@@ -102,11 +199,16 @@ void CatalogueDatabase::seedStagedCopy(const QString& path, const QString& seedF
     if (!seedFile.isEmpty() && QFileInfo(seedFile).isFile()) {
         // A new catalogue is a byte copy of the template; a failing copy leaves the
         // work copy empty, as a missing template would.
-        if (QFile::copy(seedFile, work))
+        QFile source(seedFile);
+        if (source.copy(work)) {
             QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        else
+        } else {
+            // A template that is there but cannot be copied (a full disk) is no empty
+            // catalogue: the run ends.
             QFile::remove(work);
-        if (QFileInfo::exists(work) || !QFileInfo(path).isFile()) return;
+            throw CatalogueUnwritable(QStringLiteral("cannot copy \"%1\": %2").arg(seedFile, source.errorString()));
+        }
+        return;
     }
     if (!QFileInfo(path).isFile()) return;
 
@@ -120,6 +222,8 @@ void CatalogueDatabase::seedStagedCopy(const QString& path, const QString& seedF
         sqlite3_close(src);
         sqlite3_close(dst);
         removeWithSideFiles(work);
+        // A copy that does not fit is a full disk; other errors come from the catalogue.
+        if (where == dst && IsUnwritableCode(rc)) throw CatalogueUnwritable(msg);
         throw SqlError(msg);
     };
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
@@ -157,6 +261,11 @@ void CatalogueDatabase::applyRunSettings() {
 }
 
 void CatalogueDatabase::close() {
+    closeConnection();
+    releaseLock();
+}
+
+void CatalogueDatabase::closeConnection() {
     if (!m_db) return;
     if (m_inBatch) commitBatch();
     finalizeCached();
@@ -165,20 +274,52 @@ void CatalogueDatabase::close() {
     if (!m_stagedTarget.isEmpty()) publishStaged();
 }
 
+void CatalogueDatabase::discard() {
+    if (m_db) {
+        m_inBatch = false;
+        m_pending.clear();
+        m_pendingBytes = 0;
+        m_pendingBlobBytes = 0;
+        finalizeCached();
+        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    if (!m_stagedTarget.isEmpty()) {
+        // The space the copy took is given back at once (a full disk).
+        removeWithSideFiles(m_workCopy);
+        m_path = m_stagedTarget;
+        m_stagedTarget.clear();
+    }
+    releaseLock();
+}
+
 void CatalogueDatabase::publishStaged() {
     const QString target = m_stagedTarget;
-    const QString work = workCopyOf(target);
+    const QString work = m_workCopy;
     m_stagedTarget.clear();
     m_path = target;
     // The copy must be on disk before it replaces the old file, and the rename must be
     // on disk before anyone relies on it.
     syncPath(work, false);
-    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        m_feedback.writeLog(QStringLiteral("Cannot replace %1: %2").arg(target, reason), false, false, true);
+    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0) {
+        syncPath(QFileInfo(target).absolutePath(), true);
         return;
     }
-    syncPath(QFileInfo(target).absolutePath(), true);
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    // The finished copy is kept under a name of its own, which the next run leaves
+    // alone, so the user can still put it in place by hand.
+    const QFileInfo fi(target);
+    const QString kept = QFileInfo(work).absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
+                         QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd_HHmmss.")) + fi.suffix();
+    m_keptCopy = std::rename(QFile::encodeName(work).constData(), QFile::encodeName(kept).constData()) == 0 ? kept : work;
+    m_publishError = QStringLiteral("Cannot replace %1: %2").arg(target, reason);
+    try {
+        m_feedback.writeLog(m_publishError + QStringLiteral("; the new catalogue was kept as ") + m_keptCopy, false,
+                            false, true);
+    } catch (const UserError&) {
+        // The caller reports the failed publish in any case.
+    }
 }
 
 void CatalogueDatabase::finalizeCached() {
@@ -187,11 +328,15 @@ void CatalogueDatabase::finalizeCached() {
 }
 
 void CatalogueDatabase::throwIfError(int rc, const char* what) {
+    Q_UNUSED(what);
     if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
-    throw SqlError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (IsUnwritableCode(rc)) throw CatalogueUnwritable(message);
+    throw SqlError(message);
 }
 
-bool CatalogueDatabase::runOne(const Pending& p, QString* error) {
+bool CatalogueDatabase::runOne(const Pending& p, QString* error, int* code) {
+    *code = SQLITE_ERROR;
     if (!m_db) {
         *error = QStringLiteral("Database is not open");
         return false;
@@ -203,7 +348,12 @@ bool CatalogueDatabase::runOne(const Pending& p, QString* error) {
             bindValues(st, p.values);
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+            *code = rc;
             *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            return false;
+        } catch (const CatalogueUnwritable& e) {
+            *code = SQLITE_IOERR;
+            *error = e.message();
             return false;
         } catch (const SqlError& e) {
             *error = e.message();
@@ -214,6 +364,7 @@ bool CatalogueDatabase::runOne(const Pending& p, QString* error) {
         char* msg = nullptr;
         const int rc = sqlite3_exec(m_db, p.sql.toUtf8().constData(), nullptr, nullptr, &msg);
         if (rc == SQLITE_OK) return true;
+        *code = rc;
         *error = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(msg);
         return false;
@@ -221,13 +372,20 @@ bool CatalogueDatabase::runOne(const Pending& p, QString* error) {
     try {
         executeWithBlob(p.sql, p.blob);
         return true;
+    } catch (const CatalogueUnwritable& e) {
+        *code = SQLITE_IOERR;
+        *error = e.message();
+        return false;
     } catch (const SqlError& e) {
         *error = e.message();
         return false;
     }
 }
 
-void CatalogueDatabase::report(const Pending& p, const QString& error) {
+void CatalogueDatabase::report(const Pending& p, const QString& error, int code) {
+    // Whatever the statement's mode: a catalogue that can no longer be written is no
+    // per-model problem, and going on would only publish a cut catalogue.
+    if (IsUnwritableCode(code)) throw CatalogueUnwritable(error);
     if (p.hasBlob) {
         m_feedback.writeLog(error + p.failureSuffix, false, false, true);
         return;
@@ -247,19 +405,21 @@ void CatalogueDatabase::report(const Pending& p, const QString& error) {
 
 bool CatalogueDatabase::execute(Pending p) {
     QString error;
-    if (runOne(p, &error)) {
+    int code = 0;
+    if (runOne(p, &error, &code)) {
         if (m_inBatch) recordInBatch(std::move(p));
         return true;
     }
+    if (IsUnwritableCode(code)) throw CatalogueUnwritable(error);
     if (m_inBatch && m_db && sqlite3_get_autocommit(m_db)) {
         // The database gave up the whole transaction with this statement: run the
         // transaction's statements again and then this one, each on its own.
         replayPending();
-        const bool ok = runOne(p, &error);
+        const bool ok = runOne(p, &error, &code);
         resumeBatch();
         if (ok) return true;
     }
-    report(p, error);
+    report(p, error, code);
     return false;
 }
 
@@ -395,7 +555,7 @@ void CatalogueDatabase::recordInBatch(Pending p) {
     m_pending.push_back(std::move(p));
     if (int(m_pending.size()) < kBatchStatements && m_pendingBytes < kBatchBytes && m_pendingBlobBytes < kBatchBlobBytes)
         return;
-    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    if (commitTransaction()) {
         const bool pictures = m_pendingBlobBytes >= kBatchBlobBytes;
         m_pending.clear();
         m_pendingBytes = 0;
@@ -423,7 +583,8 @@ void CatalogueDatabase::replayPending() {
     // is reported with its own message.
     for (const Pending& p : pending) {
         QString error;
-        if (!runOne(p, &error)) report(p, error);
+        int code = 0;
+        if (!runOne(p, &error, &code)) report(p, error, code);
         if (!m_db) return; // a fatal statement closed the catalogue
     }
 }
@@ -435,13 +596,26 @@ void CatalogueDatabase::commitBatch() {
         m_pending.clear();
         return;
     }
-    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    if (commitTransaction()) {
         m_pending.clear();
         m_pendingBytes = 0;
         m_pendingBlobBytes = 0;
         return;
     }
     replayPending();
+}
+
+bool CatalogueDatabase::commitTransaction() {
+    const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    // Most pages reach the file only now.
+    if (IsUnwritableCode(rc)) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        m_inBatch = false;
+        m_pending.clear();
+        throw CatalogueUnwritable(message);
+    }
+    return false;
 }
 
 QString quoteSql(const QString& text) {

@@ -3,11 +3,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "sources/QueryRows.h"
 
+class QLockFile;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -29,6 +31,23 @@ struct SqlError : std::runtime_error {
     QString message() const { return QString::fromStdString(what()); }
 };
 
+/// The catalogue file itself can no longer be written (disk full, I/O error, damaged
+/// file, out of memory, read-only or vanished file): no per-model error, the run ends.
+struct CatalogueUnwritable : SqlError {
+    using SqlError::SqlError;
+};
+
+/// Another run holds the lock of this catalogue's work copy.
+struct CatalogueBusy : std::runtime_error {
+    explicit CatalogueBusy(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+/// The folder of a run's work files for the output folder `folder`: a hidden folder
+/// beside it (".SendToDevice.work"), so nothing half-written is ever in the folder that
+/// goes to the device, and a rename from one to the other stays on one file system.
+QString WorkFolderOf(const QString& folder);
+
 /// The one connection to the catalogue database ("Quarzel.sqlite") for a run.
 class CatalogueDatabase {
 public:
@@ -39,17 +58,33 @@ public:
 
     /// Opens (creating when missing) the file for reading and writing. Throws SqlError.
     void open(const QString& path);
-    /// Opens a private work copy of path (path + ".partial") for a generation run. The
-    /// copy starts as a byte copy of seedFile when that file exists, else as a
-    /// consistent copy of path itself when it exists, else empty. close() then moves
-    /// the finished copy over path in one atomic rename, so path is always one
-    /// complete catalogue, the old one or the new one, whatever happens in between;
-    /// a run killed half-way leaves the old file untouched. Throws SqlError (also when
-    /// path exists but may not be written, or is locked by another program).
+    /// Takes the lock of path's work copy for a whole run (a lock left by a killed
+    /// process is taken over). Throws CatalogueBusy when another run holds it, and
+    /// CatalogueUnwritable when the lock cannot be created. Released by close() and
+    /// discard().
+    void lockForRun(const QString& path);
+    /// Opens a private work copy of path ("Quarzel.sqlite.partial" in WorkFolderOf the
+    /// catalogue's folder) for a generation run, under the lock of lockForRun (taken
+    /// here when not held yet). Work files an earlier, killed run left behind are
+    /// removed first, with a run-log line. The copy starts as a byte copy of seedFile
+    /// when that file exists, else as a consistent copy of path itself when it exists,
+    /// else empty. close() then moves the finished copy over path in one atomic rename,
+    /// so path is always one complete catalogue, the old one or the new one, whatever
+    /// happens in between; a run killed half-way leaves the old file untouched. Throws
+    /// SqlError (also when path exists but may not be written, or is locked by another
+    /// program).
     void openStaged(const QString& path, const QString& seedFile);
     /// Commits what is pending and closes; afterwards no -journal or -wal file remains.
-    /// A staged catalogue is put in place of its file here.
+    /// A staged catalogue is put in place of its file here; when that rename fails the
+    /// finished copy is kept under another name (keptCopy()) and publishError() says why.
     void close();
+    /// Closes without publishing: a staged work copy is removed, the catalogue stays as
+    /// it was. A plainly opened file keeps what was committed.
+    void discard();
+    /// Why the last close() could not put the finished copy in place; empty when it did.
+    QString publishError() const { return m_publishError; }
+    /// Where that finished copy was kept.
+    QString keptCopy() const { return m_keptCopy; }
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
 
@@ -96,6 +131,10 @@ private:
     };
 
     void throwIfError(int rc, const char* what);
+    void releaseLock();
+    /// close() without letting go of the run's lock.
+    void closeConnection();
+    void removeStaleWorkFiles(const QString& path);
     void applyRunSettings();
     void seedStagedCopy(const QString& path, const QString& seedFile);
     void publishStaged();
@@ -103,10 +142,12 @@ private:
     sqlite3_stmt* cachedStatement(const QString& sql);
     void bindValues(sqlite3_stmt* st, const QVariantList& values);
     /// Runs one statement; on failure returns false with the database's message.
-    bool runOne(const Pending& p, QString* error);
+    bool runOne(const Pending& p, QString* error, int* code);
     /// Runs a statement in its mode; inside a batch a dropped transaction is replayed.
     bool execute(Pending p);
-    void report(const Pending& p, const QString& error);
+    void report(const Pending& p, const QString& error, int code);
+    /// COMMIT of a batch; a catalogue that cannot be written ends the run.
+    bool commitTransaction();
     /// After a statement of a batch succeeded: remember it, commit when the batch is full.
     void recordInBatch(Pending p);
     /// The transaction is lost: run its statements again, each on its own.
@@ -119,12 +160,20 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     QString m_stagedTarget; // the catalogue a staged work copy replaces at close
+    QString m_workCopy;     // the staged work copy
+    QString m_publishError;
+    QString m_keptCopy;
+    std::unique_ptr<QLockFile> m_lock;
     bool m_inBatch = false;
     std::vector<Pending> m_pending;
     qsizetype m_pendingBytes = 0;
     qsizetype m_pendingBlobBytes = 0; // pictures and animations among m_pendingBytes
     std::vector<std::pair<QString, sqlite3_stmt*>> m_cached;
 };
+
+/// True for SQLite result codes that say the catalogue file itself can no longer be
+/// written: FULL, IOERR, CORRUPT, NOMEM, READONLY, CANTOPEN (extended codes included).
+bool IsUnwritableCode(int code);
 
 /// Doubles every apostrophe, for a text placed between single quotes.
 QString quoteSql(const QString& text);

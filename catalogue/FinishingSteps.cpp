@@ -52,9 +52,11 @@ void SetDatabaseVersion(CatalogueDatabase& db, const QString& version) {
     if (!db.handle()) throw SqlError(QStringLiteral("Database is not open"));
     const QByteArray sql = (QStringLiteral("UPDATE GENERALE SET VERSION = ") + version + QStringLiteral(" WHERE ID = 1")).toUtf8();
     char* msg = nullptr;
-    if (sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+    const int rc = sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
         const QString error = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errmsg(db.handle()));
         sqlite3_free(msg);
+        if (IsUnwritableCode(rc)) throw CatalogueUnwritable(error);
         throw SqlError(error);
     }
 }

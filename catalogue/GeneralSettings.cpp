@@ -24,6 +24,9 @@ void WriteGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QStri
         if (!file.open(QIODevice::ReadOnly))
             throw UserError(QStringLiteral("Cannot open the logo file \"%1\": %2").arg(logoFile, file.errorString()));
         const QByteArray logo = file.readAll();
+        // A logo that cannot be read is not stored as an empty one.
+        if (file.error() != QFileDevice::NoError)
+            throw UserError(QStringLiteral("Cannot read the logo file \"%1\": %2").arg(logoFile, file.errorString()));
         try {
             db.executeWithBlob(QStringLiteral("UPDATE GENERALE set LOGO_BLOB = :LOGO_BLOB"), logo);
         } catch (const SqlError& e) {

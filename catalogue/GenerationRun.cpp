@@ -10,21 +10,54 @@
 #include "sources/ModelTable.h"
 #include "sources/PhotoCatalogue.h"
 
+#include "app/shell/RunLog.h"
+
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <atomic>
+#include <csignal>
 #include <memory>
+#include <unistd.h>
 
 namespace brevant {
 
 namespace {
 
+// Set from a signal handler: lock-free atomics are safe there.
+std::atomic<bool> g_stopRequested{false};
+std::atomic<int> g_activeRuns{0};
+int g_wakeFd = -1;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void onStopSignal(int) {
+    g_stopRequested.store(true);
+    if (g_wakeFd >= 0) {
+        const char c = 1;
+        [[maybe_unused]] const ssize_t n = ::write(g_wakeFd, &c, 1);
+    }
+}
+
+/// Thrown at the next model or step after a stop was requested.
+struct RunStopped {};
+
+void checkStop() {
+    if (g_stopRequested.load()) throw RunStopped{};
+}
+
+struct ActiveRun {
+    ActiveRun() { ++g_activeRuns; }
+    ~ActiveRun() { --g_activeRuns; }
+};
+
 // How many models ahead the pictures are prepared: enough to keep two workers busy
 // while the run writes, few enough that only a handful of pictures are in memory.
 constexpr int kLookAhead = 4;
 
-// The look-up of lookupStatement() with its values bound: the same rows found, without
-// parsing a new text for every model.
+// The look-up of a model by its key, its values bound (TITOLO written as a number with a
+// full stop, whatever the locale): no quoting to get wrong, and no new text to parse
+// for every model.
 const char* const kBoundLookup =
     "select ARTICOLO FROM ANT_ART_PAD_FIG WHERE ARTICOLO = ?1 and ID_ANB_ART_METALLI = ?2 and TITOLO = ?3 and "
     "ID_ANB_ART_COLORI = ?4";
@@ -69,13 +102,7 @@ QString GenerateDatabase::checkInputs(const GenerationInputs& in, int* maxPixelA
     return QString();
 }
 
-QString GenerateDatabase::lookupStatement(const ModelRow& row) {
-    return QStringLiteral("select ARTICOLO FROM ANT_ART_PAD_FIG WHERE ARTICOLO = '%1' and ID_ANB_ART_METALLI = '%2' "
-                          "and TITOLO = %3 and ID_ANB_ART_COLORI = '%4'")
-        .arg(quoteSql(row.text(Field::ARTICOLO)), quoteSql(row.text(Field::ID_ANB_ART_METALLI)),
-             FormatFloatDot(QStringLiteral("0.####"), row.number(Field::TITOLO)),
-             quoteSql(row.text(Field::ID_ANB_ART_COLORI)));
-}
+QString GenerateDatabase::folderText() const { return QDir::toNativeSeparators(QDir(m_in.paths.outputFolder()).absolutePath()); }
 
 GenerationOutcome GenerateDatabase::run() {
     GenerationOutcome outcome;
@@ -88,13 +115,59 @@ GenerationOutcome GenerateDatabase::run() {
         return outcome;
     }
     outcome.started = true;
+    const ActiveRun active;
     if (m_in.setRunning) m_in.setRunning(true);
 
     CatalogueDatabase db(m_feedback);
+    auto unwritableMessage = [this](const CatalogueUnwritable& e) {
+        return QStringLiteral("The catalogue in \"%1\" could not be written: %2. It was left as it was and the "
+                              "unfinished copy was removed.")
+            .arg(folderText(), e.message());
+    };
+    // A line that cannot be written must not stop the rest of the closing steps.
+    auto tryLog = [this](const QString& line) {
+        try {
+            m_feedback.logLine(line);
+        } catch (const UserError&) {
+        }
+    };
+    // The catalogue stays as it was and the work copy goes: the run failed with this.
+    bool discard = false;
+    auto fail = [&](const QString& message, bool log) {
+        discard = true;
+        outcome.failed = true;
+        outcome.errorMessage = message;
+        if (log) tryLog(message);
+    };
     auto closingSteps = [&] {
-        db.close();
+        if (discard) {
+            db.discard();
+        } else {
+            try {
+                db.close();
+            } catch (const CatalogueUnwritable& e) {
+                // The last commit did not fit: nothing is published.
+                db.discard();
+                fail(unwritableMessage(e), true);
+            }
+        }
+        if (!db.publishError().isEmpty()) {
+            // The new catalogue is complete but not in place: the run did not do its job.
+            outcome.failed = true;
+            const QString message = QStringLiteral("%1. The new catalogue was kept as \"%2\"; the catalogue in \"%3\" "
+                                                   "was left as it was.")
+                                        .arg(db.publishError(), QDir::toNativeSeparators(db.keptCopy()), folderText());
+            outcome.errorMessage =
+                outcome.errorMessage.isEmpty() ? message : outcome.errorMessage + QLatin1Char('\n') + message;
+        }
+        if (outcome.stopped)
+            tryLog(QStringLiteral("Generation run stopped: the program was asked to end. The catalogue in \"%1\" was "
+                                  "left as it was.")
+                       .arg(folderText()));
         if (m_in.setRunning) m_in.setRunning(false);
-        m_feedback.setStatusText(QString());
+        m_feedback.setStatusText(outcome.stopped  ? QStringLiteral("Generation stopped: the catalogue was left as it was")
+                                 : outcome.failed ? QStringLiteral("Generation failed: the catalogue was left as it was")
+                                                  : QString());
     };
 
     try {
@@ -106,6 +179,8 @@ GenerationOutcome GenerateDatabase::run() {
         if (prepared == PreparationResult::Cancelled) {
             outcome.cancelled = true;
         } else {
+            if (m_in.catalogueOpened) m_in.catalogueOpened(db);
+            checkStop();
             m_feedback.setStatusText(QStringLiteral("Check selected Family-Group-Subgroup..."));
             m_feedback.setStatusText(QStringLiteral("Models import"));
             m_feedback.setStatusText(QStringLiteral("Models counting"));
@@ -116,6 +191,19 @@ GenerationOutcome GenerateDatabase::run() {
     } catch (const ProgramHalted&) {
         closingSteps();
         throw;
+    } catch (const RunStopped&) {
+        outcome.stopped = true;
+        discard = true;
+    } catch (const CatalogueBusy& e) {
+        // Nothing of the other run is touched: this one holds no lock and no file.
+        fail(e.message(), true);
+    } catch (const CatalogueUnwritable& e) {
+        fail(unwritableMessage(e), true);
+    } catch (const RunLogWriteError& e) {
+        // A run whose errors can no longer be recorded does not publish what it wrote.
+        fail(QStringLiteral("%1. The generation run was ended; the catalogue in \"%2\" was left as it was.")
+                 .arg(e.message(), folderText()),
+             false);
     } catch (const SqlError& e) {
         outcome.errorMessage = e.message();
     } catch (const SourceError& e) {
@@ -162,11 +250,13 @@ struct GenerateDatabase::Loop {
             pictureFiles.insert(nextToPlan, found);
             const QString& file = found.file;
             if (!wantsPicture(file) || PictureFormatOf(file) == PictureFormat::None) continue;
-            bool present = true;
+            bool present = false;
             try {
                 present = db.existsWith(QLatin1String(kBoundLookup), lookupValues(row));
             } catch (const SqlError&) {
-                // The model's own look-up will meet the same problem and end the run.
+                // Nothing is known of this model yet: its own look-up runs at its turn
+                // and meets (and reports) the problem.
+                continue;
             }
             if (present) {
                 knownPresent.insert(nextToPlan);
@@ -285,23 +375,50 @@ void GenerateDatabase::writeModels(CatalogueDatabase& db) {
 
     Loop loop{*this, db, count, nullptr, {}, {}, {}, 0};
     db.beginBatch();
-    for (int pos = 0; pos < count; ++pos) loop.writeModel(pos);
+    for (int pos = 0; pos < count; ++pos) {
+        checkStop();
+        loop.writeModel(pos);
+    }
     db.commitBatch();
 }
 
 void GenerateDatabase::finishingSteps(CatalogueDatabase& db) {
+    checkStop();
     WriteGeneralSettings(db, m_feedback, m_in.logoFile, m_in.homePage, m_in.currencyCode);
+    checkStop();
     ReindexDatabase(db, m_feedback);
+    checkStop();
     BuildCategoryTable(db, m_feedback, m_in.importType, m_in.photoCatalogue);
+    checkStop();
     CreateBarcodes(db, m_feedback);
+    checkStop();
     ImportVariants(db, m_feedback, m_in.importType, m_in.variantsFile, m_in.currencyCode, m_in.photoCatalogue);
+    checkStop();
     SetVersion(db, m_in.database.startNewDatabase);
+    checkStop();
     if (m_in.database.finalVacuum) FinalVacuum(db, m_feedback);
+    checkStop();
     MakeAllSplashScreens(m_in.splashScreenHorizontal, m_in.splashScreenVertical, m_in.paths.outputFolder(),
                          m_feedback);
 }
 
+void RequestGenerationStop() { g_stopRequested.store(true); }
+bool GenerationStopRequested() { return g_stopRequested.load(); }
+bool GenerationRunActive() { return g_activeRuns.load() > 0; }
+
+void InstallStopSignals(int wakeFd) {
+    g_wakeFd = wakeFd;
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
 void FinishGenerationRun(const GenerationOutcome& outcome, PlatformUi& ui, const std::function<void()>& moveToNextPage) {
+    if (outcome.stopped) return;
     if (outcome.started && !outcome.cancelled) {
         if (moveToNextPage) moveToNextPage();
         ui.showInFileManager(outcome.catalogueDatabasePath);

@@ -54,12 +54,18 @@ struct GenerationInputs {
     std::function<void()> previewOff;
     /// A folder was listed to find a file named in another letter case.
     std::function<void(const QString& folder)> folderListed;
+    /// Test hook: the work copy is open and prepared, the model loop comes next.
+    std::function<void(class CatalogueDatabase&)> catalogueOpened;
 };
 
 /// What the window does after a run (see FinishGenerationRun).
 struct GenerationOutcome {
     bool started = false;    ///< the input checks passed and the closing steps ran
     bool cancelled = false;  ///< Cancel in the overwrite question
+    bool stopped = false;    ///< the program was asked to end (a signal); nothing published
+    bool failed = false;     ///< the catalogue was not replaced: it could not be written,
+                             ///< the run log took no more entries, the new copy could not
+                             ///< be put in place, or another run holds the catalogue
     QString errorMessage;    ///< an error that ended the run, to show after the closing steps
     QString catalogueDatabasePath;
     bool startNewDatabase = true; ///< the option after the run (false after No)
@@ -84,13 +90,11 @@ public:
     /// maxPixelArea receives the run's maximum pixel area when all pass.
     static QString checkInputs(const GenerationInputs& inputs, int* maxPixelArea);
 
-    /// The look-up of a model by its key, as the run executes it.
-    static QString lookupStatement(const ModelRow& row);
-
 private:
     struct Loop;
     void writeModels(class CatalogueDatabase& db);
     void finishingSteps(class CatalogueDatabase& db);
+    QString folderText() const;
 
     GenerationInputs m_in;
     ModelTable& m_table;
@@ -100,9 +104,21 @@ private:
     int m_maxPixelArea = 0;
 };
 
-/// The window's part after run(): unless the run stopped at its checks or was
-/// cancelled, move to the last page (moveToNextPage) and show the catalogue in the
-/// file manager; then show the error, if any, in an error box.
+/// The window's part after run(): unless the run stopped at its checks, was
+/// cancelled or was stopped by a signal, move to the last page (moveToNextPage) and
+/// show the catalogue in the file manager; then show the error, if any, in an error box.
+/// A run stopped by a signal shows nothing: the program is ending.
 void FinishGenerationRun(const GenerationOutcome& outcome, PlatformUi& ui, const std::function<void()>& moveToNextPage);
+
+/// Asks a running generation run to stop before its next model or step: nothing is
+/// published and the work copy is removed. Async-signal-safe; the request stays.
+void RequestGenerationStop();
+bool GenerationStopRequested();
+/// True while a generation run is between its input checks and the end of its
+/// closing steps.
+bool GenerationRunActive();
+/// Makes SIGTERM, SIGINT and SIGHUP (the end of a session) call RequestGenerationStop
+/// and then write one byte to wakeFd (when not -1), so that an event loop learns of it.
+void InstallStopSignals(int wakeFd);
 
 } // namespace brevant

@@ -64,6 +64,8 @@ PreparationResult PrepareCatalogueDatabase(CatalogueDatabase& db, const AppPaths
                                            const std::function<void()>& onUpdateExistingTicked) {
     const QString catalogue = paths.catalogueDatabasePath();
     QDir().mkpath(paths.outputFolder());
+    // One run per catalogue: a second one is refused before it asks or touches anything.
+    db.lockForRun(catalogue);
 
     // Which file the run starts from: the empty template, or the catalogue as it is.
     QString seed;

@@ -32,7 +32,8 @@ enum class PreparationResult { Ready, Cancelled };
 /// existing database?": Yes starts from the empty template, No keeps the file and
 /// switches options.startNewDatabase off (and calls onUpdateExistingTicked so the
 /// window can tick "Update Existing Database"), Cancel returns Cancelled before any
-/// file or statement is touched. Throws SqlError when the catalogue cannot be opened;
+/// file or statement is touched. Throws CatalogueBusy, before asking anything, when
+/// another run holds the catalogue; SqlError when the catalogue cannot be opened;
 /// a failing "Delete Previous Data" ends the program through the feedback.
 PreparationResult PrepareCatalogueDatabase(CatalogueDatabase& db, const AppPaths& paths, DatabaseOptions& options,
                                            Feedback& feedback, PlatformUi& ui,

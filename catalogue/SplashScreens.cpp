@@ -3,13 +3,17 @@
 
 #include "FinishingSteps.h"
 
+#include "CatalogueDatabase.h"
 #include "Imaging.h"
 #include "app/shell/Feedback.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace brevant {
 
@@ -34,10 +38,34 @@ QByteArray encodeJpeg(const vips::VImage& image) {
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
-    // Written aside and renamed, so an earlier splash screen is only replaced by a whole new one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw UserError(QStringLiteral("Cannot write the splash screen \"%1\": %2").arg(path, file.errorString()));
+    // Written aside in the run's work folder, beside the output folder, and renamed into
+    // place: an earlier splash screen is only replaced by a whole new one, and a run
+    // killed meanwhile leaves nothing half-written in the folder that goes to the
+    // device (the next run removes the ".partial" file).
+    const QFileInfo target(path);
+    auto failed = [&](const QString& reason) {
+        return UserError(QStringLiteral("Cannot write the splash screen \"%1\": %2").arg(path, reason));
+    };
+    if (!target.absoluteDir().exists()) throw failed(QStringLiteral("No such file or directory"));
+    const QString work = WorkFolderOf(target.absolutePath());
+    QDir().mkpath(work);
+    const QString aside = work + QLatin1Char('/') + target.fileName() + QStringLiteral(".partial");
+    QFile file(aside);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
+                         file.flush() && ::fsync(file.handle()) == 0;
+    const QString reason = file.errorString();
+    file.close();
+    if (!written) {
+        QFile::remove(aside);
+        QDir().rmdir(work);
+        throw failed(reason);
+    }
+    const bool renamed = std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0;
+    const QString renameReason = QString::fromLocal8Bit(std::strerror(errno));
+    if (!renamed) QFile::remove(aside);
+    // Empty again after a write outside a run (a run's lock keeps it).
+    QDir().rmdir(work);
+    if (!renamed) throw failed(renameReason);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ void RunLog::write(const QString& text) {
 }
 
 void RunLog::writeAt(const QDateTime& when, const QString& text) {
-    if (!m_file) throw UserError(QStringLiteral("The run log \"%1\" is not open").arg(m_path));
+    if (!m_file) throw RunLogWriteError(QStringLiteral("The run log \"%1\" is not open").arg(m_path));
     const QByteArray entry = (formatEntry(when, text) + QStringLiteral("\r\n")).toLocal8Bit();
     // Each entry reaches the disk before the call returns, so the log is complete up
     // to its last entry even when the process is killed.
@@ -60,7 +60,7 @@ void RunLog::writeAt(const QDateTime& when, const QString& text) {
         std::fflush(m_file) != 0 || !syncToDisk(m_file)) {
         const int code = errno;
         std::clearerr(m_file);
-        throw UserError(QStringLiteral("Cannot write to the run log \"%1\": %2")
+        throw RunLogWriteError(QStringLiteral("Cannot write to the run log \"%1\": %2")
                             .arg(m_path, code ? systemError(code) : QStringLiteral("write failed")));
     }
 }

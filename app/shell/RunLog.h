@@ -1,9 +1,17 @@
 #pragma once
+#include "Feedback.h"
+
 #include <QDateTime>
 #include <QString>
 #include <cstdio>
 
 namespace brevant {
+
+/// An entry could not be written to the run log (disk full, the log replaced by
+/// something that takes no writes). Work that must not go on unrecorded ends on it.
+struct RunLogWriteError : UserError {
+    using UserError::UserError;
+};
 
 /// The append-only run log: "yyyymmdd_hhnnss: text" and CR LF per entry, in the
 /// system encoding, flushed to disk before write() returns.
@@ -18,8 +26,8 @@ public:
     bool open(const QString& path, QString* error);
     bool isOpen() const { return m_file != nullptr; }
     QString path() const { return m_path; }
-    /// Appends one entry stamped with the current local time. Throws UserError when
-    /// the log is not open or writing or flushing fails; the entry is lost then.
+    /// Appends one entry stamped with the current local time. Throws RunLogWriteError
+    /// when the log is not open or writing or flushing fails; the entry is lost then.
     void write(const QString& text);
     /// As write(), stamped with when.
     void writeAt(const QDateTime& when, const QString& text);

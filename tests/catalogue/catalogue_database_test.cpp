@@ -20,7 +20,11 @@ class CatalogueDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("Quarzel.sqlite"));
+        // As in the program: the catalogue in a folder of its own, the run's work
+        // folder beside it.
+        folder = dir.filePath(QStringLiteral("SendToDevice"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        path = folder + QStringLiteral("/Quarzel.sqlite");
         templ = QStringLiteral(BREVANT_DIST_DIR "/Quarzel-Empty.sqlite");
     }
     QueryRows read(const QString& sql) {
@@ -28,8 +32,12 @@ protected:
         db.open(path);
         return db.query(sql);
     }
+    static QByteArray bytes(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     QStringList sideFiles() const {
-        QStringList out = QDir(dir.path()).entryList(QDir::Files);
+        QStringList out = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         out.removeAll(QStringLiteral("Quarzel.sqlite"));
         return out;
     }
@@ -39,7 +47,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString path, templ;
+    QString folder, path, templ;
     test::RecordingFeedback feedback;
 };
 
@@ -76,32 +84,38 @@ TEST_F(CatalogueDatabaseTest, FailingStatementInABatchFailsAlone) {
     EXPECT_TRUE(sideFiles().isEmpty()) << sideFiles().join(QLatin1Char(' ')).toStdString();
 }
 
-TEST_F(CatalogueDatabaseTest, FullDiskInABatchLosesOnlyTheStatementsThatDoNotFit) {
+TEST_F(CatalogueDatabaseTest, FullDiskEndsTheWorkAndDiscardLeavesTheCatalogueAsItWas) {
     ASSERT_TRUE(QFile::copy(templ, path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = bytes(path);
     CatalogueDatabase db(feedback);
     db.openStaged(path, QString());
     // A page limit stands in for a full disk: the database reports it the same way.
     ASSERT_EQ(sqlite3_exec(db.handle(), "PRAGMA max_page_count = 60", nullptr, nullptr, nullptr), SQLITE_OK);
     db.beginBatch();
     int stored = 0;
-    for (int i = 0; i < 40; ++i) {
-        const bool ok = db.executeWithBlobLogged(
-            QStringLiteral("INSERT INTO ANT_ART_PAD_FIG (ARTICOLO, ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI, IMMAGINE_BLOB) "
-                           "VALUES ('P%1', 'AU', 750, 'G', :B)").arg(i),
-            QByteArray(20000, char('a' + i % 26)), QStringLiteral(" on SaveToStreamJpeg di p%1").arg(i));
-        stored += ok ? 1 : 0;
-    }
-    db.commitBatch();
-    db.close();
+    // No statement after the disk filled is logged and skipped: the first one ends the work.
+    EXPECT_THROW(
+        for (int i = 0; i < 40; ++i) {
+            db.executeWithBlobLogged(
+                QStringLiteral("INSERT INTO ANT_ART_PAD_FIG (ARTICOLO, ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI, IMMAGINE_BLOB) "
+                               "VALUES ('P%1', 'AU', 750, 'G', :B)").arg(i),
+                QByteArray(20000, char('a' + i % 26)), QStringLiteral(" on SaveToStreamJpeg di p%1").arg(i));
+            ++stored;
+        },
+        CatalogueUnwritable);
     ASSERT_GT(stored, 0);
     ASSERT_LT(stored, 40);
-    EXPECT_EQ(feedback.logLines.size(), 40 - stored);
-    EXPECT_TRUE(feedback.logLines.first().endsWith(QStringLiteral(" on SaveToStreamJpeg di p%1").arg(stored)));
-    const QueryRows rows = read(QStringLiteral("select count(*), sum(length(IMMAGINE_BLOB)) from ANT_ART_PAD_FIG"));
-    EXPECT_EQ(rows.rows[0][0].toInt(), stored) << "every statement reported as done is in the file";
-    EXPECT_EQ(rows.rows[0][1].toInt(), stored * 20000);
-    EXPECT_EQ(read(QStringLiteral("pragma integrity_check")).rows[0][0].toString(), QStringLiteral("ok"));
+    // Whatever the statement's mode, quiet ones included.
+    EXPECT_THROW(db.executeSQL(QStringLiteral("INSERT INTO ANT_ART_PAD_FIG (ARTICOLO, ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI, "
+                                              "IMMAGINE_BLOB) VALUES ('Q', 'AU', 750, 'G', zeroblob(1000000))"),
+                               SqlMode::Quiet),
+                 CatalogueUnwritable);
+    EXPECT_TRUE(feedback.logLines.isEmpty()) << feedback.logLines.join(QLatin1Char('\n')).toStdString();
+    db.discard();
+    EXPECT_EQ(bytes(path), before);
+    EXPECT_TRUE(sideFiles().isEmpty()) << sideFiles().join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(WorkFolderOf(folder))) << "the work copy is gone, its space given back";
 }
 
 TEST_F(CatalogueDatabaseTest, WorkCopyReplacesTheCatalogueOnlyAtClose) {

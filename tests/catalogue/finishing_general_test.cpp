@@ -57,14 +57,22 @@ TEST_F(FinishingGeneral, WithoutALogoFileTheStoredLogoStays) {
 }
 
 TEST_F(FinishingGeneral, UnreadableLogoEndsTheRun) {
-    const QString logoPath = dir.filePath(QStringLiteral("locked.png"));
-    QFile f(logoPath);
+    // A file that opens but cannot be read (reading it fails whoever runs the test), and
+    // one that cannot be opened where permissions bind.
+    const QString noPermission = dir.filePath(QStringLiteral("locked.png"));
+    QFile f(noPermission);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x");
     f.close();
-    ASSERT_TRUE(QFile::setPermissions(logoPath, QFile::WriteOwner));
-    if (QFile(logoPath).open(QIODevice::ReadOnly)) GTEST_SKIP() << "running with permission to read anything";
-    EXPECT_THROW(WriteGeneralSettings(*db, feedback, logoPath, QStringLiteral("https://a.example"), QString()), UserError);
+    ASSERT_TRUE(QFile::setPermissions(noPermission, QFile::WriteOwner));
+    const QString logos[] = {QStringLiteral("/proc/self/mem"), noPermission};
+    for (const QString& logo : logos) {
+        if (logo == noPermission && QFile(logo).open(QIODevice::ReadOnly)) continue; // the super-user reads anything
+        exec(QStringLiteral("UPDATE GENERALE SET LOGO_BLOB = x'0102'"));
+        EXPECT_THROW(WriteGeneralSettings(*db, feedback, logo, QStringLiteral("https://a.example"), QString()), UserError)
+            << logo.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT LOGO_BLOB FROM GENERALE WHERE ID = 1")).toByteArray(), QByteArray("\x01\x02"));
+    }
 }
 
 TEST(FinishingPickers, OpenInTheFolderOfTheCurrentTextWithTheirFilter) {

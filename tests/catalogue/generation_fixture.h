@@ -81,6 +81,12 @@ protected:
         return out;
     }
 
+    /// Everything in the output folder, hidden files and folders included.
+    QStringList outputListing() const {
+        return QDir(paths.outputFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    QString workFolder() const { return WorkFolderOf(paths.outputFolder()); }
+
     /// A photo-like picture (gradient and shapes) of the given size.
     QString writePicture(const QString& relative, int w, int h, const char* format = "JPG") {
         QImage img(w, h, QImage::Format_RGB32);

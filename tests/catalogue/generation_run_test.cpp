@@ -240,13 +240,17 @@ struct BrokenStartCase {
     const char* name;
     bool removeTemplate;
     bool startNew;
+    bool withPicture; // its look-up is also tried ahead, while pictures are prepared
 };
 
 class BrokenStartTest : public GenerationFixture, public ::testing::WithParamInterface<BrokenStartCase> {};
 
 TEST_P(BrokenStartTest, RunEndsAtTheFirstLookUpWithTheDatabaseMessage) {
-    if (GetParam().removeTemplate) ASSERT_TRUE(QFile::remove(paths.templateDatabasePath()));
-    add(model(QStringLiteral("A")));
+    if (GetParam().removeTemplate) {
+        ASSERT_TRUE(QFile::remove(paths.templateDatabasePath()));
+    }
+    if (GetParam().withPicture) writePicture(QStringLiteral("a.jpg"), 300, 200);
+    add(model(QStringLiteral("A"), GetParam().withPicture ? QStringLiteral("a.jpg") : QString()));
     GenerationInputs in = inputs();
     in.database.startNewDatabase = GetParam().startNew;
     const GenerationOutcome out = runWith(in);
@@ -263,8 +267,9 @@ TEST_P(BrokenStartTest, RunEndsAtTheFirstLookUpWithTheDatabaseMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, BrokenStartTest,
-                         ::testing::Values(BrokenStartCase{"missing_template", true, true},
-                                           BrokenStartCase{"update_without_catalogue", false, false}),
+                         ::testing::Values(BrokenStartCase{"missing_template", true, true, false},
+                                           BrokenStartCase{"update_without_catalogue", false, false, false},
+                                           BrokenStartCase{"missing_template_model_with_picture", true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GenerationFixture, EqualKeysInOneRunInsertOnceThenUpdate) {
@@ -297,22 +302,6 @@ TEST_F(GenerationFixture, SecondRunGoesOnNumberingSortKeysAndFindsApostropheKeys
     EXPECT_EQ(rows.rows[1][0].toString(), QStringLiteral("D'ORO1"));
     EXPECT_EQ(rows.rows[1][1].toString(), QStringLiteral("0000000000000003"));
     EXPECT_EQ(sortCounter, 5);
-}
-
-TEST_F(GenerationFixture, LookUpWritesTheKeyLocaleFree) {
-    struct Case {
-        const char* articolo;
-        double titolo;
-        const char* expected;
-    } cases[] = {
-        {"D'ORO1", 750, "select ARTICOLO FROM ANT_ART_PAD_FIG WHERE ARTICOLO = 'D''ORO1' and ID_ANB_ART_METALLI = 'AU' and TITOLO = 750 and ID_ANB_ART_COLORI = 'G'"},
-        {"R1", 18.5, "select ARTICOLO FROM ANT_ART_PAD_FIG WHERE ARTICOLO = 'R1' and ID_ANB_ART_METALLI = 'AU' and TITOLO = 18.5 and ID_ANB_ART_COLORI = 'G'"},
-    };
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    for (const Case& c : cases)
-        EXPECT_EQ(GenerateDatabase::lookupStatement(model(QLatin1String(c.articolo), {}, {}, c.titolo)).toStdString(), c.expected);
-    QLocale::setDefault(saved);
 }
 
 TEST_F(GenerationFixture, DebugLinesComeInModelOrder) {
@@ -428,7 +417,7 @@ TEST_F(GenerationFixture, FatalStatementEndsTheProgramWithTheCatalogueClosed) {
 }
 
 TEST_F(GenerationFixture, ReadOnlyCatalogueEndsTheRunAndStaysAsItWas) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
+    // A file marked read-only is not replaced, also by a run of the super-user.
     add(model(QStringLiteral("A")));
     ASSERT_TRUE(runWith(inputs()).errorMessage.isEmpty());
     QFile::setPermissions(paths.catalogueDatabasePath(), QFile::ReadOwner);

@@ -1,0 +1,367 @@
+// Runs that do not end well: killed or stopped by a signal part-way, a disk that fills
+// up, a run log that takes no more entries, a catalogue that cannot be put in place,
+// two runs on one catalogue. In each the catalogue stays one whole catalogue, the old
+// one unless the new one is complete and in place, and the output folder never holds
+// a work file.
+#include "generation_fixture.h"
+
+#include "app/shell/RunLog.h"
+#include "catalogue/FinishingSteps.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QProcess>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace brevant::test {
+namespace {
+
+QByteArray fileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The child process of the kill and signal tests is this test program again, running
+// RunSafety.ChildRun in a program folder the parent prepared.
+constexpr const char* kChildFolder = "BREVANT_TEST_CHILD_FOLDER";
+constexpr int kChildModels = 12;
+constexpr int kChildPausesAt = 3;
+
+class RunSafety : public GenerationFixture {
+protected:
+    /// A first catalogue of a few models, as a run that went well leaves it.
+    void makeFirstCatalogue() {
+        for (int i = 0; i < 5; ++i) add(model(QStringLiteral("OLD%1").arg(i)));
+        const GenerationOutcome out = runWith(inputs());
+        ASSERT_TRUE(out.errorMessage.isEmpty()) << out.errorMessage.toStdString();
+        table.clear();
+        feedback = RecordingFeedback();
+        before = fileHash(paths.catalogueDatabasePath());
+    }
+    /// Models with real pictures, the second run's work.
+    void addModelsWithPictures(int count, int width = 1200, int height = 900) {
+        for (int i = 0; i < count; ++i) {
+            writePicture(QStringLiteral("p%1.jpg").arg(i), width + i, height);
+            add(model(QStringLiteral("NEW%1").arg(i), QStringLiteral("p%1.jpg").arg(i)));
+        }
+    }
+    GenerationInputs updateInputs() {
+        GenerationInputs in = inputs();
+        in.database.startNewDatabase = false;
+        return in;
+    }
+    void expectOldCatalogueWhole() {
+        EXPECT_EQ(fileHash(paths.catalogueDatabasePath()), before) << "the old catalogue, byte for byte";
+        EXPECT_EQ(scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(outputListing(), QStringList{QStringLiteral("Quarzel.sqlite")});
+    }
+
+    QByteArray before;
+};
+
+// ---------------------------------------------------------------- killed and stopped
+
+class ChildFeedback : public RecordingFeedback {
+public:
+    explicit ChildFeedback(const QString& logPath) {
+        QString error;
+        if (!log.open(logPath, &error)) std::fprintf(stderr, "%s\n", qPrintable(error));
+    }
+    void writeLog(const QString& text, bool haltAfter, bool showInsteadOfLog, bool writeToLog) override {
+        RecordingFeedback::writeLog(text, haltAfter, showInsteadOfLog, writeToLog);
+        if (!showInsteadOfLog && writeToLog) log.write(text);
+    }
+    // Part-way through the models the child says so and waits for the parent, which
+    // then kills it or sends it a signal.
+    void showProgress(int current, int total) override {
+        RecordingFeedback::showProgress(current, total);
+        if (current != kChildPausesAt) return;
+        std::printf("\nchild at model %d\n", current);
+        std::fflush(stdout);
+        char line[16];
+        [[maybe_unused]] char* ignored = std::fgets(line, sizeof line, stdin);
+    }
+    RunLog log;
+};
+
+TEST_F(RunSafety, ChildRun) {
+    const QString folder = qEnvironmentVariable(kChildFolder);
+    if (folder.isEmpty()) GTEST_SKIP() << "the child process of the kill and signal tests";
+    InstallStopSignals(-1);
+    paths = AppPaths::forExecutable(folder + QStringLiteral("/brevant"));
+    images = folder + QStringLiteral("/images/");
+    for (int i = 0; i < kChildModels; ++i) add(model(QStringLiteral("NEW%1").arg(i), QStringLiteral("p%1.jpg").arg(i)));
+    ChildFeedback child(paths.logPath());
+    GenerationInputs in = updateInputs();
+    const GenerationOutcome out = GenerateDatabase(in, table, sortCounter, child, ui).run();
+    std::printf("\nchild outcome: stopped=%d failed=%d error=%s\n", int(out.stopped), int(out.failed),
+                qPrintable(out.errorMessage));
+    std::fflush(stdout);
+}
+
+class ChildProcess {
+public:
+    explicit ChildProcess(const QString& folder) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kChildFolder), folder);
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RunSafety.ChildRun")});
+    }
+    /// Waits until the child has written some models and waits itself.
+    bool reachedPause() {
+        if (!process.waitForStarted(30000)) return false;
+        while (!out.contains("child at model")) {
+            if (!process.waitForReadyRead(120000)) return false;
+            out += process.readAllStandardOutput();
+        }
+        return true;
+    }
+    void finish() {
+        process.waitForFinished(120000);
+        out += process.readAllStandardOutput();
+    }
+    QProcess process;
+    QByteArray out;
+};
+
+TEST_F(RunSafety, KilledRunLeavesTheOldCatalogueAndTheNextRunClearsItsWorkFiles) {
+    makeFirstCatalogue();
+    addModelsWithPictures(kChildModels);
+    ChildProcess child(dir.path());
+    ASSERT_TRUE(child.reachedPause()) << child.process.readAllStandardError().toStdString();
+    ::kill(pid_t(child.process.processId()), SIGKILL);
+    child.finish();
+    ASSERT_EQ(child.process.exitStatus(), QProcess::CrashExit);
+
+    expectOldCatalogueWhole();
+    ASSERT_TRUE(QFileInfo::exists(workFolder() + QStringLiteral("/Quarzel.sqlite.partial")))
+        << "the half-written copy is outside the output folder";
+
+    // The next run takes over the dead run's lock, removes its work copy and says so.
+    const GenerationOutcome out = runWith(updateInputs());
+    ASSERT_TRUE(out.errorMessage.isEmpty()) << out.errorMessage.toStdString();
+    EXPECT_EQ(feedback.logLines.filter(QStringLiteral("Removed the unfinished work files of an earlier run that was stopped: ") +
+                                       workFolder() + QStringLiteral("/Quarzel.sqlite.partial"))
+                  .size(),
+              1)
+        << feedback.logLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANT_ART_PAD_FIG")).toInt(), 5 + kChildModels);
+    EXPECT_EQ(outputListing(), QStringList{QStringLiteral("Quarzel.sqlite")});
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+}
+
+class SignalTest : public RunSafety, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalTest, StopsTheRunAtTheNextModelAndLeavesTheCatalogueAsItWas) {
+    makeFirstCatalogue();
+    addModelsWithPictures(kChildModels);
+    ChildProcess child(dir.path());
+    ASSERT_TRUE(child.reachedPause()) << child.process.readAllStandardError().toStdString();
+    ::kill(pid_t(child.process.processId()), GetParam());
+    child.process.write("go\n");
+    child.process.closeWriteChannel();
+    child.finish();
+    ASSERT_EQ(child.process.exitStatus(), QProcess::NormalExit) << child.process.readAllStandardError().toStdString();
+    EXPECT_TRUE(child.out.contains("child outcome: stopped=1 failed=0 error=\n")) << child.out.toStdString();
+
+    expectOldCatalogueWhole();
+    EXPECT_FALSE(QFileInfo::exists(workFolder())) << "the work copy is removed";
+    const QByteArray log = readAll(paths.logPath());
+    EXPECT_TRUE(log.contains(": Generation run stopped: the program was asked to end. The catalogue in \"" +
+                             QDir(paths.outputFolder()).absolutePath().toLocal8Bit() + "\" was left as it was.\r\n"))
+        << log.toStdString();
+
+    const GenerationOutcome out = runWith(updateInputs());
+    ASSERT_TRUE(out.errorMessage.isEmpty()) << out.errorMessage.toStdString();
+    EXPECT_TRUE(feedback.logLines.filter(QStringLiteral("Removed")).isEmpty()) << "nothing was left behind";
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANT_ART_PAD_FIG")).toInt(), 5 + kChildModels);
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionEnd, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(info.param == SIGTERM  ? "SIGTERM"
+                                                                   : info.param == SIGINT ? "SIGINT"
+                                                                                          : "SIGHUP"); });
+
+// ---------------------------------------------------------------- failed runs
+
+TEST_F(RunSafety, FullDiskEndsTheRunWithoutPublishingACutCatalogue) {
+    makeFirstCatalogue();
+    addModelsWithPictures(10, 900, 700);
+    GenerationInputs in = updateInputs();
+    // The disk fills part-way through the pictures: room for a few more.
+    in.catalogueOpened = [](CatalogueDatabase& db) {
+        const int pages = db.query(QStringLiteral("pragma page_count")).rows[0][0].toInt();
+        const QByteArray limit = "PRAGMA max_page_count = " + QByteArray::number(pages + 40);
+        ASSERT_EQ(sqlite3_exec(db.handle(), limit.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    const GenerationOutcome out = runWith(in);
+
+    EXPECT_TRUE(out.failed);
+    const QString folder = QDir(paths.outputFolder()).absolutePath();
+    EXPECT_EQ(out.errorMessage, QStringLiteral("The catalogue in \"%1\" could not be written: database or disk is full. "
+                                               "It was left as it was and the unfinished copy was removed.")
+                                    .arg(folder));
+    EXPECT_EQ(feedback.logLines, QStringList{out.errorMessage}) << "no statement is logged and skipped";
+    EXPECT_FALSE(feedback.progress.isEmpty()) << "the disk filled part-way";
+    EXPECT_LT(feedback.progress.size(), 10);
+    EXPECT_EQ(feedback.statusTexts.last(), QStringLiteral("Generation failed: the catalogue was left as it was"));
+    expectOldCatalogueWhole();
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+
+    FinishGenerationRun(out, ui, {});
+    EXPECT_EQ(ui.calls.last(), QStringLiteral("error: ") + out.errorMessage);
+}
+
+// A run log whose disk fills after a few entries.
+class FillingLogFeedback : public RecordingFeedback {
+public:
+    FillingLogFeedback(const QString& path, int entriesThatFit) : m_left(entriesThatFit) {
+        QString error;
+        EXPECT_TRUE(log.open(path, &error)) << error.toStdString();
+    }
+    void writeLog(const QString& text, bool haltAfter, bool showInsteadOfLog, bool writeToLog) override {
+        RecordingFeedback::writeLog(text, haltAfter, showInsteadOfLog, writeToLog);
+        if (showInsteadOfLog || !writeToLog) return;
+        if (m_left-- == 0) log.open(QStringLiteral("/dev/full"), nullptr);
+        log.write(text);
+    }
+    RunLog log;
+
+private:
+    int m_left;
+};
+
+TEST_F(RunSafety, RunLogThatTakesNoMoreEntriesEndsTheRunWithoutPublishing) {
+    makeFirstCatalogue();
+    addModelsWithPictures(6, 300, 200);
+    FillingLogFeedback filling(paths.logPath(), 6); // the debug lines of two models
+    GenerationInputs in = updateInputs();
+    in.debug = true;
+    QStringList hooks;
+    in.setRunning = [&](bool r) { hooks << (r ? QStringLiteral("busy") : QStringLiteral("idle")); };
+    const GenerationOutcome out = GenerateDatabase(in, table, sortCounter, filling, ui).run();
+
+    EXPECT_TRUE(out.failed);
+    EXPECT_TRUE(out.errorMessage.startsWith(QStringLiteral("Cannot write to the run log \"/dev/full\": ")))
+        << out.errorMessage.toStdString();
+    EXPECT_TRUE(out.errorMessage.endsWith(QStringLiteral(". The generation run was ended; the catalogue in \"%1\" was "
+                                                         "left as it was.")
+                                              .arg(QDir(paths.outputFolder()).absolutePath())));
+    EXPECT_EQ(filling.progress.size(), 2);
+    // The closing steps that do not touch the catalogue still run.
+    EXPECT_EQ(hooks, (QStringList{QStringLiteral("busy"), QStringLiteral("idle")}));
+    EXPECT_EQ(filling.statusTexts.last(), QStringLiteral("Generation failed: the catalogue was left as it was"));
+    expectOldCatalogueWhole();
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+}
+
+TEST_F(RunSafety, CatalogueThatCannotBePutInPlaceIsAFailedRunAndTheNewCopyIsKept) {
+    addModelsWithPictures(2, 300, 200);
+    GenerationInputs in = inputs();
+    // Something takes the catalogue's name while the run works: a folder, which no
+    // rename replaces.
+    in.previewOff = [&] { QDir().mkpath(paths.catalogueDatabasePath() + QStringLiteral("/taken")); };
+    const GenerationOutcome out = runWith(in);
+
+    EXPECT_TRUE(out.failed);
+    const QStringList kept = QDir(workFolder()).entryList({QStringLiteral("Quarzel-*.sqlite")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << QDir(workFolder()).entryList(QDir::AllEntries | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+    const QString keptPath = workFolder() + QLatin1Char('/') + kept.first();
+    const QString reason = QString::fromLocal8Bit(std::strerror(EISDIR));
+    EXPECT_EQ(out.errorMessage,
+              QStringLiteral("Cannot replace %1: %4. The new catalogue was kept as \"%2\"; the catalogue in "
+                             "\"%3\" was left as it was.")
+                  .arg(paths.catalogueDatabasePath(), keptPath, QDir(paths.outputFolder()).absolutePath(), reason));
+    EXPECT_EQ(feedback.logLines, QStringList{QStringLiteral("Cannot replace %1: %3; the new catalogue was kept as %2")
+                                                 .arg(paths.catalogueDatabasePath(), keptPath, reason)});
+    EXPECT_EQ(feedback.statusTexts.last(), QStringLiteral("Generation failed: the catalogue was left as it was"));
+    {
+        CatalogueDatabase db(feedback);
+        db.open(keptPath);
+        EXPECT_EQ(db.query(QStringLiteral("select count(*) from ANT_ART_PAD_FIG where IMMAGINE_BLOB is not null"))
+                      .rows[0][0].toInt(),
+                  2)
+            << "the kept copy is the finished catalogue";
+    }
+    FinishGenerationRun(out, ui, {});
+    EXPECT_EQ(ui.calls.last(), QStringLiteral("error: ") + out.errorMessage);
+
+    // The next run leaves the kept copy alone.
+    QDir(paths.catalogueDatabasePath()).removeRecursively();
+    ASSERT_TRUE(runWith(inputs()).errorMessage.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(keptPath));
+}
+
+TEST_F(RunSafety, SecondRunOnTheSameCatalogueIsRefusedAndTouchesNothing) {
+    makeFirstCatalogue();
+    addModelsWithPictures(3, 300, 200);
+    ModelTable otherTable;
+    ModelRow other = model(QStringLiteral("OTHER"));
+    otherTable.append(other);
+    RecordingFeedback otherFeedback;
+    ScriptedPlatformUi otherUi;
+    otherUi.answers = {PlatformUi::Answer::Yes};
+    GenerationOutcome second;
+    bool workCopyAfterRefusal = false;
+    GenerationInputs in = updateInputs();
+    // While the first run writes its models, a second one starts on the same folder
+    // (a double click while the first start was slow).
+    in.previewOff = [&] {
+        int otherCounter = 1;
+        GenerationInputs otherIn = inputs(); // "Start New Database": it would ask and overwrite
+        second = GenerateDatabase(otherIn, otherTable, otherCounter, otherFeedback, otherUi).run();
+        workCopyAfterRefusal = QFileInfo::exists(workFolder() + QStringLiteral("/Quarzel.sqlite.partial"));
+    };
+    const GenerationOutcome first = runWith(in);
+
+    EXPECT_TRUE(second.failed);
+    EXPECT_EQ(second.errorMessage, QStringLiteral("Another run is writing the catalogue in \"%1\". This run was not "
+                                                  "started; try again when the other one has finished.")
+                                       .arg(QDir(paths.outputFolder()).absolutePath()));
+    EXPECT_TRUE(otherUi.calls.isEmpty()) << "refused before asking anything";
+    EXPECT_TRUE(workCopyAfterRefusal) << "the first run's work copy is not touched";
+    ASSERT_TRUE(first.errorMessage.isEmpty()) << first.errorMessage.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select group_concat(ARTICOLO) from (select ARTICOLO from ANT_ART_PAD_FIG order by 1)"))
+                  .toString(),
+              QStringLiteral("NEW0,NEW1,NEW2,OLD0,OLD1,OLD2,OLD3,OLD4"));
+    EXPECT_EQ(outputListing(), QStringList{QStringLiteral("Quarzel.sqlite")});
+}
+
+TEST_F(RunSafety, SplashScreensAreWrittenAsideAndOnlyTheFinishedFilesReachTheOutputFolder) {
+    add(model(QStringLiteral("A")));
+    GenerationInputs in = inputs();
+    in.splashScreenHorizontal = writePicture(QStringLiteral("h.jpg"), 1024, 768);
+    in.splashScreenVertical = writePicture(QStringLiteral("v.jpg"), 768, 1024);
+    // A splash screen left half-written by a killed run.
+    QDir().mkpath(workFolder());
+    QFile stale(workFolder() + QStringLiteral("/Default-Portrait-Rotated.jpg.partial"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("half");
+    stale.close();
+
+    const GenerationOutcome out = runWith(in);
+    ASSERT_TRUE(out.errorMessage.isEmpty()) << out.errorMessage.toStdString();
+    QStringList expected{QStringLiteral("Quarzel.sqlite"), QLatin1String(kSplashLandscapeUpright),
+                         QLatin1String(kSplashLandscapeUpsideDown), QLatin1String(kSplashPortraitUpright),
+                         QLatin1String(kSplashPortraitUpsideDown)};
+    QStringList listing = outputListing();
+    expected.sort();
+    listing.sort();
+    EXPECT_EQ(listing, expected);
+    EXPECT_EQ(feedback.logLines.filter(QStringLiteral("Default-Portrait-Rotated.jpg.partial")).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+}
+
+} // namespace
+} // namespace brevant::test
