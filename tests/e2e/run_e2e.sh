@@ -96,7 +96,15 @@ chmod +x "$work/bin/xdg-open"
 
 remaining() { echo $((LIMIT - SECONDS)); }
 
-windows() { DISPLAY=:$display xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null; }
+# The program's visible windows with the title: its main window, and any message box.
+# Qt gives the title in _NET_WM_NAME only (WM_NAME stays empty), which xdotool's
+# --name search does not read, so the windows are found by class and then by title.
+windows() {
+  local w
+  for w in $(DISPLAY=:$display xdotool search --onlyvisible --classname '^brevant$' 2>/dev/null); do
+    [ "$(DISPLAY=:$display xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && echo "$w"
+  done
+}
 
 explain() {
   local n
@@ -185,8 +193,9 @@ window_up() {
   [ -n "$main_window" ]
 }
 wait_for "program window titled \"$TITLE\"" window_up
-DISPLAY=:$display xdotool windowfocus --sync "$main_window" >/dev/null 2>&1 ||
-  DISPLAY=:$display xdotool windowfocus "$main_window"
+# No window manager runs, so the script gives the window the keyboard itself.
+DISPLAY=:$display timeout 10 xdotool windowfocus --sync "$main_window" >/dev/null 2>&1 ||
+  DISPLAY=:$display xdotool windowfocus "$main_window" || die "could not give the window the keyboard"
 echo "e2e: the window is up (display :$display, window $main_window)"
 shot page1-welcome
 
@@ -209,6 +218,17 @@ wait_for "category tree file (brevant.tree) after loading the CSV" tree_written
 no_message_box "while loading the CSV"
 echo "e2e: the CSV is loaded"
 shot page3-filter-data
+if [ -n "$shots" ]; then
+  # For the pictures only: the price columns of the grid (a click on the first model,
+  # then to the right) and the language list opened.
+  DISPLAY=:$display xdotool mousemove --window "$main_window" 60 94 click 1
+  key Right Right Right Right Right Right Right Right Right Right Right Right Right Right
+  shot page3-prices
+  key alt+l alt+Down
+  shot page3-language
+  key Escape
+  shot page3-back
+fi
 key alt+n # -> Database creation options
 shot page4-database-options
 key alt+n # -> generation run, ends on the deploy page
