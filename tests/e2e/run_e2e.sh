@@ -37,10 +37,9 @@ die() {
   exit 1
 }
 
-for tool in Xvfb xdotool sqlite3 vipsheader; do
+for tool in Xvfb xdotool import sqlite3 vipsheader; do
   command -v "$tool" >/dev/null || die "$tool is not installed (bash scripts/install-deps.sh --tests)"
 done
-if [ -n "$shots" ]; then command -v import >/dev/null || die "import (imagemagick) is not installed"; fi
 # The point of the run is the Italian locale; a machine without it would test nothing.
 locale -a 2>/dev/null | grep -qiE '^it_IT\.utf-?8$' ||
   die "the locale it_IT.UTF-8 is missing (generate it: locale-gen it_IT.UTF-8)"
@@ -134,6 +133,11 @@ wait_for() {
       explain
       die "the program ended while waiting for: $what"
     fi
+    # A message box stops everything, and the script never answers one.
+    if [ -n "${main_window:-}" ] && [ "$(windows | wc -l)" -gt 1 ]; then
+      explain
+      die "a message box appeared while waiting for: $what"
+    fi
     if [ "$(remaining)" -le 0 ]; then
       explain
       die "no $what within ${LIMIT}s"
@@ -210,9 +214,33 @@ no_message_box() {
   fi
 }
 
-key alt+n # Welcome -> Select the import method
+# A button's Alt key clicks it 100 ms later, and a second press within that time makes
+# no second click; so after each Next the script waits for the page title to change
+# (the top of the window, where the title is drawn) before it presses the next key.
+# The header is told painted by its text: more than a couple of colours.
+header() {
+  DISPLAY=:$display import -window "$main_window" -crop 640x64+0+0 +repage -depth 8 rgb:- 2>/dev/null |
+    md5sum | cut -d' ' -f1
+}
+header_painted() {
+  local colours
+  colours=$(DISPLAY=:$display import -window "$main_window" -crop 640x64+0+0 +repage -format %k info: 2>/dev/null)
+  [ "${colours:-0}" -gt 2 ]
+}
+next_page() { # DESCRIPTION OF THE PAGE THAT COMES
+  local before
+  before=$(header)
+  key alt+n
+  title_changed() { [ "$(header)" != "$before" ] && header_painted; }
+  wait_for "$1" title_changed
+}
+
+wait_for "first painting of the window" header_painted
+
+next_page "page \"Select the import method\""
 shot page2-import-method
-key alt+n # -> Filter data: checks page 2, saves the INI, loads the CSV
+# Next checks page 2, saves the INI and loads the CSV.
+next_page "page \"Filter data\" after loading the CSV"
 tree_written() { [ -s "$app/brevant.tree" ]; }
 wait_for "category tree file (brevant.tree) after loading the CSV" tree_written
 no_message_box "while loading the CSV"
@@ -229,9 +257,9 @@ if [ -n "$shots" ]; then
   key Escape
   shot page3-back
 fi
-key alt+n # -> Database creation options
+next_page "page \"Database creation options\""
 shot page4-database-options
-key alt+n # -> generation run, ends on the deploy page
+key alt+n # the generation run, which ends on the deploy page
 run_ended() { [ -s "$work/opened" ]; }
 wait_for "end of the generation run (the catalogue shown in the file manager)" run_ended
 echo "e2e: the generation run has ended"
