@@ -151,7 +151,10 @@ wait_for() {
 : >"$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.out" 2>&1 &
 xvfb_pid=$!
-has_display() { grep -qE '^[0-9]+$' "$work/displayfd"; }
+has_display() {
+  kill -0 "$xvfb_pid" 2>/dev/null || die "Xvfb did not start: $(tail -n 5 "$work/xvfb.out")"
+  grep -qE '^[0-9]+$' "$work/displayfd"
+}
 display=""
 wait_for "virtual display" has_display
 display=$(head -n1 "$work/displayfd")
