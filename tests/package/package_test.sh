@@ -59,8 +59,9 @@ for dep in libqt6widgets6 libqt6network6 libvips42 libsqlite3-0 libqt6keychain1 
 done
 
 # --- the file list ----------------------------------------------------------------
-dpkg-deb -c "$DEB" | awk '{print $6}' | sed 's#^\./#/#' | grep -v '/$' | sort >"$WORK/files"
-cat >"$WORK/expected" <<EOF
+# Compared in byte order, whatever the locale's collation.
+dpkg-deb -c "$DEB" | awk '{print $6}' | sed 's#^\./#/#' | grep -v '/$' | LC_ALL=C sort >"$WORK/files"
+LC_ALL=C sort >"$WORK/expected" <<EOF
 /usr/bin/brevant
 /usr/share/applications/$ID.desktop
 /usr/share/brevant/Quarzel-Empty.sqlite
@@ -112,7 +113,7 @@ newest=$(grep -o '<release version="[^"]*"' "$META" | head -n 1 | sed 's/.*="//;
 # --- the installed program, started once -------------------------------------------
 HOMEDIR=$WORK/home
 mkdir -p "$HOMEDIR"
-(cd "$ROOT" && find . | sort) >"$WORK/tree-before"
+(cd "$ROOT" && find . | LC_ALL=C sort) >"$WORK/tree-before"
 LOG=$HOMEDIR/.local/state/brevant/brevant.log
 INI=$HOMEDIR/.config/brevant/brevant.ini
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME -u DISPLAY -u WAYLAND_DISPLAY \
@@ -154,7 +155,7 @@ else
 fi
 [ -f "$INI" ] && grep -q '^\[Import\]' "$INI" || fail "no settings with [Import] at $INI"
 [ -d "$HOMEDIR/.local/share/brevant" ] || fail "the data folder $HOMEDIR/.local/share/brevant was not made"
-(cd "$ROOT" && find . | sort) >"$WORK/tree-after"
+(cd "$ROOT" && find . | LC_ALL=C sort) >"$WORK/tree-after"
 if ! diff -u "$WORK/tree-before" "$WORK/tree-after" >&2; then fail "the program wrote into its installed tree"; fi
 
 if [ "$FAILS" -ne 0 ]; then
