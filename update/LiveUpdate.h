@@ -72,8 +72,8 @@ public:
     bool DownloadFile(const QString& address, const QString& file);
     /// Downloads a text file into list (emptied first) through a temporary file in the
     /// program's folder (the temporary folder when installed) that is deleted again in
-    /// every case. True when the download
-    /// worked and gave at least one line. bytes, when given, receives the raw content.
+    /// every case. True when the download worked and gave at least one line. bytes, when
+    /// given, receives the raw content.
     bool DownloadTextList(const QString& address, QStringList& list, QByteArray* bytes = nullptr);
     /// The destination macros resolved with this check's folders.
     QString ExpandFolderMacros(const QString& text) const;
