@@ -110,15 +110,19 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     // 2.-4. Tree images, the selected-items list and the no-image path come with the
     // controls built here.
     buildUi();
-    // 5.-6. The run log; without it nothing else of the start-up runs.
+    // 5.-6. The run log; without it nothing else of the start-up runs. An installed
+    // program makes the user's folders first.
     QString error;
-    if (!m_runLog.open(m_paths.logPath(), &error)) {
+    if (!m_paths.createUserFolders(&error) || !m_runLog.open(m_paths.logPath(), &error)) {
         m_ui.error(error);
         m_startupEnded = true;
         m_exitCode = 1;
         return;
     }
-    guarded([&] { m_programLog.writeOpening(); });
+    guarded([&] {
+        m_programLog.writeOpening();
+        m_programLog.writeLog(m_paths.describe(), false, false, true);
+    });
     if (m_halting) return;
     // 7. The window's own caption is empty; the wizard's title names the program.
     setWindowTitle(QString());

@@ -56,7 +56,7 @@ class MainWindow : public QMainWindow, public Feedback {
     Q_OBJECT
 public:
     /// Runs the start-up sequence. ui answers message boxes and dialogs; paths says
-    /// where the program's files are (beside the executable).
+    /// where the program's files are (beside the executable, or the user's when installed).
     MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent = nullptr);
     ~MainWindow() override;
 

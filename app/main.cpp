@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevant"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quarzel Data Import Utility"));
+    // Lets the desktop match the window to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.quarzel.Brevant"));
 
     brevant::QtPlatformUi ui;
     brevant::MainWindow window(ui, brevant::AppPaths::current());

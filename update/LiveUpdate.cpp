@@ -32,7 +32,8 @@ QStringList textLines(const QByteArray& bytes) {
 } // namespace
 
 LiveUpdate::LiveUpdate(const UpdateSettings& settings, LiveUpdateView& view, LiveUpdatePrompt& prompt)
-    : m_programFolder(QFileInfo(settings.programPath).absolutePath() + QLatin1Char('/')),
+    : m_programFolder(settings.installed ? settings.effectiveTempDir()
+                                         : QFileInfo(settings.programPath).absolutePath() + QLatin1Char('/')),
       m_publicKey(settings.publicKey),
       m_siteAnswerTimeoutMs(settings.siteAnswerTimeoutMs),
       m_versionLookupTimeoutMs(settings.versionLookupTimeoutMs),

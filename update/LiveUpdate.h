@@ -71,8 +71,9 @@ public:
     /// Downloads an address into a file, reporting progress to the view.
     bool DownloadFile(const QString& address, const QString& file);
     /// Downloads a text file into list (emptied first) through a temporary file in the
-    /// program's folder that is deleted again in every case. True when the download
-    /// worked and gave at least one line. bytes, when given, receives the raw content.
+    /// program's folder (the temporary folder when installed) that is deleted again in
+    /// every case. True when the download worked and gave at least one line. bytes, when
+    /// given, receives the raw content.
     bool DownloadTextList(const QString& address, QStringList& list, QByteArray* bytes = nullptr);
     /// The destination macros resolved with this check's folders.
     QString ExpandFolderMacros(const QString& text) const;
@@ -86,7 +87,7 @@ private:
     void verifyOrRefuse(const QByteArray& data, const QString& address, const QString& what);
     void prepareUpdateFolder(const QString& folder);
 
-    QString m_programFolder;
+    QString m_programFolder; ///< where text downloads stay briefly; the temporary folder when installed
     QString m_publicKey;
     int m_siteAnswerTimeoutMs;
     int m_versionLookupTimeoutMs;

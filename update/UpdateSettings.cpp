@@ -1,6 +1,7 @@
 #include "update/UpdateSettings.h"
 
 #include "BuildConfig.h"
+#include "app/shell/AppPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@ UpdateSettings UpdateSettings::fromBuild(const QString& programPath) {
     s.mirror3 = QStringLiteral(BREVANT_UPDATE_MIRROR3);
     s.publicKey = QStringLiteral(BREVANT_UPDATE_PUBLIC_KEY);
     s.programPath = programPath;
+    s.installed = AppPaths::forExecutable(programPath).isInstalled();
     return s;
 }
 

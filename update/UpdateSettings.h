@@ -22,6 +22,10 @@ struct UpdateSettings {
     QString programPath;
     /// The user's temporary folder; empty means the platform's (QDir::tempPath()).
     QString userTempDir;
+    /// Run from an installed package: the program's folder is not the user's, so the
+    /// downloads go to the temporary folder, and a newer version is only announced (the
+    /// package manager updates the program; there is no hand-over to the updater).
+    bool installed = false;
     /// The running program's version; empty means the version the program was built as.
     QString applicationVersion;
     /// A download that receives nothing for this long is abandoned: the file list, the

@@ -5,6 +5,7 @@
 #include "update/widgets/LiveUpdateRequest.h"
 #include "update/widgets/LiveUpdateWindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 
@@ -19,6 +20,28 @@ bool DialogUpdatePrompt::askToDownload(const QString& updateVersion, bool& autoU
     autoUpdate = dialog.AutoUpdate;
     return answer == TFLiveUpdateRequest::mrYes;
 }
+
+namespace {
+
+/// An installed program is updated by the package manager: a newer version is only
+/// announced, and the answer is always No, so nothing is downloaded.
+class AnnouncingPrompt : public LiveUpdatePrompt {
+public:
+    explicit AnnouncingPrompt(PlatformUi& ui) : m_ui(ui) {}
+    bool askToDownload(const QString& updateVersion, bool&) override {
+        const QString version = updateVersion.section(QLatin1Char('\n'), 0, 0).trimmed();
+        m_ui.information(QCoreApplication::translate("LiveUpdate",
+                                                     "Brevant %1 is available. Install it with the system's package "
+                                                     "manager (for example: sudo apt upgrade).")
+                             .arg(version));
+        return false;
+    }
+
+private:
+    PlatformUi& m_ui;
+};
+
+} // namespace
 
 UpdateAction::UpdateAction(PlatformUi& ui, UpdateSettings settings, quintptr windowId)
     : m_ui(ui), m_settings(std::move(settings)), m_windowId(windowId) {}
@@ -41,8 +64,10 @@ bool UpdateAction::ActionApplicationUpdateExecute() {
         BusyCursor busy;
         QDir().mkpath(m_settings.effectiveTempDir());
         DialogUpdatePrompt dialogPrompt;
+        AnnouncingPrompt announce(m_ui);
         TFLiveUpdate window;
-        LiveUpdate check(m_settings, window, m_prompt ? *m_prompt : dialogPrompt);
+        LiveUpdatePrompt& prompt = m_settings.installed ? announce : m_prompt ? *m_prompt : dialogPrompt;
+        LiveUpdate check(m_settings, window, prompt);
         try {
             lastResult = check.CheckForUpdates();
             updateDir = check.ApplicationUpdateDir;

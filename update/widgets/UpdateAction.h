@@ -20,7 +20,8 @@ public:
 /// When no newer version is found, or the user answers No, it returns false silently.
 /// A refused update (no archive, a missing or wrong signature, an unsafe archive) or
 /// an updater that cannot be started is reported through PlatformUi::error and also
-/// gives false: the program goes on as usual.
+/// gives false: the program goes on as usual. Installed (settings.installed), a newer
+/// version is only announced through PlatformUi::information, whatever prompt is set.
 class UpdateAction {
 public:
     UpdateAction(PlatformUi& ui, UpdateSettings settings, quintptr windowId);
