@@ -345,6 +345,9 @@ QWidget* MainWindow::buildPage3() {
     cxComboBoxLocales->setObjectName(QStringLiteral("cxComboBoxLocales"));
     cxComboBoxLocales->addItem(QStringLiteral("Default Language"));
     cxComboBoxLocales->setEnabled(false);
+    // Language names come in the desktop's language and can be long ("portoghese (Brasile)"):
+    // the box grows to the longest so none is cut.
+    cxComboBoxLocales->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ol->addWidget(buddyLabel(tr("&Language"), cxComboBoxLocales, opts), 0, 0);
     ol->addWidget(cxComboBoxLocales, 0, 1);
     cxCheckBoxPrice1 = new QCheckBox(QStringLiteral("Show Price &1"), opts);

@@ -24,7 +24,7 @@ ensure_locale() {
   $sudo locale-gen >/dev/null
 }
 ensure_locale it_IT.UTF-8
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANT_BUILD_TESTS=ON -DBREVANT_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 
 SERVICES=()

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace brevant {
 
 ModelGridView::ModelGridView(QWidget* parent) : QTableView(parent), m_model(new ModelGridModel(this)) {
@@ -40,6 +42,10 @@ ModelGridView::ModelGridView(QWidget* parent) : QTableView(parent), m_model(new 
             emit currentModelChanged(-1);
         }
     });
+    // A 13-digit EAN is the longest barcode a shop prints; show it whole.
+    const int barcode = ModelGridModel::columnOf(Field::CODICE_BARRE);
+    setColumnWidth(barcode, std::max(columnWidth(barcode),
+                                     fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 16));
     for (Field f : {Field::FILE_PATH_VIDEO, Field::ANIMAZIONE}) {
         const int c = ModelGridModel::columnOf(f);
         setColumnWidth(c, 255);
