@@ -9,6 +9,7 @@
 #include <unicode/ucnv.h>
 
 #include <climits>
+#include <cstring>
 #include <type_traits>
 
 namespace brevant {
@@ -130,7 +131,17 @@ TextLines::TextLines(QByteArray bytes, TextDecoding decoding) : m_bytes(std::mov
 QStringView TextLines::line(qsizetype i) {
     const auto [start, length] = m_spans[size_t(i)];
     if (!m_byLine) return QStringView(m_text).mid(start, length);
-    m_current = QString::fromUtf8(m_bytes.constData() + start, length);
+    const char* bytes = m_bytes.constData() + start;
+    if (i > 0 && length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+        // The decoder drops a byte-order mark at the start of what it is given; at the
+        // start of a later line it is a character of the text (two files joined into
+        // one), as it is when the whole text is decoded.
+        qsizetype skip = 0;
+        while (skip + 3 <= length && std::memcmp(bytes + skip, "\xEF\xBB\xBF", 3) == 0) skip += 3;
+        m_current = QString(skip / 3, QChar(0xFEFF)) + QString::fromUtf8(bytes + skip, length - skip);
+        return m_current;
+    }
+    m_current = QString::fromUtf8(bytes, length);
     return m_current;
 }
 
