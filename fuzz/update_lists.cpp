@@ -46,7 +46,8 @@ void checkEntryName(const QString& name) {
     const std::optional<QString> relative = SafeZipExtractor::safeRelativePath(name);
     if (!relative) return;
     const QString root = QStringLiteral("/update/folder");
-    const QString target = QDir::cleanPath(QDir(root).filePath(*relative));
+    // Joined as the extractor joins it.
+    const QString target = QDir::cleanPath(root + QLatin1Char('/') + *relative);
     FUZZ_CHECK(target == root || target.startsWith(root + QLatin1Char('/')), name + QStringLiteral(" -> ") + target);
     FUZZ_CHECK(!relative->startsWith(QLatin1Char('/')) && !relative->contains(QLatin1Char('\\')), *relative);
 }
