@@ -120,7 +120,10 @@ TextLines::TextLines(QByteArray bytes, TextDecoding decoding) : m_bytes(std::mov
     // another character, so the bytes can be cut into lines before decoding.
     m_byLine = bom || decoding == TextDecoding::Utf8;
     if (m_byLine) {
-        m_spans = lineSpans(m_bytes.constData(), bom ? 3 : 0, m_bytes.size());
+        // The whole-text decoder drops one more mark right after the first.
+        qsizetype begin = bom ? 3 : 0;
+        if (bom && m_bytes.size() >= 6 && std::memcmp(m_bytes.constData() + 3, "\xEF\xBB\xBF", 3) == 0) begin = 6;
+        m_spans = lineSpans(m_bytes.constData(), begin, m_bytes.size());
     } else {
         m_text = decodeText(m_bytes, decoding);
         m_bytes = QByteArray();
@@ -132,9 +135,9 @@ QStringView TextLines::line(qsizetype i) {
     const auto [start, length] = m_spans[size_t(i)];
     if (!m_byLine) return QStringView(m_text).mid(start, length);
     const char* bytes = m_bytes.constData() + start;
-    if (i > 0 && length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
-        // The decoder drops a byte-order mark at the start of what it is given; at the
-        // start of a later line it is a character of the text (two files joined into
+    if (length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+        // The decoder drops a byte-order mark at the start of what it is given; past
+        // the marks skipped above it is a character of the text (two files joined into
         // one), as it is when the whole text is decoded.
         qsizetype skip = 0;
         while (skip + 3 <= length && std::memcmp(bytes + skip, "\xEF\xBB\xBF", 3) == 0) skip += 3;
