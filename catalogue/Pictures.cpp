@@ -197,6 +197,11 @@ PreparedPicture PreparePicture(const QString& file, int qualityIndex, int maxAre
     } catch (const std::exception& e) {
         result.status = PreparedPicture::Status::LoadFailed;
         result.error = vipsMessage(e);
+        // Some decoders only warn (a file that is not a PNG at all) and leave the error
+        // buffer empty; the run log must still say why the picture is missing.
+        if (result.error.isEmpty())
+            result.error = QStringLiteral("The file is not a readable %1 picture")
+                               .arg(format == PictureFormat::Png ? QStringLiteral("PNG") : QStringLiteral("JPEG"));
         vips_error_clear();
         return result;
     }

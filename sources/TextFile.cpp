@@ -9,6 +9,7 @@
 #include <unicode/ucnv.h>
 
 #include <climits>
+#include <cstring>
 #include <type_traits>
 
 namespace brevant {
@@ -69,6 +70,16 @@ QString decodeAnsi(QByteArrayView bytes) {
 
 namespace {
 
+// QString::fromUtf8 drops a byte-order mark at the start of what it is given. Inside a
+// file (two exports joined into one) the mark is a character of the text, as it is
+// when the whole text is decoded at once, so it is kept as U+FEFF.
+QString fromUtf8KeepingMarks(const char* bytes, qsizetype length) {
+    qsizetype skip = 0;
+    while (skip + 3 <= length && std::memcmp(bytes + skip, "\xEF\xBB\xBF", 3) == 0) skip += 3;
+    if (skip == 0) return QString::fromUtf8(bytes, length);
+    return QString(skip / 3, QChar(0xFEFF)) + QString::fromUtf8(bytes + skip, length - skip);
+}
+
 // UTF-8, except that each line that is not valid UTF-8 is read in the 8-bit code page.
 // Line breaks are the same bytes in both, and in valid UTF-8 a line break byte is never
 // part of another character, so cutting the bytes at line breaks first is safe.
@@ -82,7 +93,7 @@ QString decodeUtf8ByLine(QByteArrayView bytes, qsizetype* ansiLines) {
         out.append(QLatin1StringView(bytes.data() + end, start - end));   // the break before the line
         const QByteArrayView line = bytes.sliced(start, length);
         if (line.isValidUtf8()) {
-            out.append(QString::fromUtf8(line));
+            out.append(fromUtf8KeepingMarks(line.data(), line.size()));
         } else {
             out.append(decodeAnsi(line));
             ++count;
@@ -163,7 +174,10 @@ TextLines::TextLines(QByteArray bytes, TextDecoding decoding) : m_bytes(std::mov
     // another character, so the bytes can be cut into lines before decoding.
     m_byLine = bom || decoding == TextDecoding::Utf8;
     if (m_byLine) {
-        m_spans = lineSpans(m_bytes.constData(), bom ? 3 : 0, m_bytes.size());
+        // The whole-text decoder drops one more mark right after the first.
+        qsizetype begin = bom ? 3 : 0;
+        if (bom && m_bytes.size() >= 6 && std::memcmp(m_bytes.constData() + 3, "\xEF\xBB\xBF", 3) == 0) begin = 6;
+        m_spans = lineSpans(m_bytes.constData(), begin, m_bytes.size());
         // One pass over the whole file settles the usual case, valid UTF-8; only a
         // file that fails it is checked line by line.
         if (!bom && !QByteArrayView(m_bytes).isValidUtf8()) {
@@ -186,8 +200,12 @@ TextLines::TextLines(QByteArray bytes, TextDecoding decoding) : m_bytes(std::mov
 QStringView TextLines::line(qsizetype i) {
     const auto [start, length] = m_spans[size_t(i)];
     if (!m_byLine) return QStringView(m_text).mid(start, length);
-    const QByteArrayView bytes(m_bytes.constData() + start, length);
-    m_current = !m_ansi.empty() && m_ansi[size_t(i)] ? decodeAnsi(bytes) : QString::fromUtf8(bytes);
+    const char* bytes = m_bytes.constData() + start;
+    if (!m_ansi.empty() && m_ansi[size_t(i)]) {
+        m_current = decodeAnsi(QByteArrayView(bytes, length));
+        return m_current;
+    }
+    m_current = fromUtf8KeepingMarks(bytes, length);
     return m_current;
 }
 

@@ -115,7 +115,10 @@ double ParseTitleFineness(const QString& text, const RegionalSettings& rs) {
             {19, 800}, {21, 875}, {22, 916}, {24, 1000}};
         for (const auto& e : table)
             if (carats == e.ct) return e.thousandths;
-        return carats * 1000.0 / 24.0;
+        // Carats so large that their thousandths overflow are no more readable than
+        // a number that overflows itself.
+        const double thousandths = carats * 1000.0 / 24.0;
+        return std::isfinite(thousandths) ? thousandths : 0;
     }
     double v = 0;
     return rs.toDouble(text, &v) ? v : 0;

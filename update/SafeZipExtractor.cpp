@@ -98,9 +98,11 @@ void SafeZipExtractor::extract(const QByteArray& archive, const QString& folder)
         entries.push_back({index, *relative, isFolder});
     }
 
-    const QDir root(folder);
+    // Joined as text: QDir::filePath would take a name such as ":x" for a resource path
+    // and give it back as it stands, outside the folder.
+    const QString root = QDir(folder).path() + QLatin1Char('/');
     for (const Entry& e : entries) {
-        const QString target = root.filePath(e.relativePath);
+        const QString target = root + e.relativePath;
         if (e.isFolder) {
             if (!QDir().mkpath(target))
                 throw UserError(tr("The folder \"%1\" cannot be created.").arg(target));

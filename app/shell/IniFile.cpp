@@ -133,8 +133,11 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
         if (const auto found = findKey(*range, key)) {
             QByteArray& text = m_lines[*found].text;
             const qsizetype eq = text.indexOf('=');
-            // An unchanged value keeps its line exactly as the user wrote it.
-            if (text.mid(eq + 1) == encoded || (trimmed(text.mid(eq + 1)) == encoded && trimmed(encoded) == encoded))
+            // An unchanged value keeps its line exactly as the user wrote it. Blanks alone
+            // are not kept for an empty value: a key read without trimming (the old
+            // password) would still find them there.
+            if (text.mid(eq + 1) == encoded
+                || (!encoded.isEmpty() && trimmed(text.mid(eq + 1)) == encoded && trimmed(encoded) == encoded))
                 return;
             // The value starts right after '=': blanks kept there would become part
             // of a value read without trimming.

@@ -6,9 +6,11 @@
 #include "catalogue/Imaging.h"
 #include "catalogue/Pictures.h"
 #include "sources/ModelTable.h"
+#include "sources/TextFile.h"
 #include "support/Fakes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -273,6 +275,34 @@ TEST_F(PreparePictureTest, PhotosAreStoredUprightAtTheSizeOfTheUprightPicture) {
         EXPECT_LT(stored.extract_area(stored.width() - w, 0, w, h).avg(), 150.0) << c.name;
         EXPECT_LT(stored.extract_area(0, stored.height() - h, w, h).avg(), 150.0) << c.name;
         EXPECT_LT(stored.extract_area(stored.width() - w, stored.height() - h, w, h).avg(), 150.0) << c.name;
+    }
+}
+
+TEST_F(PreparePictureTest, UnreadablePictureIsRefusedWithAReason) {
+    // The reason goes into the run log line of the model; an empty one says nothing.
+    const QString jpeg = picture(QStringLiteral("photo.jpg"), 10, 10, "JPG");
+    const QString png = picture(QStringLiteral("photo.png"), 10, 10, "PNG");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"jpeg-named.png", readFileBytes(jpeg)},
+        {"png-named.jpg", readFileBytes(png)},
+        {"text.png", QByteArray("not a picture at all\n")},
+        {"text.jpg", QByteArray("not a picture at all\n")},
+        {"empty.png", QByteArray()},
+        {"cut.jpg", readFileBytes(jpeg).left(200)},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const PreparedPicture p = PreparePicture(path, QualityNormal, 500000);
+        EXPECT_EQ(p.status, PreparedPicture::Status::LoadFailed) << c.name;
+        EXPECT_FALSE(p.error.trimmed().isEmpty()) << c.name;
+        EXPECT_TRUE(p.bytes.isEmpty()) << c.name;
     }
 }
 

@@ -248,6 +248,18 @@ TEST_F(ConfigurationTest, LegacyPasswordDecodedAndBlankedAtSave) {
     EXPECT_TRUE(readFile().contains("\r\nDatabasepassword=\r\n")) << readFile().toStdString();
 }
 
+TEST_F(ConfigurationTest, LegacyPasswordOfBlanksIsBlankedAtSave) {
+    // Left in the file, it would be found again, and moved to the keyring over the
+    // real password, at every start.
+    for (const QByteArray stored : {QByteArray(" "), QByteArray("\t  ")}) {
+        Configuration c = loadFrom("[Import]\r\nDatabasepassword=" + stored + "\r\n");
+        EXPECT_TRUE(c.legacyPasswordFound);
+        saveTo(c);
+        EXPECT_TRUE(readFile().contains("\r\nDatabasepassword=\r\n")) << readFile().toStdString();
+        EXPECT_FALSE(loadFrom(readFile()).legacyPasswordFound);
+    }
+}
+
 // ------------------------------------------------------------------ keyring
 
 class FakeStore : public PasswordStore {

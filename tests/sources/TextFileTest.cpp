@@ -104,6 +104,9 @@ TEST(TextLines, GivesTheLinesOfTheWholeDecodedText) {
         {"BOM and accented text", bom8 + QStringLiteral("\u00E8\r\n\u20AC 5\r\n").toUtf8(), TextDecoding::Utf8},
         {"BOM found while detecting", bom8 + QByteArray("a\r\nb"), TextDecoding::DetectBom},
         {"a BOM alone", bom8, TextDecoding::Utf8},
+        {"two BOMs alone", bom8 + bom8, TextDecoding::Utf8},
+        {"three BOMs before the text", bom8 + bom8 + bom8 + "a\n" + bom8, TextDecoding::Utf8},
+        {"BOMs starting later lines", QByteArray("a\n") + bom8 + "b\r\n" + bom8 + bom8 + "c\n" + bom8, TextDecoding::Utf8},
         // A sequence cut short by a line break, or by the end of the file.
         {"cut sequences", QByteArray("a\xC3\r\n\xE2\x82\nb\xF0\x9F"), TextDecoding::Utf8},
         {"stray continuation bytes", QByteArray("\x80\x80\n\xBF"), TextDecoding::Utf8},

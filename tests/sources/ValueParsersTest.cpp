@@ -101,6 +101,7 @@ TEST(ParseTitleFineness, MapsCaratsToThousandths) {
         {Locale::FullStop, "0.750", 0.75},
         {Locale::FullStop, "0,750", 0},
         {Locale::FullStop, "18.5KT", 18.5 * 1000 / 24},
+        {Locale::FullStop, "1e308KT", 0}, // thousandths beyond any number: not readable
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(ParseTitleFineness(QString::fromUtf8(c.text), settings(c.locale)), c.expected)

@@ -40,6 +40,21 @@ TEST(SafeZipExtractorTest, UnpacksFilesAndFoldersBelowTheFolder) {
     EXPECT_EQ(readFile(target + "/readme.txt"), QByteArray("read me"));
 }
 
+TEST(SafeZipExtractorTest, AnEntryNameStartingWithAColonIsAFileInTheFolder) {
+    // Joined the way Qt joins paths, ":name" would be taken for a built-in resource
+    // and not for a file below the folder.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("update"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    const QByteArray zip = makeZip({{QStringLiteral(":settings.ini"), "colon"},
+                                    {QStringLiteral(":plugins/"), {}},
+                                    {QStringLiteral(":plugins/a.so"), "plugin"}});
+    ASSERT_FALSE(zip.isEmpty());
+    SafeZipExtractor::extract(zip, target);
+    EXPECT_EQ(filesBelow(target), (QStringList{":plugins", ":plugins/a.so", ":settings.ini"}));
+    EXPECT_EQ(readFile(target + "/:settings.ini"), QByteArray("colon"));
+}
+
 TEST(SafeZipExtractorTest, AnEntryOutsideTheFolderOrALinkRefusesTheWholeArchive) {
     struct Case {
         const char* what;
