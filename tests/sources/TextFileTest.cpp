@@ -115,6 +115,10 @@ TEST(TextLines, GivesTheLinesOfTheWholeDecodedText) {
         {"Windows-1252 lines among UTF-8 ones", QByteArray("MODEL\r\nNovit\xE0 \x80\r\n\xC3\xA8\r\n\x80"),
          TextDecoding::Utf8},
         {"BOM and a line that is not UTF-8", bom8 + QByteArray("a\r\n\xE8"), TextDecoding::Utf8},
+        // A Windows-1252 line sends the whole file down the line-by-line path; the marks
+        // of a joined export still stay characters there.
+        {"a Windows-1252 line and a BOM starting a later line", QByteArray("caf\xE9\n") + bom8 + "b\n" + bom8 + bom8,
+         TextDecoding::Utf8},
         {"UTF-16 LE", QByteArray("\xFF\xFE", 2) + utf16(QStringLiteral("a\r\n\u00E8\nb"), false), TextDecoding::DetectBom},
     };
     for (const auto& c : cases) {
