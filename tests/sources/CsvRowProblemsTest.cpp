@@ -3,6 +3,7 @@
 #include "sources/CsvFormat.h"
 #include "sources/CsvModelLoader.h"
 #include "sources/CsvRowProblems.h"
+#include "sources/CsvValidation.h"
 #include "sources/ModelTable.h"
 #include "support/Fakes.h"
 
@@ -133,6 +134,33 @@ TEST_F(CsvRowProblemsTest, ValidFileHasNoProblemsAndAnUnreadableOneThrows) {
     EXPECT_EQ(FindCsvProblems(writeLines({header(), dataRow(30), dataRow(30, QStringLiteral("M2"))}), options()).total, 0);
     EXPECT_EQ(FindCsvProblems(writeLines({header()}), options()).total, 0);
     EXPECT_THROW(FindCsvProblems(dir.filePath(QStringLiteral("none.csv")), options()), UserError);
+}
+
+// The Validate button: the box when there is nothing to list, the list with the box's
+// text as headline otherwise, also when only the loader would stop.
+TEST_F(CsvRowProblemsTest, ValidateButtonShowsTheListUnderTheHeadline) {
+    struct Case {
+        QStringList lines;
+        bool valid;
+        QString shown;   // the box, or "list: " and the headline with the list's size
+    } cases[] = {
+        {{header(), dataRow(30)}, true, QStringLiteral("information: Correct CSV file")},
+        {{}, false, QStringLiteral("error: Not correct CSV file:\r\nNo data in file")},
+        {{header(), dataRow(30), dataRow(30, QStringLiteral("M2"), QStringLiteral("x"))}, true,
+         QStringLiteral("list: Correct CSV file / 1")},
+        {{header(), dataRow(22), dataRow(30, QStringLiteral("M2"), QStringLiteral("x"))}, false,
+         QStringLiteral("list: Not correct CSV file:\r\n22 columns instead of 30 on row 1 / 2")},
+    };
+    for (const Case& c : cases) {
+        const QString path = writeLines(c.lines);
+        ScriptedPlatformUi buttonUi;
+        const bool valid = ValidateCsvFileWithProblems(path, options(), feedback, buttonUi,
+                                                       [&](const QString& headline, const CsvProblemList& list) {
+                                                           buttonUi.calls << QStringLiteral("list: %1 / %2").arg(headline).arg(list.total);
+                                                       });
+        EXPECT_EQ(valid, c.valid) << c.shown.toStdString();
+        EXPECT_EQ(buttonUi.calls, QStringList{c.shown});
+    }
 }
 
 TEST(CsvProblemsText, ClipboardAndCsvKeepEveryCellWhole) {
