@@ -298,7 +298,8 @@ struct GenerateDatabase::Loop {
         return PreparePicture(file, run.m_in.imageQuality, run.m_maxPixelArea);
     }
 
-    void storePicture(int pos, const ModelRow& row, const QString& file) {
+    // The picture of a model whose INSERT failed updates no row: it is not counted as stored.
+    void storePicture(int pos, const ModelRow& row, const QString& file, bool rowInserted) {
         Feedback& fb = run.m_feedback;
         const PreparedPicture pic = picture(pos, file);
         RunReport& report = *run.m_report;
@@ -314,7 +315,8 @@ struct GenerateDatabase::Loop {
         }
         const QString statement = PictureStatement(row);
         if (run.m_in.debug) fb.logLine(row.text(Field::ARTICOLO) + QStringLiteral(" -> ") + statement);
-        if (db.executeWithBlobLogged(statement, pic.bytes, QStringLiteral(" on SaveToStreamJpeg di ") + file))
+        if (db.executeWithBlobLogged(statement, pic.bytes, QStringLiteral(" on SaveToStreamJpeg di ") + file) &&
+            rowInserted)
             ++report.picturesStored;
     }
 
@@ -363,15 +365,15 @@ struct GenerateDatabase::Loop {
         const QVariantList values = boundValues(params);
         RunReport& report = *run.m_report;
         if (!present) {
-            if (db.executeBound(BoundTemplateText(false), values, SqlMode::Logged)) ++report.modelsInserted;
-            else ++report.modelsSkipped;
+            const bool inserted = db.executeBound(BoundTemplateText(false), values, SqlMode::Logged);
+            ++(inserted ? report.modelsInserted : report.modelsSkipped);
             // Picture and animation are tried even when the INSERT failed.
             if (!found.logLine.isEmpty()) fb.logLine(found.logLine);
             // A model that names a picture the Image Path does not hold (or holds in
             // several letter cases) is missing its picture, placeholder or not.
             const QString relative = row.text(Field::PATH_RELATIVA);
             if (!relative.isEmpty() && pictureFile == in.noImagePath) report.picturesMissing << relative;
-            if (wantsPicture(pictureFile)) storePicture(pos, row, pictureFile);
+            if (wantsPicture(pictureFile)) storePicture(pos, row, pictureFile, inserted);
             else forget(pos);
             if (ModelHasAnimation(row, in.importType)) storeAnimation(row);
         } else {

@@ -46,8 +46,8 @@ TEST_F(GenerationFixture, RunReportCountsWhatTheRunDid) {
     EXPECT_EQ(r.modelsUpdated, 1);
     EXPECT_EQ(r.modelsSkipped, 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANT_ART_PAD_FIG")).toInt(), r.modelsInserted);
-    // The refused model's picture statement updates no row but does not fail.
-    EXPECT_EQ(r.picturesStored, 2);
+    // The refused model's picture statement updates no row: not a stored picture.
+    EXPECT_EQ(r.picturesStored, 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANT_ART_PAD_FIG where IMMAGINE_BLOB is not null")).toInt(), 1);
     EXPECT_EQ(r.picturesMissing, QStringList{QStringLiteral("gone.jpg")});
     EXPECT_EQ(r.picturesRefused, QStringList{images + QStringLiteral("damaged.jpg")});
@@ -60,7 +60,7 @@ TEST_F(GenerationFixture, RunReportCountsWhatTheRunDid) {
 
     const QStringList lines = RunReportLines(r);
     EXPECT_TRUE(lines.contains(QStringLiteral("Models: 4 inserted, 1 updated, 1 skipped")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Pictures: 2 stored, 1 missing, 1 refused")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Pictures: 1 stored, 1 missing, 1 refused")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Missing pictures: gone.jpg")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Variants: 2 imported, 1 lines refused")));
     EXPECT_EQ(lines.filter(QStringLiteral("Catalogue size: %1 bytes (").arg(r.catalogueBytes)).size(), 1);
