@@ -58,9 +58,14 @@ void CreateBarcodes(CatalogueDatabase& db, Feedback& feedback);
 /// database for import type 0; nothing otherwise. A variants line with an id or barcode
 /// that is not a whole number is shown to the user and skipped; a line with fewer than
 /// seven fields, or an unreadable file, throws UserError.
+/// Variants imported and refused (a value that is not a number, or a failed INSERT).
+struct VariantCounts {
+    int imported = 0;
+    int refused = 0;
+};
 void ImportVariants(CatalogueDatabase& db, Feedback& feedback, int importType,
                     const QString& variantsFile, const QString& currencyCode,
-                    PhotoCatalogueConnection* photoCatalogue);
+                    PhotoCatalogueConnection* photoCatalogue, VariantCounts* counts = nullptr);
 
 /// Adds the version columns when the catalogue was not started new, then sets VERSION 1.
 void SetVersion(CatalogueDatabase& db, bool startNewDatabaseTicked);

@@ -13,6 +13,8 @@
 #include "app/shell/RunLog.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -115,6 +117,9 @@ GenerationOutcome GenerateDatabase::run() {
         return outcome;
     }
     outcome.started = true;
+    QElapsedTimer clock;
+    clock.start();
+    m_report = &outcome.report;
     const ActiveRun active;
     if (m_in.setRunning) m_in.setRunning(true);
 
@@ -160,6 +165,10 @@ GenerationOutcome GenerateDatabase::run() {
             outcome.errorMessage =
                 outcome.errorMessage.isEmpty() ? message : outcome.errorMessage + QLatin1Char('\n') + message;
         }
+        outcome.report.elapsedMs = clock.elapsed();
+        if (!discard && !outcome.failed && !outcome.stopped && !outcome.cancelled)
+            outcome.report.catalogueBytes = QFileInfo(outcome.catalogueDatabasePath).size();
+        m_report = nullptr;
         if (outcome.stopped)
             tryLog(QStringLiteral("Generation run stopped: the program was asked to end. The catalogue in \"%1\" was "
                                   "left as it was.")
@@ -185,6 +194,7 @@ GenerationOutcome GenerateDatabase::run() {
             m_feedback.setStatusText(QStringLiteral("Models import"));
             m_feedback.setStatusText(QStringLiteral("Models counting"));
             outcome.modelCount = m_table.visibleCount();
+            outcome.report.modelsWritten = true;
             writeModels(db);
             finishingSteps(db);
         }
@@ -288,20 +298,26 @@ struct GenerateDatabase::Loop {
         return PreparePicture(file, run.m_in.imageQuality, run.m_maxPixelArea);
     }
 
-    void storePicture(int pos, const ModelRow& row, const QString& file) {
+    // The picture of a model whose INSERT failed updates no row: it is not counted as stored.
+    void storePicture(int pos, const ModelRow& row, const QString& file, bool rowInserted) {
         Feedback& fb = run.m_feedback;
         const PreparedPicture pic = picture(pos, file);
+        RunReport& report = *run.m_report;
         if (pic.status == PreparedPicture::Status::LoadFailed) {
+            report.picturesRefused << file;
             fb.logLine(pic.error + QStringLiteral(" on LoadFromFile di ") + file);
             return;
         }
         if (pic.status == PreparedPicture::Status::EncodeFailed) {
+            report.picturesRefused << file;
             fb.logLine(pic.error + QStringLiteral(" on SaveToStreamJpeg di ") + file);
             return;
         }
         const QString statement = PictureStatement(row);
         if (run.m_in.debug) fb.logLine(row.text(Field::ARTICOLO) + QStringLiteral(" -> ") + statement);
-        db.executeWithBlobLogged(statement, pic.bytes, QStringLiteral(" on SaveToStreamJpeg di ") + file);
+        if (db.executeWithBlobLogged(statement, pic.bytes, QStringLiteral(" on SaveToStreamJpeg di ") + file) &&
+            rowInserted)
+            ++report.picturesStored;
     }
 
     void storeAnimation(const ModelRow& row) {
@@ -347,16 +363,23 @@ struct GenerateDatabase::Loop {
         // same errors) because parsing a fresh text per model costs more than the rest.
         const std::vector<SqlParam> params = ModelRowParams(row, in.prices, run.m_sortCounter);
         const QVariantList values = boundValues(params);
+        RunReport& report = *run.m_report;
         if (!present) {
-            db.executeBound(BoundTemplateText(false), values, SqlMode::Logged);
+            const bool inserted = db.executeBound(BoundTemplateText(false), values, SqlMode::Logged);
+            ++(inserted ? report.modelsInserted : report.modelsSkipped);
             // Picture and animation are tried even when the INSERT failed.
             if (!found.logLine.isEmpty()) fb.logLine(found.logLine);
-            if (wantsPicture(pictureFile)) storePicture(pos, row, pictureFile);
+            // A model that names a picture the Image Path does not hold (or holds in
+            // several letter cases) is missing its picture, placeholder or not.
+            const QString relative = row.text(Field::PATH_RELATIVA);
+            if (!relative.isEmpty() && pictureFile == in.noImagePath) report.picturesMissing << relative;
+            if (wantsPicture(pictureFile)) storePicture(pos, row, pictureFile, inserted);
             else forget(pos);
             if (ModelHasAnimation(row, in.importType)) storeAnimation(row);
         } else {
             forget(pos);
-            db.executeBound(BoundTemplateText(true), values, SqlMode::Logged);
+            if (db.executeBound(BoundTemplateText(true), values, SqlMode::Logged)) ++report.modelsUpdated;
+            else ++report.modelsSkipped;
         }
         if (in.debug) fb.logLine(QString::number(pos + 1) + QStringLiteral(" - ") + articolo);
         fb.showProgress(pos + 1, count);
@@ -392,7 +415,11 @@ void GenerateDatabase::finishingSteps(CatalogueDatabase& db) {
     checkStop();
     CreateBarcodes(db, m_feedback);
     checkStop();
-    ImportVariants(db, m_feedback, m_in.importType, m_in.variantsFile, m_in.currencyCode, m_in.photoCatalogue);
+    VariantCounts variants;
+    ImportVariants(db, m_feedback, m_in.importType, m_in.variantsFile, m_in.currencyCode, m_in.photoCatalogue,
+                   &variants);
+    m_report->variantsImported = variants.imported;
+    m_report->variantLinesRefused = variants.refused;
     checkStop();
     SetVersion(db, m_in.database.startNewDatabase);
     checkStop();

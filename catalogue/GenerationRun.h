@@ -4,6 +4,7 @@
 // models), then runs the finishing steps and closes the catalogue.
 #include "ModelRowWriter.h"
 #include "Preparation.h"
+#include "RunReport.h"
 #include "app/shell/AppPaths.h"
 
 #include <QString>
@@ -70,6 +71,8 @@ struct GenerationOutcome {
     QString catalogueDatabasePath;
     bool startNewDatabase = true; ///< the option after the run (false after No)
     int modelCount = 0;      ///< models visited
+    /// What the run did; write it to the run log with WriteRunReport once run() returns.
+    RunReport report;
 };
 
 /// The run. Construct, call run() once.
@@ -102,6 +105,7 @@ private:
     Feedback& m_feedback;
     PlatformUi& m_ui;
     int m_maxPixelArea = 0;
+    RunReport* m_report = nullptr; ///< the outcome's report while run() runs
 };
 
 /// The window's part after run(): unless the run stopped at its checks, was

@@ -68,7 +68,7 @@ QString numberLiteral(const QVariant& v) {
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 void importVariantsFile(CatalogueDatabase& db, Feedback& feedback, const QString& variantsFile,
-                        const QString& currencyCode) {
+                        const QString& currencyCode, VariantCounts& counts) {
     feedback.setStatusText(QStringLiteral("Variants import"));
     const QStringList lines = readTextLines(variantsFile, TextDecoding::DetectBom);
     if (lines.size() < 2) return;
@@ -96,23 +96,25 @@ void importVariantsFile(CatalogueDatabase& db, Feedback& feedback, const QString
                                   .arg(lineNumber)
                                   .arg(bad.join(QStringLiteral(", ")), line),
                               false, true, true);
+            ++counts.refused;
             continue;
         }
 
         QString weight = QString::number(ParseDecimalText(f[4], regional), 'g', 15);
         weight.replace(QLatin1Char(','), QLatin1Char('.'));
 
-        db.executeSQL(QStringLiteral("INSERT INTO ANT_ART_VARIANTI (ID, VALORE, DESCRIZIONE, PESO, CODICE_BARRE, "
+        const bool inserted = db.executeSQL(QStringLiteral("INSERT INTO ANT_ART_VARIANTI (ID, VALORE, DESCRIZIONE, PESO, CODICE_BARRE, "
                                      "RIF_CODICE_BARRE, ID_ANB_MONETE_MAGGIORAZIONE) VALUES (")
                           + f[0] + QLatin1String(", '") + quoteSql(f[2]) + QLatin1String("', '") + quoteSql(f[3])
                           + QLatin1String("', ") + weight + QLatin1String(", ") + f[5] + QLatin1String(", ") + f[6]
                           + QLatin1String(", '") + currency + QLatin1String("' );"),
                       SqlMode::Shown);
+        ++(inserted ? counts.imported : counts.refused);
     }
 }
 
 void importVariantsFromPhotoCatalogue(CatalogueDatabase& db, Feedback& feedback,
-                                      PhotoCatalogueConnection* photoCatalogue) {
+                                      PhotoCatalogueConnection* photoCatalogue, VariantCounts& counts) {
     feedback.setStatusText(QStringLiteral("Variants import"));
     QueryRows variants;
     try {
@@ -152,27 +154,31 @@ void importVariantsFromPhotoCatalogue(CatalogueDatabase& db, Feedback& feedback,
             feedback.writeLog(QStringLiteral("Variant %1 is not imported: its id, weight or barcodes are not numbers.")
                                   .arg(textOf(value(0))),
                               false, true, true);
+            ++counts.refused;
             continue;
         }
-        db.executeSQL(QStringLiteral("INSERT INTO ANT_ART_VARIANTI (ID, TIPO, VALORE, DESCRIZIONE, PESO, CODICE_BARRE, "
+        const bool inserted = db.executeSQL(QStringLiteral("INSERT INTO ANT_ART_VARIANTI (ID, TIPO, VALORE, DESCRIZIONE, PESO, CODICE_BARRE, "
                                      "RIF_CODICE_BARRE, ID_ANB_MONETE_MAGGIORAZIONE) VALUES (")
                           + id + QLatin1String(", 0, '") + quoteSql(textOf(value(1))) + QLatin1String("', '")
                           + quoteSql(textOf(value(2))) + QLatin1String("', ") + weight + QLatin1String(", ") + barcode
                           + QLatin1String(", ") + reference + QLatin1String(", '") + quoteSql(textOf(value(6)))
                           + QLatin1String("' );"),
                       SqlMode::Shown);
+        ++(inserted ? counts.imported : counts.refused);
     }
 }
 
 } // namespace
 
 void ImportVariants(CatalogueDatabase& db, Feedback& feedback, int importType, const QString& variantsFile,
-                    const QString& currencyCode, PhotoCatalogueConnection* photoCatalogue) {
+                    const QString& currencyCode, PhotoCatalogueConnection* photoCatalogue, VariantCounts* counts) {
+    VariantCounts ignored;
+    VariantCounts& c = counts ? *counts : ignored;
     if (importType == 2) {
         if (!variantsFile.isEmpty() && QFileInfo(variantsFile).isFile())
-            importVariantsFile(db, feedback, variantsFile, currencyCode);
+            importVariantsFile(db, feedback, variantsFile, currencyCode, c);
     } else if (importType == 0) {
-        importVariantsFromPhotoCatalogue(db, feedback, photoCatalogue);
+        importVariantsFromPhotoCatalogue(db, feedback, photoCatalogue, c);
     }
 }
 

@@ -13,7 +13,7 @@ namespace brevant {
 
 namespace {
 
-constexpr int kMinFields = 21;   // MODEL .. TAG
+constexpr int kMinFields = kCsvMinFields;
 const QChar kComma = QLatin1Char(',');
 const QChar kBlank = QLatin1Char(' ');
 
@@ -33,21 +33,6 @@ QString trimLeftBlanks(const QString& s) {
 /// Words of a field: runs of blanks count as one separator.
 QStringList wordsOf(const QString& field) {
     return SplitCSVFields(field, kBlank, QStringView(), false);
-}
-
-/// A language identifier: decimal digits with an optional sign, within 32 bits.
-bool parseLcid(const QString& text, int* value) {
-    const QStringView t = trimBlanks(text);
-    if (t.isEmpty()) return false;
-    qsizetype i = (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-')) ? 1 : 0;
-    if (i == t.size() || t.size() - i > 10) return false;
-    for (qsizetype k = i; k < t.size(); ++k)
-        if (t[k] < QLatin1Char('0') || t[k] > QLatin1Char('9')) return false;
-    bool ok = false;
-    const qint64 v = t.toLongLong(&ok);
-    if (!ok || v < INT32_MIN || v > INT32_MAX) return false;
-    *value = int(v);
-    return true;
 }
 
 /// The id and symbol of a price's currency: the id keeps three characters; the symbol
@@ -88,7 +73,7 @@ public:
         }
 
         int lcid = 0;
-        if (!parseLcid(f[2], &lcid))
+        if (!ParseCsvLcid(f[2], &lcid))
             throw CsvRowError(QStringLiteral("Row %1: the LCID \"%2\" is not an integer").arg(rowNumber).arg(f[2]));
         r.setNumber(Field::LCID, lcid);
 
@@ -199,6 +184,20 @@ private:
 };
 
 } // namespace
+
+bool ParseCsvLcid(const QString& text, int* value) {
+    const QStringView t = trimBlanks(text);
+    if (t.isEmpty()) return false;
+    qsizetype i = (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-')) ? 1 : 0;
+    if (i == t.size() || t.size() - i > 10) return false;
+    for (qsizetype k = i; k < t.size(); ++k)
+        if (t[k] < QLatin1Char('0') || t[k] > QLatin1Char('9')) return false;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok || v < INT32_MIN || v > INT32_MAX) return false;
+    *value = int(v);
+    return true;
+}
 
 double CSVFieldAsFloat(int index, const QStringList& fields, double def, const RegionalSettings& rs) {
     if (index < 0 || index >= fields.size()) return def;

@@ -46,6 +46,13 @@ struct CsvRowError : std::runtime_error {
     QString message() const { return QString::fromStdString(what()); }
 };
 
+/// Fields a data row needs for the loader: MODEL .. TAG. Rows may stop there.
+constexpr int kCsvMinFields = 21;
+
+/// The loader's reading of an LCID field: decimal digits with an optional sign, within
+/// 32 bits, blanks around allowed. False for anything else, an empty text included.
+bool ParseCsvLcid(const QString& text, int* value);
+
 /// The field at index read as a decimal number with the regional settings; def when
 /// the row has no such field or its text is not a number.
 double CSVFieldAsFloat(int index, const QStringList& fields, double def, const RegionalSettings& rs);

@@ -5,6 +5,8 @@
 #include "app/shell/Feedback.h"
 #include "app/shell/PlatformUi.h"
 
+#include <QFileInfo>
+
 namespace brevant {
 
 const char* const kCsvFileFilter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
@@ -23,6 +25,28 @@ bool ValidateCsvFileWithMessages(const QString& fileName, Feedback& feedback, Pl
         ui.information(QStringLiteral("Correct CSV file"));
     else
         ui.error(QStringLiteral("Not correct CSV file:\r\n%1").arg(errorText));
+    return valid;
+}
+
+bool ValidateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& options, Feedback& feedback,
+                                 PlatformUi& ui,
+                                 const std::function<void(const QString& headline, const CsvProblemList& list)>& showProblems) {
+    QString errorText;
+    bool valid = false;
+    CsvProblemList list;
+    try {
+        valid = ValidateCSVFile(fileName, errorText, feedback);
+        // A missing or empty file has no rows to list: its message says it all.
+        if (QFileInfo(fileName).isFile()) list = FindCsvProblems(fileName, options);
+    } catch (const UserError& e) {
+        feedback.resetProgress();
+        ui.error(e.message());
+        return false;
+    }
+    const QString headline = valid ? QStringLiteral("Correct CSV file") : QStringLiteral("Not correct CSV file:\r\n%1").arg(errorText);
+    if (list.total > 0 && showProblems) showProblems(headline, list);
+    else if (valid) ui.information(headline);
+    else ui.error(headline);
     return valid;
 }
 

@@ -1,0 +1,52 @@
+#include "RunReport.h"
+
+#include "app/shell/Feedback.h"
+
+namespace brevant {
+
+namespace {
+
+QString namesLine(const QString& caption, const QStringList& names, int shown) {
+    QString line = caption + names.mid(0, shown).join(QStringLiteral(", "));
+    if (names.size() > shown) line += QStringLiteral(" and %1 more").arg(names.size() - shown);
+    return line;
+}
+
+} // namespace
+
+QString FormatElapsed(qint64 ms) {
+    const qint64 seconds = (ms + 500) / 1000;
+    const qint64 h = seconds / 3600, m = (seconds / 60) % 60, s = seconds % 60;
+    if (h > 0) return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
+}
+
+QStringList RunReportLines(const RunReport& r, int namesShown) {
+    QStringList lines;
+    lines << QStringLiteral("Run report");
+    lines << QStringLiteral("Models: %1 inserted, %2 updated, %3 skipped")
+                 .arg(r.modelsInserted).arg(r.modelsUpdated).arg(r.modelsSkipped);
+    lines << QStringLiteral("Pictures: %1 stored, %2 missing, %3 refused")
+                 .arg(r.picturesStored).arg(r.picturesMissing.size()).arg(r.picturesRefused.size());
+    if (!r.picturesMissing.isEmpty()) lines << namesLine(QStringLiteral("Missing pictures: "), r.picturesMissing, namesShown);
+    if (!r.picturesRefused.isEmpty()) lines << namesLine(QStringLiteral("Refused pictures: "), r.picturesRefused, namesShown);
+    lines << QStringLiteral("Variants: %1 imported, %2 lines refused").arg(r.variantsImported).arg(r.variantLinesRefused);
+    lines << QStringLiteral("Time taken: %1").arg(FormatElapsed(r.elapsedMs));
+    if (r.catalogueBytes >= 0)
+        // Figures with a full stop whatever the desktop's language, like the rest of the log.
+        lines << QStringLiteral("Catalogue size: %1 bytes (%2 MB)")
+                     .arg(r.catalogueBytes)
+                     .arg(QString::number(double(r.catalogueBytes) / (1024.0 * 1024.0), 'f', 1));
+    else
+        lines << QStringLiteral("Catalogue size: the catalogue was not replaced");
+    return lines;
+}
+
+void WriteRunReport(const RunReport& report, Feedback& feedback) {
+    try {
+        for (const QString& line : RunReportLines(report)) feedback.logLine(line);
+    } catch (const UserError&) {
+    }
+}
+
+} // namespace brevant
