@@ -8,7 +8,7 @@
 #include "catalogue/GenerationRun.h"
 #include "catalogue/Pictures.h"
 #include "selection/CategoryTree.h"
-#include "app/shell/PlatformUi.h"
+#include "core/PlatformUi.h"
 #include "links/widgets/LinkPanels.h"
 #include "selection/widgets/CategorySelection.h"
 #include "selection/widgets/CategoryTreeView.h"

@@ -1,6 +1,6 @@
 #include "QtPlatformUi.h"
 
-#include "app/shell/DialogFilter.h"
+#include "app/DialogFilter.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

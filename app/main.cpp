@@ -1,7 +1,7 @@
 // Program start: the application, its title, the main window and the message loop.
 #include "MainWindow.h"
 #include "QtPlatformUi.h"
-#include "app/shell/AppPaths.h"
+#include "core/AppPaths.h"
 #include "catalogue/GenerationRun.h"
 
 #include <QApplication>

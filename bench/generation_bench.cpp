@@ -30,7 +30,7 @@
 
 #include "BenchData.h"
 
-#include "app/shell/AppPaths.h"
+#include "core/AppPaths.h"
 #include "catalogue/GenerationRun.h"
 #include "catalogue/Imaging.h"
 #include "catalogue/Pictures.h"

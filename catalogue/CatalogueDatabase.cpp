@@ -1,6 +1,6 @@
 #include "CatalogueDatabase.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "FinishingSteps.h"
 
 #include "CatalogueDatabase.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 #include <sqlite3.h>
 

@@ -5,12 +5,12 @@
 #include "Imaging.h"
 #include "PicturePrefetcher.h"
 #include "Pictures.h"
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 #include "sources/ModelTable.h"
 #include "sources/PhotoCatalogue.h"
 
-#include "app/shell/RunLog.h"
+#include "core/RunLog.h"
 
 #include <QDir>
 #include <QFile>

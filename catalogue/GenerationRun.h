@@ -4,7 +4,7 @@
 // models), then runs the finishing steps and closes the catalogue.
 #include "ModelRowWriter.h"
 #include "Preparation.h"
-#include "app/shell/AppPaths.h"
+#include "core/AppPaths.h"
 
 #include <QString>
 #include <functional>

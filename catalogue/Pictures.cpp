@@ -5,8 +5,8 @@
 
 #include "CatalogueDatabase.h"
 #include "ModelRowWriter.h"
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 #include "sources/ModelTable.h"
 
 #include <QDir>

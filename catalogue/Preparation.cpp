@@ -1,9 +1,9 @@
 #include "Preparation.h"
 
 #include "CatalogueDatabase.h"
-#include "app/shell/AppPaths.h"
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/AppPaths.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 
 #include <QDir>
 #include <QFileInfo>

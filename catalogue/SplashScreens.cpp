@@ -5,7 +5,7 @@
 
 #include "CatalogueDatabase.h"
 #include "Imaging.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "selection/CategoryTree.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "sources/TextFile.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "RowProgress.h"
 #include "TextFile.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 #include <QFileInfo>
 

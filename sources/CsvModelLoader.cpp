@@ -4,8 +4,8 @@
 #include "ModelTable.h"
 #include "RowProgress.h"
 #include "TextFile.h"
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 
 #include <QDateTime>
 

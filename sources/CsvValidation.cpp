@@ -2,8 +2,8 @@
 
 #include "BuildConfig.h"
 #include "CsvFormat.h"
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 
 namespace brevant {
 

@@ -1,6 +1,6 @@
 #include "PhotoCatalogueDatabase.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "sources/FirebirdClient.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "PhotoCatalogueLoader.h"
 
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 #include "sources/FirebirdClient.h"
 
 #include <QDateTime>

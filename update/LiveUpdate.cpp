@@ -1,6 +1,6 @@
 #include "update/LiveUpdate.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "update/MinisignVerifier.h"
 #include "update/SafeZipExtractor.h"
 

@@ -1,7 +1,7 @@
 #include "update/UpdateRules.h"
 
 #include "BuildConfig.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 
 #include "ClickablePicture.h"
 #include "LinkPictures.h"
-#include "app/shell/PlatformUi.h"
+#include "core/PlatformUi.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "selection/widgets/CategorySelection.h"
 
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 #include "selection/CategoryFilter.h"
 #include "selection/widgets/CategoryTreeView.h"
 

@@ -5,7 +5,7 @@
 // a work file.
 #include "generation_fixture.h"
 
-#include "app/shell/RunLog.h"
+#include "core/RunLog.h"
 #include "catalogue/FinishingSteps.h"
 
 #include <QCoreApplication>

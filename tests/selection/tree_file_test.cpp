@@ -1,7 +1,7 @@
 // The category tree file: lines and node ids from triples, the file on disk, and the
 // indentation rule that turns lines back into nodes.
 #include "selection/CategoryTree.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "selection_helpers.h"
 
 #include <QDir>

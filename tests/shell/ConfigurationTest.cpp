@@ -1,9 +1,9 @@
 // Section "Import" of the configuration file: defaults, the ImportType rules, the
 // two radio buttons, keys that are only read, the stored password form, and the
 // keyring that keeps the password instead of the file.
-#include "app/shell/Configuration.h"
-#include "app/shell/IniFile.h"
-#include "app/shell/PasswordStore.h"
+#include "core/Configuration.h"
+#include "core/IniFile.h"
+#include "core/PasswordStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The run log's entry format and flushing, and the switches of WriteLog with the
 // shut-down that runs once.
-#include "app/shell/Feedback.h"
-#include "app/shell/ProgramLog.h"
-#include "app/shell/RunLog.h"
+#include "core/Feedback.h"
+#include "core/ProgramLog.h"
+#include "core/RunLog.h"
 #include "support/Fakes.h"
 
 #include <QDir>

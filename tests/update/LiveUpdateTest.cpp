@@ -1,6 +1,6 @@
 // The update check against update sites served over HTTPS from 127.0.0.1.
 #include "UpdateTestSupport.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "update/LiveUpdate.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The text rules of an update: versions, the file list's lines, the destination
 // macros and the updater's command line.
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "update/UpdateRules.h"
 #include "update/UpdaterHandOver.h"
 

@@ -1,6 +1,6 @@
 #include "update/widgets/UpdateAction.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "update/UpdaterHandOver.h"
 #include "update/widgets/LiveUpdateRequest.h"
 #include "update/widgets/LiveUpdateWindow.h"

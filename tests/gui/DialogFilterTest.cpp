@@ -1,5 +1,5 @@
 // File-dialog filters written in the "Text|pattern|..." form, as Qt's dialogs want them.
-#include "app/shell/DialogFilter.h"
+#include "app/DialogFilter.h"
 
 #include <gtest/gtest.h>
 
