@@ -74,7 +74,7 @@ QString updateFolderName(const QString& archiveName) {
     return base;
 }
 
-QString ExpandFolderMacros(const QString& text, const FolderMacroValues& values) {
+QString expandFolderMacros(const QString& text, const FolderMacroValues& values) {
     const std::pair<QLatin1String, const QString*> macros[] = {
         {QLatin1String("%WINDIR%"), &values.winDir},
         {QLatin1String("%SYSTEMDIR%"), &values.systemDir},
@@ -110,7 +110,7 @@ QString rewriteFileListLine(const QString& line, const FolderMacroValues& values
         throw UserError(QCoreApplication::translate("LiveUpdate", "'%1' is not a valid integer value")
                             .arg(numberText));
     return target + QLatin1Char(',') + QString::number(number) + QLatin1Char(',')
-           + ExpandFolderMacros(destination, values);
+           + expandFolderMacros(destination, values);
 }
 
 } // namespace brevant

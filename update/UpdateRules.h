@@ -42,7 +42,7 @@ QString updateFolderName(const QString& archiveName);
 /// Replaces the first occurrence of each macro (%WINDIR%, %SYSTEMDIR%, %USERTEMP%,
 /// %APPDIR%, %ROOTDIR%, in that order, exact letter case), then makes every double
 /// backslash single.
-QString ExpandFolderMacros(const QString& text, const FolderMacroValues& values);
+QString expandFolderMacros(const QString& text, const FolderMacroValues& values);
 
 /// One further line of a file list, "target,number,destination", rewritten with the
 /// number in plain decimal digits and the destination's macros resolved.

@@ -114,7 +114,7 @@ TEST(UpdateFileListTest, MacrosReplaceTheFirstExactOccurrenceThenSingleBackslash
         {"", ""},
     };
     for (const MacroCase& c : cases)
-        EXPECT_EQ(ExpandFolderMacros(QString::fromLatin1(c.text), windowsLikeFolders()), QString::fromLatin1(c.expanded))
+        EXPECT_EQ(expandFolderMacros(QString::fromLatin1(c.text), windowsLikeFolders()), QString::fromLatin1(c.expanded))
             << c.text;
 }
 
@@ -128,7 +128,7 @@ TEST(UpdateFileListTest, LinuxFoldersStandInForTheWindowsOnes) {
         {"%WINDIR%", "/"},
     };
     for (const MacroCase& c : cases)
-        EXPECT_EQ(ExpandFolderMacros(QString::fromLatin1(c.text), v), QString::fromLatin1(c.expanded)) << c.text;
+        EXPECT_EQ(expandFolderMacros(QString::fromLatin1(c.text), v), QString::fromLatin1(c.expanded)) << c.text;
 }
 
 TEST(UpdateFileListTest, FurtherLinesAreRewrittenWithPlainNumbersAndResolvedFolders) {
