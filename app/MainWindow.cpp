@@ -558,7 +558,7 @@ void MainWindow::writeLog(const QString& text, bool haltAfter, bool showInsteadO
     m_programLog.writeLog(text, haltAfter, showInsteadOfLog, writeToLog);
 }
 
-void MainWindow::CloseProgram() { m_programLog.CloseProgram(); }
+void MainWindow::closeProgram() { m_programLog.closeProgram(); }
 
 void MainWindow::endProcess() {
     m_exitCode = 1;
@@ -580,7 +580,7 @@ void MainWindow::guarded(const std::function<void()>& work) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    guarded([this] { CloseProgram(); });
+    guarded([this] { closeProgram(); });
     event->accept();
     if (m_guardDepth == 0) endProcess();
 }
@@ -783,7 +783,7 @@ bool MainWindow::enterSelectionPage() {
         settings.databaseQueryDove = m_config.databaseQueryDove;
         settings.creationDateFrom = cxCreationDateFrom->date();
         settings.creationDateTo = cxCreationDateTo->date();
-        loaded = m_photoLoader.LoadModelsFromDatabase(settings, m_models, *this, m_ui);
+        loaded = m_photoLoader.loadModelsFromDatabase(settings, m_models, *this, m_ui);
         // Without a connection the user has been told; the family query would only fail again.
         if (!loaded) return false;
         FsCurrency = m_photoLoader.currency();

@@ -74,7 +74,7 @@ public:
 
     /// The shut-down: saves the configuration, writes the closing line, ends the process
     /// with exit code 1. Runs once.
-    void CloseProgram();
+    void closeProgram();
 
     Wizard* wizard() const { return m_wizard; }
     ModelTable& modelTable() { return m_models; }

@@ -65,7 +65,7 @@ void PhotoCatalogueDatabase::disconnect() {
 
 bool PhotoCatalogueDatabase::isConnected() const { return m_attachment && m_attachment->isAttached(); }
 
-bool PhotoCatalogueDatabase::ConnectDatabase(const PhotoCatalogueLogin& login, Feedback& feedback) {
+bool PhotoCatalogueDatabase::connectDatabase(const PhotoCatalogueLogin& login, Feedback& feedback) {
     disconnect();
     for (int attempt = 0; attempt < int(m_clients.size()); ++attempt) {
         feedback.setStatusText(QStringLiteral("Connection to Orvex' Interbase database"));

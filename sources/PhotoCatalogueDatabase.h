@@ -34,7 +34,7 @@ struct PhotoCatalogueLogin {
 
 /// The window's one connection to the photo-catalogue database. It stays connected
 /// after a load, for the category tree and the generation run, until the next
-/// ConnectDatabase or disconnect().
+/// connectDatabase or disconnect().
 class PhotoCatalogueDatabase : public PhotoCatalogueConnection {
 public:
     explicit PhotoCatalogueDatabase(std::vector<PhotoCatalogueClient> clients = DefaultPhotoCatalogueClients());
@@ -50,7 +50,7 @@ public:
     /// connect timeout. Meanwhile the attachment is made on a thread of its own and
     /// this thread keeps processing paint and timer events (never user input, so
     /// nothing else can be started), so the window stays drawn.
-    bool ConnectDatabase(const PhotoCatalogueLogin& login, Feedback& feedback);
+    bool connectDatabase(const PhotoCatalogueLogin& login, Feedback& feedback);
     void disconnect();
 
     /// Seconds each attempt gives a server to answer (15 unless set).

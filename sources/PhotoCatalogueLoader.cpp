@@ -150,10 +150,10 @@ PhotoCatalogueStatements BuildPhotoCatalogueStatements(const QString& databaseQu
     return s;
 }
 
-bool PhotoCatalogueLoader::LoadModelsFromDatabase(const PhotoCatalogueLoadSettings& settings, ModelTable& table,
+bool PhotoCatalogueLoader::loadModelsFromDatabase(const PhotoCatalogueLoadSettings& settings, ModelTable& table,
                                                   Feedback& feedback, PlatformUi& ui) {
     m_loaded = false;
-    if (!m_database.ConnectDatabase(settings.login, feedback)) {
+    if (!m_database.connectDatabase(settings.login, feedback)) {
         ui.error(QStringLiteral("Could not connect to database\nPlease verify connection parameters"));
         return false;
     }

@@ -85,7 +85,7 @@ TEST(PhotoCatalogueDatabaseTest, MissingClientLibrariesAreLoggedNotFatal) {
                                {{QStringLiteral("libm.so.6")}, false},
                                {{QStringLiteral("libbrevant-no-such-a.so"), QStringLiteral("libbrevant-no-such-b.so")}, true}});
     test::RecordingFeedback feedback;
-    EXPECT_FALSE(db.ConnectDatabase({QStringLiteral("localhost:/nowhere.fdb"), QStringLiteral("SYSDBA"),
+    EXPECT_FALSE(db.connectDatabase({QStringLiteral("localhost:/nowhere.fdb"), QStringLiteral("SYSDBA"),
                                      QStringLiteral("x")},
                                     feedback));
     EXPECT_FALSE(db.isConnected());
@@ -119,7 +119,7 @@ TEST(PhotoCatalogueDatabaseTest, SilentServerIsGivenUpWhileTheWindowStaysDrawn) 
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start();
-    const bool connected = db.ConnectDatabase(
+    const bool connected = db.connectDatabase(
         {QStringLiteral("127.0.0.1/%1:/silent/photo.fdb").arg(silent.port()), QStringLiteral("SYSDBA"),
          QStringLiteral("x")},
         feedback);
@@ -149,7 +149,7 @@ TEST(PhotoCatalogueLoaderTest, FailedConnectionShowsBoxAndKeepsTable) {
     int busyCalls = 0;
     loader.setBusyHook([&](bool) { ++busyCalls; });
 
-    EXPECT_FALSE(loader.LoadModelsFromDatabase({}, table, feedback, ui));
+    EXPECT_FALSE(loader.loadModelsFromDatabase({}, table, feedback, ui));
     EXPECT_EQ(ui.calls, QStringList{QStringLiteral("error: Could not connect to database\nPlease verify connection parameters")});
     EXPECT_EQ(feedback.statusTexts.last(), QStringLiteral("Connection to Orvex' Interbase database"));
     EXPECT_EQ(table.rowCount(), 1);
