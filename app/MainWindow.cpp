@@ -89,7 +89,7 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
       m_passwords(paths.iniPath()),
       m_configFile(paths.iniPath(), m_passwords),
       m_programLog(
-          m_runLog, ui, [this] { SaveConfiguration(); },
+          m_runLog, ui, [this] { saveConfiguration(); },
           [this](int code) {
               // Inside an event handler the halt unwinds the work that asked for it
               // (closing the catalogue on the way); anywhere else the process ends here.
@@ -106,7 +106,7 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     setObjectName(QStringLiteral("FMain"));
     // 1. The language list starts with "-1": no language filter until a CSV load.
     m_models.lcidList() = QStringList{QStringLiteral("-1")};
-    FActiveLanguageLCID = m_models.lcidList().first().toInt();
+    m_activeLanguageLcid = m_models.lcidList().first().toInt();
     // 2.-4. Tree images, the selected-items list and the no-image path come with the
     // controls built here.
     buildUi();
@@ -128,12 +128,12 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     setWindowTitle(QString());
     m_wizard->setWizardTitle(QStringLiteral("Brevant - Quarzel Data Import Utility"));
     // 8.-9. Instruction text and the source sheets (their tabs are never shown).
-    lblTVLInstructions->setText(QStringLiteral(
+    m_tvlInstructions->setText(QStringLiteral(
         "To create the CSV file from inside \"Tavolux\" go to \"Catalogues\", \"Models\" and click on \"Data Export\""));
     // 10. The configuration into the controls.
-    guarded([&] { LoadConfiguration(); });
+    guarded([&] { loadConfiguration(); });
     // 11.-12. The triple table is part of the model table; the preview is switched on.
-    FbCercaArticoliVistaAfterScroll = true;
+    m_previewFollowsGrid = true;
     // 13. The update check; a hand-over to the updater ends the program here.
     if (UpdateCheck::runAtStartup(m_ui, UpdateSettings::fromBuild(m_paths.executable), quintptr(winId()))) {
         m_startupEnded = true;
@@ -167,7 +167,7 @@ MainWindow::~MainWindow() {
     delete m_selection;
     delete m_prices;
     delete m_preview;
-    if (cxGridModel) cxGridModel->setTable(nullptr);
+    if (m_grid) m_grid->setTable(nullptr);
 }
 
 // ------------------------------------------------------------------ UI
@@ -180,8 +180,8 @@ void MainWindow::buildUi() {
     m_wizard->addPage(buildPage4(), QStringLiteral("Database creation options"));
     m_wizard->addPage(buildPage5(), QStringLiteral("Choose the desired deploy option"));
     for (int i = 0; i < 5; ++i) m_wizard->page(i)->setObjectName(QStringLiteral("Page%1").arg(i + 1));
-    m_wizard->setPageChangingHandler([this](int from, int to) { return vewzWizardsPageChanging(from, to); });
-    m_wizard->setButtonHandler([this](Wizard::Button b) { vewzWizardsButtonClick(int(b)); });
+    m_wizard->setPageChangingHandler([this](int from, int to) { return onPageChanging(from, to); });
+    m_wizard->setButtonHandler([this](Wizard::Button b) { onWizardButton(int(b)); });
     setCentralWidget(m_wizard);
 
     m_progress = new QProgressBar(this);
@@ -213,101 +213,101 @@ QWidget* MainWindow::buildPage2() {
 
     auto* top = new QFormLayout;
     top->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cxComboBoxImportType = new QComboBox(page);
-    cxComboBoxImportType->setObjectName(QStringLiteral("cxComboBoxImportType"));
-    cxComboBoxImportType->addItems({QStringLiteral("TVL - Tavolux DB Direct"), QStringLiteral("TVL - Tavolux with CSV"),
+    m_importType = new QComboBox(page);
+    m_importType->setObjectName(QStringLiteral("cxComboBoxImportType"));
+    m_importType->addItems({QStringLiteral("TVL - Tavolux DB Direct"), QStringLiteral("TVL - Tavolux with CSV"),
                                     QStringLiteral("CSV File")});
-    cxComboBoxImportType->setCurrentIndex(-1);
-    cxComboBoxImportType->setMinimumWidth(260);
-    top->addRow(buddyLabel(tr("&Import type"), cxComboBoxImportType, page), cxComboBoxImportType);
+    m_importType->setCurrentIndex(-1);
+    m_importType->setMinimumWidth(260);
+    top->addRow(buddyLabel(tr("&Import type"), m_importType, page), m_importType);
 
-    cxCreationDateFrom = new OptionalDateEdit(page);
-    cxCreationDateFrom->setObjectName(QStringLiteral("cxCreationDateFrom"));
-    cxCreationDateTo = new OptionalDateEdit(page);
-    cxCreationDateTo->setObjectName(QStringLiteral("cxCreationDateTo"));
-    lblCreationDateFrom = buddyLabel(tr("Creation Date F&rom"), cxCreationDateFrom, page);
-    lblCreationDateTo = buddyLabel(tr("Creation Date &To"), cxCreationDateTo, page);
-    lblCreationDateTo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    lblCreationDateTo->setMinimumWidth(lblCreationDateTo->fontMetrics().horizontalAdvance(QStringLiteral("Creation Date To")) + 8);
+    m_creationDateFrom = new OptionalDateEdit(page);
+    m_creationDateFrom->setObjectName(QStringLiteral("cxCreationDateFrom"));
+    m_creationDateTo = new OptionalDateEdit(page);
+    m_creationDateTo->setObjectName(QStringLiteral("cxCreationDateTo"));
+    m_creationDateFromLabel = buddyLabel(tr("Creation Date F&rom"), m_creationDateFrom, page);
+    m_creationDateToLabel = buddyLabel(tr("Creation Date &To"), m_creationDateTo, page);
+    m_creationDateToLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_creationDateToLabel->setMinimumWidth(m_creationDateToLabel->fontMetrics().horizontalAdvance(QStringLiteral("Creation Date To")) + 8);
     auto* dates = new QHBoxLayout;
-    dates->addWidget(cxCreationDateFrom);
+    dates->addWidget(m_creationDateFrom);
     dates->addSpacing(16);
-    dates->addWidget(lblCreationDateTo);
-    dates->addWidget(cxCreationDateTo);
+    dates->addWidget(m_creationDateToLabel);
+    dates->addWidget(m_creationDateTo);
     dates->addStretch(1);
-    top->addRow(lblCreationDateFrom, dates);
+    top->addRow(m_creationDateFromLabel, dates);
     outer->addLayout(top);
 
     auto* group = new QGroupBox(page);
     auto* groupLayout = new QVBoxLayout(group);
-    cxPageControlSource = new QStackedWidget(group);
-    cxPageControlSource->setObjectName(QStringLiteral("cxPageControlSource"));
-    groupLayout->addWidget(cxPageControlSource);
+    m_sourceSheets = new QStackedWidget(group);
+    m_sourceSheets->setObjectName(QStringLiteral("cxPageControlSource"));
+    groupLayout->addWidget(m_sourceSheets);
 
     // Sheet 0: the photo-catalogue database.
-    auto* orvex = new QWidget(cxPageControlSource);
+    auto* orvex = new QWidget(m_sourceSheets);
     orvex->setObjectName(QStringLiteral("cxTabSheetORVEX"));
     auto* f0 = new QFormLayout(orvex);
-    edtORVEXDatabase = new QLineEdit(orvex);
-    edtORVEXDatabase->setObjectName(QStringLiteral("edtORVEXDatabase"));
-    edtORVEXDatabase->setToolTip(QStringLiteral("For example: server:/path/database-file"));
-    edtORVEXDatabase->setPlaceholderText(QStringLiteral("server:/path/database-file"));
-    edtORVEXDatabaseUsername = new QLineEdit(orvex);
-    edtORVEXDatabaseUsername->setObjectName(QStringLiteral("edtORVEXDatabaseUsername"));
-    edtORVEXDatabaseUsername->setToolTip(QStringLiteral("Default 'SYSDBA'"));
-    edtORVEXDatabasePassword = new QLineEdit(orvex);
-    edtORVEXDatabasePassword->setObjectName(QStringLiteral("edtORVEXDatabasePassword"));
-    edtORVEXDatabasePassword->setEchoMode(QLineEdit::Password);
-    edtORVEXDatabasePassword->setToolTip(QStringLiteral("Default 'quiltfern'"));
-    f0->addRow(buddyLabel(tr("&Database Path"), edtORVEXDatabase, orvex), edtORVEXDatabase);
-    f0->addRow(buddyLabel(tr("&User Name"), edtORVEXDatabaseUsername, orvex), edtORVEXDatabaseUsername);
-    f0->addRow(buddyLabel(tr("&Password"), edtORVEXDatabasePassword, orvex), edtORVEXDatabasePassword);
-    cxPageControlSource->addWidget(orvex);
+    m_databasePath = new QLineEdit(orvex);
+    m_databasePath->setObjectName(QStringLiteral("edtORVEXDatabase"));
+    m_databasePath->setToolTip(QStringLiteral("For example: server:/path/database-file"));
+    m_databasePath->setPlaceholderText(QStringLiteral("server:/path/database-file"));
+    m_databaseUserName = new QLineEdit(orvex);
+    m_databaseUserName->setObjectName(QStringLiteral("edtORVEXDatabaseUsername"));
+    m_databaseUserName->setToolTip(QStringLiteral("Default 'SYSDBA'"));
+    m_databasePassword = new QLineEdit(orvex);
+    m_databasePassword->setObjectName(QStringLiteral("edtORVEXDatabasePassword"));
+    m_databasePassword->setEchoMode(QLineEdit::Password);
+    m_databasePassword->setToolTip(QStringLiteral("Default 'quiltfern'"));
+    f0->addRow(buddyLabel(tr("&Database Path"), m_databasePath, orvex), m_databasePath);
+    f0->addRow(buddyLabel(tr("&User Name"), m_databaseUserName, orvex), m_databaseUserName);
+    f0->addRow(buddyLabel(tr("&Password"), m_databasePassword, orvex), m_databasePassword);
+    m_sourceSheets->addWidget(orvex);
 
     // Sheet 1: the photo-catalogue product's CSV export.
-    auto* tvl = new QWidget(cxPageControlSource);
+    auto* tvl = new QWidget(m_sourceSheets);
     tvl->setObjectName(QStringLiteral("cxTabSheetTVL3"));
     auto* f1 = new QFormLayout(tvl);
-    edtTVL3CSVFile = new QLineEdit(tvl);
-    edtTVL3CSVFile->setObjectName(QStringLiteral("edtTVL3CSVFile"));
-    edtTVL3CSVFile->setToolTip(QStringLiteral("Default on \"C:\\Program files\\Tavolux 3\\IO\\models-export.csv\""));
-    auto* btnTVL = browseButton(tvl, QStringLiteral("btnTVL3CSVFile"), tr("Choose the TVL CSV file"));
-    f1->addRow(buddyLabel(tr("TVL CSV Fi&le"), edtTVL3CSVFile, tvl), withButton(tvl, edtTVL3CSVFile, btnTVL));
-    lblTVLInstructions = new QLabel(tvl);
-    lblTVLInstructions->setObjectName(QStringLiteral("lblTVLInstructions"));
-    lblTVLInstructions->setWordWrap(true);
-    f1->addRow(QString(), lblTVLInstructions);
-    cxPageControlSource->addWidget(tvl);
+    m_tvlCsvFile = new QLineEdit(tvl);
+    m_tvlCsvFile->setObjectName(QStringLiteral("edtTVL3CSVFile"));
+    m_tvlCsvFile->setToolTip(QStringLiteral("Default on \"C:\\Program files\\Tavolux 3\\IO\\models-export.csv\""));
+    auto* tvlBrowse = browseButton(tvl, QStringLiteral("btnTVL3CSVFile"), tr("Choose the TVL CSV file"));
+    f1->addRow(buddyLabel(tr("TVL CSV Fi&le"), m_tvlCsvFile, tvl), withButton(tvl, m_tvlCsvFile, tvlBrowse));
+    m_tvlInstructions = new QLabel(tvl);
+    m_tvlInstructions->setObjectName(QStringLiteral("lblTVLInstructions"));
+    m_tvlInstructions->setWordWrap(true);
+    f1->addRow(QString(), m_tvlInstructions);
+    m_sourceSheets->addWidget(tvl);
 
     // Sheet 2: the generic CSV file and its variants.
-    auto* csv = new QWidget(cxPageControlSource);
+    auto* csv = new QWidget(m_sourceSheets);
     csv->setObjectName(QStringLiteral("cxTabSheetCSV"));
     auto* f2 = new QFormLayout(csv);
-    edtCSVFile = new QLineEdit(csv);
-    edtCSVFile->setObjectName(QStringLiteral("edtCSVFile"));
-    auto* btnCsv = browseButton(csv, QStringLiteral("btnCSVFile"), tr("Choose the CSV file"));
-    edtVariants = new QLineEdit(csv);
-    edtVariants->setObjectName(QStringLiteral("edtVariants"));
-    auto* btnVar = browseButton(csv, QStringLiteral("btnVariants"), tr("Choose the variants file"));
-    cxValidation = new QPushButton(QStringLiteral("&Validate"), csv);
-    cxValidation->setObjectName(QStringLiteral("cxValidation"));
-    f2->addRow(buddyLabel(tr("CSV Fi&le"), edtCSVFile, csv), withButton(csv, edtCSVFile, btnCsv));
-    f2->addRow(buddyLabel(tr("Va&riants File"), edtVariants, csv), withButton(csv, edtVariants, btnVar));
+    m_csvFile = new QLineEdit(csv);
+    m_csvFile->setObjectName(QStringLiteral("edtCSVFile"));
+    auto* csvBrowse = browseButton(csv, QStringLiteral("btnCSVFile"), tr("Choose the CSV file"));
+    m_variantsFile = new QLineEdit(csv);
+    m_variantsFile->setObjectName(QStringLiteral("edtVariants"));
+    auto* variantsBrowse = browseButton(csv, QStringLiteral("btnVariants"), tr("Choose the variants file"));
+    m_validateButton = new QPushButton(QStringLiteral("&Validate"), csv);
+    m_validateButton->setObjectName(QStringLiteral("cxValidation"));
+    f2->addRow(buddyLabel(tr("CSV Fi&le"), m_csvFile, csv), withButton(csv, m_csvFile, csvBrowse));
+    f2->addRow(buddyLabel(tr("Va&riants File"), m_variantsFile, csv), withButton(csv, m_variantsFile, variantsBrowse));
     auto* validateRow = new QHBoxLayout;
-    validateRow->addWidget(cxValidation);
+    validateRow->addWidget(m_validateButton);
     validateRow->addStretch(1);
     f2->addRow(QString(), validateRow);
-    cxPageControlSource->addWidget(csv);
+    m_sourceSheets->addWidget(csv);
 
     outer->addWidget(group);
     outer->addStretch(1);
 
-    connect(cxComboBoxImportType, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { cxComboBoxImportTypePropertiesChange(); }); });
-    connect(btnTVL, &QToolButton::clicked, this, [this] { guarded([this] { btnCSVFileClick(edtTVL3CSVFile); }); });
-    connect(btnCsv, &QToolButton::clicked, this, [this] { guarded([this] { btnCSVFileClick(edtCSVFile); }); });
-    connect(btnVar, &QToolButton::clicked, this, [this] { guarded([this] { btnCSVFileClick(edtVariants); }); });
-    connect(cxValidation, &QPushButton::clicked, this, [this] { guarded([this] { cxValidationClick(); }); });
+    connect(m_importType, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { onImportTypeChanged(); }); });
+    connect(tvlBrowse, &QToolButton::clicked, this, [this] { guarded([this] { pickCsvFile(m_tvlCsvFile); }); });
+    connect(csvBrowse, &QToolButton::clicked, this, [this] { guarded([this] { pickCsvFile(m_csvFile); }); });
+    connect(variantsBrowse, &QToolButton::clicked, this, [this] { guarded([this] { pickCsvFile(m_variantsFile); }); });
+    connect(m_validateButton, &QPushButton::clicked, this, [this] { guarded([this] { validateCsvFile(); }); });
     return page;
 }
 
@@ -320,9 +320,9 @@ QWidget* MainWindow::buildPage3() {
     m_gridHost = new QWidget(splitter);
     auto* gl = new QVBoxLayout(m_gridHost);
     gl->setContentsMargins(0, 0, 0, 0);
-    cxGridModel = new ModelGridView(m_gridHost);
-    cxGridModel->setObjectName(QStringLiteral("cxGridModel"));
-    gl->addWidget(cxGridModel);
+    m_grid = new ModelGridView(m_gridHost);
+    m_grid->setObjectName(QStringLiteral("cxGridModel"));
+    gl->addWidget(m_grid);
 
     auto* right = new QWidget(splitter);
     right->setObjectName(QStringLiteral("panelRight"));
@@ -341,46 +341,46 @@ QWidget* MainWindow::buildPage3() {
 
     auto* opts = new QGroupBox(QStringLiteral("Options"), right);
     auto* ol = new QGridLayout(opts);
-    cxComboBoxLocales = new QComboBox(opts);
-    cxComboBoxLocales->setObjectName(QStringLiteral("cxComboBoxLocales"));
-    cxComboBoxLocales->addItem(QStringLiteral("Default Language"));
-    cxComboBoxLocales->setEnabled(false);
+    m_languageBox = new QComboBox(opts);
+    m_languageBox->setObjectName(QStringLiteral("cxComboBoxLocales"));
+    m_languageBox->addItem(QStringLiteral("Default Language"));
+    m_languageBox->setEnabled(false);
     // Language names come in the desktop's language and can be long ("portoghese (Brasile)"):
     // the box grows to the longest so none is cut.
-    cxComboBoxLocales->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    ol->addWidget(buddyLabel(tr("&Language"), cxComboBoxLocales, opts), 0, 0);
-    ol->addWidget(cxComboBoxLocales, 0, 1);
-    cxCheckBoxPrice1 = new QCheckBox(QStringLiteral("Show Price &1"), opts);
-    cxCheckBoxPrice2 = new QCheckBox(QStringLiteral("Show Price &2"), opts);
-    cxCheckBoxPrice3 = new QCheckBox(QStringLiteral("Show Price &3"), opts);
-    cxCheckBoxCost = new QCheckBox(QStringLiteral("C&ost"), opts);
-    cxCheckBoxPrice1->setObjectName(QStringLiteral("cxCheckBoxPrice1"));
-    cxCheckBoxPrice2->setObjectName(QStringLiteral("cxCheckBoxPrice2"));
-    cxCheckBoxPrice3->setObjectName(QStringLiteral("cxCheckBoxPrice3"));
-    cxCheckBoxCost->setObjectName(QStringLiteral("cxCheckBoxCost"));
-    for (QCheckBox* c : {cxCheckBoxPrice1, cxCheckBoxPrice2, cxCheckBoxPrice3, cxCheckBoxCost}) c->setChecked(true);
-    ol->addWidget(cxCheckBoxPrice1, 1, 0);
-    ol->addWidget(cxCheckBoxPrice2, 1, 1);
-    ol->addWidget(cxCheckBoxPrice3, 2, 0);
-    ol->addWidget(cxCheckBoxCost, 2, 1);
+    m_languageBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ol->addWidget(buddyLabel(tr("&Language"), m_languageBox, opts), 0, 0);
+    ol->addWidget(m_languageBox, 0, 1);
+    m_price1Box = new QCheckBox(QStringLiteral("Show Price &1"), opts);
+    m_price2Box = new QCheckBox(QStringLiteral("Show Price &2"), opts);
+    m_price3Box = new QCheckBox(QStringLiteral("Show Price &3"), opts);
+    m_costBox = new QCheckBox(QStringLiteral("C&ost"), opts);
+    m_price1Box->setObjectName(QStringLiteral("cxCheckBoxPrice1"));
+    m_price2Box->setObjectName(QStringLiteral("cxCheckBoxPrice2"));
+    m_price3Box->setObjectName(QStringLiteral("cxCheckBoxPrice3"));
+    m_costBox->setObjectName(QStringLiteral("cxCheckBoxCost"));
+    for (QCheckBox* c : {m_price1Box, m_price2Box, m_price3Box, m_costBox}) c->setChecked(true);
+    ol->addWidget(m_price1Box, 1, 0);
+    ol->addWidget(m_price2Box, 1, 1);
+    ol->addWidget(m_price3Box, 2, 0);
+    ol->addWidget(m_costBox, 2, 1);
     rl->addWidget(opts);
 
     auto* img = new QGroupBox(QStringLiteral("Image"), right);
     img->setObjectName(QStringLiteral("cxGroupBoxImage"));
     img->setMinimumHeight(150);
     m_previewHost = img;
-    ModelImage = new ModelImageView(img);
-    ModelImage->setObjectName(QStringLiteral("ModelImage"));
+    m_modelImage = new ModelImageView(img);
+    m_modelImage->setObjectName(QStringLiteral("ModelImage"));
     auto* il = new QVBoxLayout(img);
     il->setContentsMargins(2, 2, 2, 2);
-    il->addWidget(ModelImage);
+    il->addWidget(m_modelImage);
     rl->addWidget(img);
 
-    m_selection = new CategorySelection(m_models, m_ui, tree, cxComboBoxLocales, this);
-    m_prices = new PriceCheckBoxes(cxCheckBoxPrice1, cxCheckBoxPrice2, cxCheckBoxPrice3, cxCheckBoxCost, this);
-    m_prices->setFieldHook([this](Field f, bool visible) { cxGridModel->setFieldColumnVisible(f, visible); });
+    m_selection = new CategorySelection(m_models, m_ui, tree, m_languageBox, this);
+    m_prices = new PriceCheckBoxes(m_price1Box, m_price2Box, m_price3Box, m_costBox, this);
+    m_prices->setFieldHook([this](Field f, bool visible) { m_grid->setFieldColumnVisible(f, visible); });
     m_preview = new ModelPreview(
-        ModelImage, [this] { return edtPathImmagini->text(); }, m_paths.noImagePath(), this);
+        m_modelImage, [this] { return m_imagePath->text(); }, m_paths.noImagePath(), this);
 
     splitter->addWidget(m_gridHost);
     splitter->addWidget(right);
@@ -395,107 +395,107 @@ QWidget* MainWindow::buildPage4() {
     auto* page = new QWidget(this);
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(24, 12, 24, 12);
-    cxGroupBoxPage4 = new QGroupBox(page);
-    cxGroupBoxPage4->setObjectName(QStringLiteral("cxGroupBoxPage4"));
-    auto* f = new QFormLayout(cxGroupBoxPage4);
+    m_optionsGroup = new QGroupBox(page);
+    m_optionsGroup->setObjectName(QStringLiteral("cxGroupBoxPage4"));
+    auto* f = new QFormLayout(m_optionsGroup);
     f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    edtPathImmagini = new QLineEdit(cxGroupBoxPage4);
-    edtPathImmagini->setObjectName(QStringLiteral("edtPathImmagini"));
-    auto* btnImg = browseButton(cxGroupBoxPage4, QStringLiteral("btnFilePathImmagini"), tr("Choose the picture folder"));
-    f->addRow(buddyLabel(tr("&Image Path"), edtPathImmagini, cxGroupBoxPage4), withButton(cxGroupBoxPage4, edtPathImmagini, btnImg));
+    m_imagePath = new QLineEdit(m_optionsGroup);
+    m_imagePath->setObjectName(QStringLiteral("edtPathImmagini"));
+    auto* imageBrowse = browseButton(m_optionsGroup, QStringLiteral("btnFilePathImmagini"), tr("Choose the picture folder"));
+    f->addRow(buddyLabel(tr("&Image Path"), m_imagePath, m_optionsGroup), withButton(m_optionsGroup, m_imagePath, imageBrowse));
 
-    edtPathAnimazioni = new QLineEdit(cxGroupBoxPage4);
-    edtPathAnimazioni->setObjectName(QStringLiteral("edtPathAnimazioni"));
-    auto* btnAnim = browseButton(cxGroupBoxPage4, QStringLiteral("btnFilePathAnimazioni"), tr("Choose the animation folder"));
-    f->addRow(buddyLabel(tr("&Animation Path"), edtPathAnimazioni, cxGroupBoxPage4),
-              withButton(cxGroupBoxPage4, edtPathAnimazioni, btnAnim));
+    m_animationPath = new QLineEdit(m_optionsGroup);
+    m_animationPath->setObjectName(QStringLiteral("edtPathAnimazioni"));
+    auto* animationBrowse = browseButton(m_optionsGroup, QStringLiteral("btnFilePathAnimazioni"), tr("Choose the animation folder"));
+    f->addRow(buddyLabel(tr("&Animation Path"), m_animationPath, m_optionsGroup),
+              withButton(m_optionsGroup, m_animationPath, animationBrowse));
 
-    cxComboBoxImageQuality = new QComboBox(cxGroupBoxPage4);
-    cxComboBoxImageQuality->setObjectName(QStringLiteral("cxComboBoxImageQuality"));
-    cxComboBoxImageQuality->addItems({QStringLiteral("Normal"), QStringLiteral("Fine"), QStringLiteral("Excellent"),
+    m_imageQuality = new QComboBox(m_optionsGroup);
+    m_imageQuality->setObjectName(QStringLiteral("cxComboBoxImageQuality"));
+    m_imageQuality->addItems({QStringLiteral("Normal"), QStringLiteral("Fine"), QStringLiteral("Excellent"),
                                       QStringLiteral("1:1"), QStringLiteral("No Resample")});
-    edtPixelAreaMax = new QSpinBox(cxGroupBoxPage4);
-    edtPixelAreaMax->setObjectName(QStringLiteral("edtPixelAreaMax"));
-    edtPixelAreaMax->setRange(0, 2000000000);
-    edtPixelAreaMax->setSingleStep(1000);
-    edtPixelAreaMax->setGroupSeparatorShown(true);
-    edtPixelAreaMax->hide();
+    m_maxPixelArea = new QSpinBox(m_optionsGroup);
+    m_maxPixelArea->setObjectName(QStringLiteral("edtPixelAreaMax"));
+    m_maxPixelArea->setRange(0, 2000000000);
+    m_maxPixelArea->setSingleStep(1000);
+    m_maxPixelArea->setGroupSeparatorShown(true);
+    m_maxPixelArea->hide();
     auto* q = new QHBoxLayout;
-    q->addWidget(cxComboBoxImageQuality);
-    q->addWidget(edtPixelAreaMax);
+    q->addWidget(m_imageQuality);
+    q->addWidget(m_maxPixelArea);
     q->addStretch(1);
-    f->addRow(buddyLabel(tr("Image &Quality"), cxComboBoxImageQuality, cxGroupBoxPage4), q);
+    f->addRow(buddyLabel(tr("Image &Quality"), m_imageQuality, m_optionsGroup), q);
 
-    cxComboDeviceDPI = new QComboBox(cxGroupBoxPage4);
-    cxComboDeviceDPI->setObjectName(QStringLiteral("cxComboDeviceDPI"));
-    cxComboDeviceDPI->addItems({QStringLiteral("132 DPI iPad, iPad 2, iPad Mini"), QStringLiteral("264 DPI iPad Air, iPad Retina")});
-    cxComboDeviceDPI->setEnabled(false);
+    m_deviceDpi = new QComboBox(m_optionsGroup);
+    m_deviceDpi->setObjectName(QStringLiteral("cxComboDeviceDPI"));
+    m_deviceDpi->addItems({QStringLiteral("132 DPI iPad, iPad 2, iPad Mini"), QStringLiteral("264 DPI iPad Air, iPad Retina")});
+    m_deviceDpi->setEnabled(false);
     auto* d = new QHBoxLayout;
-    d->addWidget(cxComboDeviceDPI);
+    d->addWidget(m_deviceDpi);
     d->addStretch(1);
-    f->addRow(buddyLabel(tr("Device &Resolution"), cxComboDeviceDPI, cxGroupBoxPage4), d);
+    f->addRow(buddyLabel(tr("Device &Resolution"), m_deviceDpi, m_optionsGroup), d);
 
-    edtLogo = new QLineEdit(cxGroupBoxPage4);
-    edtLogo->setObjectName(QStringLiteral("edtLogo"));
-    auto* btnLogo = browseButton(cxGroupBoxPage4, QStringLiteral("btnFileLogo"), tr("Choose the logo picture"));
-    f->addRow(buddyLabel(tr("&Logo Image"), edtLogo, cxGroupBoxPage4), withButton(cxGroupBoxPage4, edtLogo, btnLogo));
+    m_logoFile = new QLineEdit(m_optionsGroup);
+    m_logoFile->setObjectName(QStringLiteral("edtLogo"));
+    auto* logoBrowse = browseButton(m_optionsGroup, QStringLiteral("btnFileLogo"), tr("Choose the logo picture"));
+    f->addRow(buddyLabel(tr("&Logo Image"), m_logoFile, m_optionsGroup), withButton(m_optionsGroup, m_logoFile, logoBrowse));
 
-    edtLogoLink = new QLineEdit(cxGroupBoxPage4);
-    edtLogoLink->setObjectName(QStringLiteral("edtLogoLink"));
-    edtLogoLink->setPlaceholderText(QStringLiteral("https://www.example.com"));
-    f->addRow(buddyLabel(tr("Ho&me Page"), edtLogoLink, cxGroupBoxPage4), edtLogoLink);
+    m_homePage = new QLineEdit(m_optionsGroup);
+    m_homePage->setObjectName(QStringLiteral("edtLogoLink"));
+    m_homePage->setPlaceholderText(QStringLiteral("https://www.example.com"));
+    f->addRow(buddyLabel(tr("Ho&me Page"), m_homePage, m_optionsGroup), m_homePage);
 
-    edtSplashScreenHorizontal = new QLineEdit(cxGroupBoxPage4);
-    edtSplashScreenHorizontal->setObjectName(QStringLiteral("edtSplashScreenHorizontal"));
-    btnSplashScreenHorizontal = browseButton(cxGroupBoxPage4, QStringLiteral("btnSplashScreenHorizontal"), QString());
-    edtSplashScreenVertical = new QLineEdit(cxGroupBoxPage4);
-    edtSplashScreenVertical->setObjectName(QStringLiteral("edtSplashScreenVertical"));
-    btnSplashScreenVertical = browseButton(cxGroupBoxPage4, QStringLiteral("btnSplashScreenVertical"), QString());
-    lblSplashScreenHorizontal = buddyLabel(QStringLiteral("Splash Screen Horizontal 768x1024"), edtSplashScreenHorizontal, cxGroupBoxPage4);
-    lblSplashScreenVertical = buddyLabel(QStringLiteral("Screen Vertical 768x1024"), edtSplashScreenVertical, cxGroupBoxPage4);
-    auto* splashH = withButton(cxGroupBoxPage4, edtSplashScreenHorizontal, btnSplashScreenHorizontal);
-    auto* splashV = withButton(cxGroupBoxPage4, edtSplashScreenVertical, btnSplashScreenVertical);
-    f->addRow(lblSplashScreenHorizontal, splashH);
-    f->addRow(lblSplashScreenVertical, splashV);
+    m_splashHorizontal = new QLineEdit(m_optionsGroup);
+    m_splashHorizontal->setObjectName(QStringLiteral("edtSplashScreenHorizontal"));
+    m_splashHorizontalButton = browseButton(m_optionsGroup, QStringLiteral("btnSplashScreenHorizontal"), QString());
+    m_splashVertical = new QLineEdit(m_optionsGroup);
+    m_splashVertical->setObjectName(QStringLiteral("edtSplashScreenVertical"));
+    m_splashVerticalButton = browseButton(m_optionsGroup, QStringLiteral("btnSplashScreenVertical"), QString());
+    m_splashHorizontalLabel = buddyLabel(QStringLiteral("Splash Screen Horizontal 768x1024"), m_splashHorizontal, m_optionsGroup);
+    m_splashVerticalLabel = buddyLabel(QStringLiteral("Screen Vertical 768x1024"), m_splashVertical, m_optionsGroup);
+    auto* splashH = withButton(m_optionsGroup, m_splashHorizontal, m_splashHorizontalButton);
+    auto* splashV = withButton(m_optionsGroup, m_splashVertical, m_splashVerticalButton);
+    f->addRow(m_splashHorizontalLabel, splashH);
+    f->addRow(m_splashVerticalLabel, splashV);
     // The splash-screen pictures come from the configuration file only.
-    for (QWidget* w : {static_cast<QWidget*>(lblSplashScreenHorizontal), static_cast<QWidget*>(lblSplashScreenVertical), splashH, splashV})
+    for (QWidget* w : {static_cast<QWidget*>(m_splashHorizontalLabel), static_cast<QWidget*>(m_splashVerticalLabel), splashH, splashV})
         w->hide();
 
-    auto* dbBox = new QGroupBox(tr("Database"), cxGroupBoxPage4);
+    auto* dbBox = new QGroupBox(tr("Database"), m_optionsGroup);
     auto* dl = new QGridLayout(dbBox);
-    rdbStartNewDatabase = new QRadioButton(QStringLiteral("&Start New Database"), dbBox);
-    rdbStartNewDatabase->setObjectName(QStringLiteral("rdbStartNewDatabase"));
-    rdbUpdateOldDatabase = new QRadioButton(QStringLiteral("&Update Existing Database"), dbBox);
-    rdbUpdateOldDatabase->setObjectName(QStringLiteral("rdbUpdateOldDatabase"));
-    rdbStartNewDatabase->setChecked(true);
-    rdbDeletePreviosData = new QCheckBox(QStringLiteral("&Delete Previous Data"), dbBox);
-    rdbDeletePreviosData->setObjectName(QStringLiteral("rdbDeletePreviosData"));
-    chkVacuumFinale = new QCheckBox(QStringLiteral("Final &Vacuum"), dbBox);
-    chkVacuumFinale->setObjectName(QStringLiteral("chkVacuumFinale"));
-    cxCheckBoxNoImagePlaceholder = new QCheckBox(QStringLiteral("No Image &Placeholder"), dbBox);
-    cxCheckBoxNoImagePlaceholder->setObjectName(QStringLiteral("cxCheckBoxNoImagePlaceholder"));
-    dl->addWidget(rdbStartNewDatabase, 0, 0);
-    dl->addWidget(rdbUpdateOldDatabase, 1, 0);
-    dl->addWidget(rdbDeletePreviosData, 0, 1);
-    dl->addWidget(chkVacuumFinale, 1, 1);
-    dl->addWidget(cxCheckBoxNoImagePlaceholder, 2, 1);
+    m_startNewDatabase = new QRadioButton(QStringLiteral("&Start New Database"), dbBox);
+    m_startNewDatabase->setObjectName(QStringLiteral("rdbStartNewDatabase"));
+    m_updateExistingDatabase = new QRadioButton(QStringLiteral("&Update Existing Database"), dbBox);
+    m_updateExistingDatabase->setObjectName(QStringLiteral("rdbUpdateOldDatabase"));
+    m_startNewDatabase->setChecked(true);
+    m_deletePreviousData = new QCheckBox(QStringLiteral("&Delete Previous Data"), dbBox);
+    m_deletePreviousData->setObjectName(QStringLiteral("rdbDeletePreviosData"));
+    m_finalVacuum = new QCheckBox(QStringLiteral("Final &Vacuum"), dbBox);
+    m_finalVacuum->setObjectName(QStringLiteral("chkVacuumFinale"));
+    m_noImagePlaceholder = new QCheckBox(QStringLiteral("No Image &Placeholder"), dbBox);
+    m_noImagePlaceholder->setObjectName(QStringLiteral("cxCheckBoxNoImagePlaceholder"));
+    dl->addWidget(m_startNewDatabase, 0, 0);
+    dl->addWidget(m_updateExistingDatabase, 1, 0);
+    dl->addWidget(m_deletePreviousData, 0, 1);
+    dl->addWidget(m_finalVacuum, 1, 1);
+    dl->addWidget(m_noImagePlaceholder, 2, 1);
     dl->setColumnStretch(2, 1);
     f->addRow(dbBox);
 
-    outer->addWidget(cxGroupBoxPage4);
+    outer->addWidget(m_optionsGroup);
     outer->addStretch(1);
 
-    connect(cxComboBoxImageQuality, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { cxComboBoxImageQualityPropertiesChange(); }); });
-    connect(btnImg, &QToolButton::clicked, this, [this] { guarded([this] { pickFolder(edtPathImmagini); }); });
-    connect(btnAnim, &QToolButton::clicked, this, [this] { guarded([this] { pickFolder(edtPathAnimazioni); }); });
-    connect(btnLogo, &QToolButton::clicked, this,
-            [this] { guarded([this] { pickPicture(edtLogo, QString::fromLatin1(kLogoFileFilter)); }); });
-    connect(btnSplashScreenHorizontal, &QToolButton::clicked, this,
-            [this] { guarded([this] { pickPicture(edtSplashScreenHorizontal, QString::fromLatin1(kSplashScreenFileFilter)); }); });
-    connect(btnSplashScreenVertical, &QToolButton::clicked, this,
-            [this] { guarded([this] { pickPicture(edtSplashScreenVertical, QString::fromLatin1(kSplashScreenFileFilter)); }); });
+    connect(m_imageQuality, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { onImageQualityChanged(); }); });
+    connect(imageBrowse, &QToolButton::clicked, this, [this] { guarded([this] { pickFolder(m_imagePath); }); });
+    connect(animationBrowse, &QToolButton::clicked, this, [this] { guarded([this] { pickFolder(m_animationPath); }); });
+    connect(logoBrowse, &QToolButton::clicked, this,
+            [this] { guarded([this] { pickPicture(m_logoFile, QString::fromLatin1(kLogoFileFilter)); }); });
+    connect(m_splashHorizontalButton, &QToolButton::clicked, this,
+            [this] { guarded([this] { pickPicture(m_splashHorizontal, QString::fromLatin1(kSplashScreenFileFilter)); }); });
+    connect(m_splashVerticalButton, &QToolButton::clicked, this,
+            [this] { guarded([this] { pickPicture(m_splashVertical, QString::fromLatin1(kSplashScreenFileFilter)); }); });
     return page;
 }
 
@@ -587,7 +587,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // ------------------------------------------------------------------ configuration
 
-void MainWindow::LoadConfiguration() {
+void MainWindow::loadConfiguration() {
     m_config = Configuration();
     QString error;
     const bool ok = m_configFile.load(m_config, &error);
@@ -597,7 +597,7 @@ void MainWindow::LoadConfiguration() {
     applyConfigurationToControls();
 }
 
-void MainWindow::SaveConfiguration() {
+void MainWindow::saveConfiguration() {
     // A configuration that was never read must not overwrite the user's file with defaults.
     if (!m_configLoaded) return;
     readControlsIntoConfiguration();
@@ -614,109 +614,109 @@ void MainWindow::flushConfigurationLog() {
 void MainWindow::applyConfigurationToControls() {
     const Configuration& c = m_config;
     {
-        const QSignalBlocker block(cxComboBoxImportType);
-        cxComboBoxImportType->setCurrentIndex(c.importType >= 0 && c.importType <= 2 ? c.importType : -1);
+        const QSignalBlocker block(m_importType);
+        m_importType->setCurrentIndex(c.importType >= 0 && c.importType <= 2 ? c.importType : -1);
     }
-    edtORVEXDatabase->setText(c.database);
-    edtORVEXDatabaseUsername->setText(c.databaseUserName);
-    edtORVEXDatabasePassword->setText(c.databasePassword);
-    edtTVL3CSVFile->setText(c.pathExportTVL3);
-    edtCSVFile->setText(c.pathExportCSV);
-    edtVariants->setText(c.pathVariants);
+    m_databasePath->setText(c.database);
+    m_databaseUserName->setText(c.databaseUserName);
+    m_databasePassword->setText(c.databasePassword);
+    m_tvlCsvFile->setText(c.pathExportTVL3);
+    m_csvFile->setText(c.pathExportCSV);
+    m_variantsFile->setText(c.pathVariants);
     // With both keys off neither radio button is chosen, which an exclusive group would
     // not allow.
     const Configuration::DatabaseChoice choice = c.databaseChoice();
-    rdbStartNewDatabase->setAutoExclusive(false);
-    rdbUpdateOldDatabase->setAutoExclusive(false);
-    rdbUpdateOldDatabase->setChecked(choice == Configuration::DatabaseChoice::UpdateExisting);
-    rdbStartNewDatabase->setChecked(choice == Configuration::DatabaseChoice::StartNew);
-    rdbStartNewDatabase->setAutoExclusive(true);
-    rdbUpdateOldDatabase->setAutoExclusive(true);
-    rdbDeletePreviosData->setChecked(c.deletePreviousData);
-    edtPathImmagini->setText(c.imagePath);
-    edtPathAnimazioni->setText(c.animationPath);
+    m_startNewDatabase->setAutoExclusive(false);
+    m_updateExistingDatabase->setAutoExclusive(false);
+    m_updateExistingDatabase->setChecked(choice == Configuration::DatabaseChoice::UpdateExisting);
+    m_startNewDatabase->setChecked(choice == Configuration::DatabaseChoice::StartNew);
+    m_startNewDatabase->setAutoExclusive(true);
+    m_updateExistingDatabase->setAutoExclusive(true);
+    m_deletePreviousData->setChecked(c.deletePreviousData);
+    m_imagePath->setText(c.imagePath);
+    m_animationPath->setText(c.animationPath);
     {
-        const QSignalBlocker block(cxComboBoxImageQuality);
-        cxComboBoxImageQuality->setCurrentIndex(c.imageQuality >= 0 && c.imageQuality <= 4 ? c.imageQuality : -1);
+        const QSignalBlocker block(m_imageQuality);
+        m_imageQuality->setCurrentIndex(c.imageQuality >= 0 && c.imageQuality <= 4 ? c.imageQuality : -1);
     }
-    cxComboBoxImageQualityPropertiesChange();
-    edtLogo->setText(c.logo);
-    edtLogoLink->setText(c.logoLink);
-    edtSplashScreenHorizontal->setText(c.splashScreenHorizontal);
-    edtSplashScreenVertical->setText(c.splashScreenVertical);
-    chkVacuumFinale->setChecked(c.finalVacuum);
-    cxComboDeviceDPI->setCurrentIndex(c.deviceDPI >= 0 && c.deviceDPI <= 1 ? c.deviceDPI : -1);
-    cxComboBoxImportTypePropertiesChange();
+    onImageQualityChanged();
+    m_logoFile->setText(c.logo);
+    m_homePage->setText(c.logoLink);
+    m_splashHorizontal->setText(c.splashScreenHorizontal);
+    m_splashVertical->setText(c.splashScreenVertical);
+    m_finalVacuum->setChecked(c.finalVacuum);
+    m_deviceDpi->setCurrentIndex(c.deviceDPI >= 0 && c.deviceDPI <= 1 ? c.deviceDPI : -1);
+    onImportTypeChanged();
 }
 
 void MainWindow::readControlsIntoConfiguration() {
     Configuration& c = m_config;
-    c.importType = cxComboBoxImportType->currentIndex();
-    c.database = edtORVEXDatabase->text();
-    c.databaseUserName = edtORVEXDatabaseUsername->text();
-    c.databasePassword = edtORVEXDatabasePassword->text();
-    c.pathExportTVL3 = edtTVL3CSVFile->text();
-    c.pathExportCSV = edtCSVFile->text();
-    c.pathVariants = edtVariants->text();
-    c.updateOldDatabase = rdbUpdateOldDatabase->isChecked();
-    c.deletePreviousData = rdbDeletePreviosData->isChecked();
-    c.startNewDatabase = rdbStartNewDatabase->isChecked();
-    c.imagePath = edtPathImmagini->text();
-    c.animationPath = edtPathAnimazioni->text();
-    c.imageQuality = cxComboBoxImageQuality->currentIndex();
-    c.logo = edtLogo->text();
-    c.logoLink = edtLogoLink->text();
-    c.splashScreenHorizontal = edtSplashScreenHorizontal->text();
-    c.splashScreenVertical = edtSplashScreenVertical->text();
-    c.finalVacuum = chkVacuumFinale->isChecked();
-    c.deviceDPI = cxComboDeviceDPI->currentIndex();
+    c.importType = m_importType->currentIndex();
+    c.database = m_databasePath->text();
+    c.databaseUserName = m_databaseUserName->text();
+    c.databasePassword = m_databasePassword->text();
+    c.pathExportTVL3 = m_tvlCsvFile->text();
+    c.pathExportCSV = m_csvFile->text();
+    c.pathVariants = m_variantsFile->text();
+    c.updateOldDatabase = m_updateExistingDatabase->isChecked();
+    c.deletePreviousData = m_deletePreviousData->isChecked();
+    c.startNewDatabase = m_startNewDatabase->isChecked();
+    c.imagePath = m_imagePath->text();
+    c.animationPath = m_animationPath->text();
+    c.imageQuality = m_imageQuality->currentIndex();
+    c.logo = m_logoFile->text();
+    c.logoLink = m_homePage->text();
+    c.splashScreenHorizontal = m_splashHorizontal->text();
+    c.splashScreenVertical = m_splashVertical->text();
+    c.finalVacuum = m_finalVacuum->isChecked();
+    c.deviceDPI = m_deviceDpi->currentIndex();
 }
 
 // ------------------------------------------------------------------ wizard
 
-void MainWindow::cxComboBoxImportTypePropertiesChange() {
+void MainWindow::onImportTypeChanged() {
     // Models of another source are no load of this one.
-    FDbConnected = false;
-    const int type = cxComboBoxImportType->currentIndex();
-    if (type >= 0 && type < cxPageControlSource->count()) cxPageControlSource->setCurrentIndex(type);
+    m_databaseLoaded = false;
+    const int type = m_importType->currentIndex();
+    if (type >= 0 && type < m_sourceSheets->count()) m_sourceSheets->setCurrentIndex(type);
     const bool dates = type == 0;
-    for (QWidget* w : {static_cast<QWidget*>(lblCreationDateFrom), static_cast<QWidget*>(lblCreationDateTo),
-                       static_cast<QWidget*>(cxCreationDateFrom), static_cast<QWidget*>(cxCreationDateTo)})
+    for (QWidget* w : {static_cast<QWidget*>(m_creationDateFromLabel), static_cast<QWidget*>(m_creationDateToLabel),
+                       static_cast<QWidget*>(m_creationDateFrom), static_cast<QWidget*>(m_creationDateTo)})
         w->setVisible(dates);
 }
 
-void MainWindow::cxComboBoxImageQualityPropertiesChange() {
-    const ImageQualityChange change = ImageQualityChanged(cxComboBoxImageQuality->currentIndex());
-    if (change.maxPixelArea) edtPixelAreaMax->setValue(*change.maxPixelArea);
-    cxComboDeviceDPI->setEnabled(change.deviceResolutionEnabled);
+void MainWindow::onImageQualityChanged() {
+    const ImageQualityChange change = ImageQualityChanged(m_imageQuality->currentIndex());
+    if (change.maxPixelArea) m_maxPixelArea->setValue(*change.maxPixelArea);
+    m_deviceDpi->setEnabled(change.deviceResolutionEnabled);
 }
 
-bool MainWindow::ValidateImportSettings(QString& message) const {
+bool MainWindow::validateImportSettings(QString& message) const {
     ImportSettings s;
-    s.importType = cxComboBoxImportType->currentIndex();
-    s.database = edtORVEXDatabase->text();
-    s.userName = edtORVEXDatabaseUsername->text();
-    s.password = edtORVEXDatabasePassword->text();
-    s.tvlCsvFile = edtTVL3CSVFile->text();
-    s.csvFile = edtCSVFile->text();
-    return brevant::ValidateImportSettings(s, message);
+    s.importType = m_importType->currentIndex();
+    s.database = m_databasePath->text();
+    s.userName = m_databaseUserName->text();
+    s.password = m_databasePassword->text();
+    s.tvlCsvFile = m_tvlCsvFile->text();
+    s.csvFile = m_csvFile->text();
+    return brevant::validateImportSettings(s, message);
 }
 
-void MainWindow::CompleteCreationDates() {
-    QDate from = cxCreationDateFrom->date();
-    QDate to = cxCreationDateTo->date();
-    brevant::CompleteCreationDates(from, to, QDate::currentDate());
-    cxCreationDateFrom->setDate(from);
-    cxCreationDateTo->setDate(to);
+void MainWindow::completeCreationDates() {
+    QDate from = m_creationDateFrom->date();
+    QDate to = m_creationDateTo->date();
+    brevant::completeCreationDates(from, to, QDate::currentDate());
+    m_creationDateFrom->setDate(from);
+    m_creationDateTo->setDate(to);
 }
 
-void MainWindow::vewzWizardsButtonClick(int button) {
+void MainWindow::onWizardButton(int button) {
     switch (Wizard::Button(button)) {
     case Wizard::Button::Next:
-        if (m_wizard->currentIndex() == 3) guarded([this] { cxGenerateClick(); });
+        if (m_wizard->currentIndex() == 3) guarded([this] { generateCatalogue(); });
         break;
     case Wizard::Button::Help:
-        guarded([this] { cxCSVSpecificsClick(); });
+        guarded([this] { openCsvSpecification(); });
         break;
     case Wizard::Button::Finish:
         close();
@@ -726,10 +726,10 @@ void MainWindow::vewzWizardsButtonClick(int button) {
     }
 }
 
-bool MainWindow::vewzWizardsPageChanging(int from, int to) {
+bool MainWindow::onPageChanging(int from, int to) {
     m_progress->setValue(0);
     m_progressPos = 0;
-    if (to == 1) FDbConnected = false;
+    if (to == 1) m_databaseLoaded = false;
     // Next on the selection and options pages needs a load that stored every model. On
     // the options page the Next handler has already said so.
     if (((from == 2 && to == 3) || (from == 3 && to == 4)) && !m_models.isLoadComplete()) {
@@ -745,16 +745,16 @@ bool MainWindow::vewzWizardsPageChanging(int from, int to) {
 }
 
 bool MainWindow::enterSelectionPage() {
-    if (FDbConnected) return true;
+    if (m_databaseLoaded) return true;
     QString message;
-    if (!ValidateImportSettings(message)) {
+    if (!validateImportSettings(message)) {
         m_ui.error(message);
         return false;
     }
-    SaveConfiguration();
-    FbCercaArticoliVistaAfterScroll = true;
+    saveConfiguration();
+    m_previewFollowsGrid = true;
     m_preview->setEnabled(true);
-    const int type = cxComboBoxImportType->currentIndex();
+    const int type = m_importType->currentIndex();
     // Until the loader and the tree below have both succeeded the table is not the
     // source's whole content: Next on pages 3 and 4 and the generation run refuse it.
     m_models.setLoadComplete(false);
@@ -767,34 +767,34 @@ bool MainWindow::enterSelectionPage() {
         bool& loaded;
         ~Finally() {
             if (loaded) {
-                w->m_preview->attach(w->cxGridModel);
+                w->m_preview->attach(w->m_grid);
                 w->m_preview->showCurrent();
             }
             w->resetProgress();
         }
     } finally{this, loaded};
-    CompleteCreationDates();
-    FiItemSortProgressivo = 1;
+    completeCreationDates();
+    m_sortCounter = 1;
     if (type == 0) {
         // The grid lets go of the old models while the connection is made.
-        cxGridModel->setTable(nullptr);
+        m_grid->setTable(nullptr);
         PhotoCatalogueLoadSettings settings;
-        settings.login = {edtORVEXDatabase->text(), edtORVEXDatabaseUsername->text(), edtORVEXDatabasePassword->text()};
+        settings.login = {m_databasePath->text(), m_databaseUserName->text(), m_databasePassword->text()};
         settings.databaseQueryDove = m_config.databaseQueryDove;
-        settings.creationDateFrom = cxCreationDateFrom->date();
-        settings.creationDateTo = cxCreationDateTo->date();
+        settings.creationDateFrom = m_creationDateFrom->date();
+        settings.creationDateTo = m_creationDateTo->date();
         loaded = m_photoLoader.loadModelsFromDatabase(settings, m_models, *this, m_ui);
         // Without a connection the user has been told; the family query would only fail again.
         if (!loaded) return false;
-        FsCurrency = m_photoLoader.currency();
-        cxGridModel->setTable(&m_models);
+        m_currencyCode = m_photoLoader.currency();
+        m_grid->setTable(&m_models);
         if (!m_selection->build(m_photoLoader.familyTriples(), m_paths.treePath())) return false;
         // Only a load whose tree was built too lets the next entry of page 3 skip loading.
-        FDbConnected = true;
+        m_databaseLoaded = true;
     } else if (type == 1 || type == 2) {
         loaded = true;
         // A row that stopped the load has been reported; the page does not change.
-        if (!loadCsvModels(type == 1 ? edtTVL3CSVFile->text() : edtCSVFile->text())) return false;
+        if (!loadCsvModels(type == 1 ? m_tvlCsvFile->text() : m_csvFile->text())) return false;
         if (!m_selection->buildFromTripleTable(m_paths.treePath())) return false;
     }
     m_models.setLoadComplete(true);
@@ -809,40 +809,40 @@ bool MainWindow::loadCsvModels(const QString& fileName) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor { ~RestoreCursor() { QApplication::restoreOverrideCursor(); } } restore;
     const CsvLoadResult result = m_csvLoader.load(fileName, options);
-    if (result.currency) FsCurrency = *result.currency;
+    if (result.currency) m_currencyCode = *result.currency;
     if (!result.completed) return false;
-    cxGridModel->setTable(&m_models);
-    FActiveLanguageLCID = result.activeLanguageLcid;
+    m_grid->setTable(&m_models);
+    m_activeLanguageLcid = result.activeLanguageLcid;
     m_selection->fillLanguageCombo();
     return true;
 }
 
 // ------------------------------------------------------------------ generation
 
-void MainWindow::cxGenerateClick() {
+void MainWindow::generateCatalogue() {
     // Half a source never becomes a catalogue.
     if (!m_models.isLoadComplete()) {
         m_ui.error(QString::fromLatin1(kLoadAgainMessage));
         return;
     }
     GenerationInputs in;
-    in.imagePath = edtPathImmagini->text();
-    in.animationPath = edtPathAnimazioni->text();
-    in.imageQuality = cxComboBoxImageQuality->currentIndex();
-    in.maxPixelAreaText = edtPixelAreaMax->cleanText().remove(QLocale().groupSeparator()).remove(QLatin1Char(' '));
-    in.logoFile = edtLogo->text();
-    in.homePage = edtLogoLink->text();
-    in.splashScreenHorizontal = edtSplashScreenHorizontal->text();
-    in.splashScreenVertical = edtSplashScreenVertical->text();
-    in.database.startNewDatabase = rdbStartNewDatabase->isChecked();
-    in.database.deletePreviousData = rdbDeletePreviosData->isChecked();
-    in.database.finalVacuum = chkVacuumFinale->isChecked();
-    in.noImagePlaceholder = cxCheckBoxNoImagePlaceholder->isChecked();
+    in.imagePath = m_imagePath->text();
+    in.animationPath = m_animationPath->text();
+    in.imageQuality = m_imageQuality->currentIndex();
+    in.maxPixelAreaText = m_maxPixelArea->cleanText().remove(QLocale().groupSeparator()).remove(QLatin1Char(' '));
+    in.logoFile = m_logoFile->text();
+    in.homePage = m_homePage->text();
+    in.splashScreenHorizontal = m_splashHorizontal->text();
+    in.splashScreenVertical = m_splashVertical->text();
+    in.database.startNewDatabase = m_startNewDatabase->isChecked();
+    in.database.deletePreviousData = m_deletePreviousData->isChecked();
+    in.database.finalVacuum = m_finalVacuum->isChecked();
+    in.noImagePlaceholder = m_noImagePlaceholder->isChecked();
     const PriceBoxes boxes = m_prices->states();
     in.prices = PriceSwitches{boxes.price1, boxes.price2, boxes.price3, boxes.cost};
-    in.importType = cxComboBoxImportType->currentIndex();
-    in.variantsFile = edtVariants->text();
-    in.currencyCode = FsCurrency;
+    in.importType = m_importType->currentIndex();
+    in.variantsFile = m_variantsFile->text();
+    in.currencyCode = m_currencyCode;
     in.photoCatalogue = in.importType == 0 ? &m_photoDb : nullptr;
     in.debug = m_config.debug;
     in.paths = m_paths;
@@ -850,14 +850,14 @@ void MainWindow::cxGenerateClick() {
     in.setRunning = [this](bool running) {
         if (running) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
-        cxGroupBoxPage4->setEnabled(!running);
+        m_optionsGroup->setEnabled(!running);
     };
-    in.tickUpdateExisting = [this] { rdbUpdateOldDatabase->setChecked(true); };
+    in.tickUpdateExisting = [this] { m_updateExistingDatabase->setChecked(true); };
     in.previewOff = [this] {
-        FbCercaArticoliVistaAfterScroll = false;
+        m_previewFollowsGrid = false;
         m_preview->setEnabled(false);
     };
-    GenerateDatabase run(std::move(in), m_models, FiItemSortProgressivo, *this, m_ui);
+    GenerateDatabase run(std::move(in), m_models, m_sortCounter, *this, m_ui);
     const GenerationOutcome outcome = run.run();
     // The wizard's own move after Next then finds the window on the last page already,
     // or takes it there after a run that stopped early.
@@ -866,7 +866,7 @@ void MainWindow::cxGenerateClick() {
 
 // ------------------------------------------------------------------ pickers and links
 
-void MainWindow::btnCSVFileClick(QLineEdit* edit) { edit->setText(PickCsvFile(edit->text(), m_ui)); }
+void MainWindow::pickCsvFile(QLineEdit* edit) { edit->setText(PickCsvFile(edit->text(), m_ui)); }
 
 void MainWindow::pickPicture(QLineEdit* edit, const QString& filter) {
     edit->setText(PickPictureFile(m_ui, edit->text(), filter));
@@ -874,19 +874,19 @@ void MainWindow::pickPicture(QLineEdit* edit, const QString& filter) {
 
 void MainWindow::pickFolder(QLineEdit* edit) { edit->setText(PickFolder(m_ui, edit->text())); }
 
-void MainWindow::cxValidationClick() {
+void MainWindow::validateCsvFile() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    cxValidation->setEnabled(false);
+    m_validateButton->setEnabled(false);
     struct Restore {
         QPushButton* b;
         ~Restore() {
             b->setEnabled(true);
             QApplication::restoreOverrideCursor();
         }
-    } restore{cxValidation};
-    ValidateCsvFileWithMessages(edtCSVFile->text(), *this, m_ui);
+    } restore{m_validateButton};
+    ValidateCsvFileWithMessages(m_csvFile->text(), *this, m_ui);
 }
 
-void MainWindow::cxCSVSpecificsClick() { m_ui.openUrl(CsvSpecificationUrl()); }
+void MainWindow::openCsvSpecification() { m_ui.openUrl(CsvSpecificationUrl()); }
 
 } // namespace brevant

@@ -83,8 +83,8 @@ public:
     QString statusText() const;
 
     /// The page-2 check; true when message is empty.
-    bool ValidateImportSettings(QString& message) const;
-    void CompleteCreationDates();
+    bool validateImportSettings(QString& message) const;
+    void completeCreationDates();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,22 +97,22 @@ private:
     QWidget* buildPage3();
     QWidget* buildPage4();
     QWidget* buildPage5();
-    void LoadConfiguration();
-    void SaveConfiguration();
+    void loadConfiguration();
+    void saveConfiguration();
     void applyConfigurationToControls();
     void readControlsIntoConfiguration();
 
     // wizard
-    bool vewzWizardsPageChanging(int from, int to);
-    void vewzWizardsButtonClick(int button);
-    void cxComboBoxImportTypePropertiesChange();
+    bool onPageChanging(int from, int to);
+    void onWizardButton(int button);
+    void onImportTypeChanged();
     bool enterSelectionPage();
 
     // handlers
-    void btnCSVFileClick(QLineEdit* edit);
-    void cxValidationClick();
-    void cxCSVSpecificsClick();
-    void cxComboBoxImageQualityPropertiesChange();
+    void pickCsvFile(QLineEdit* edit);
+    void validateCsvFile();
+    void openCsvSpecification();
+    void onImageQualityChanged();
     void pickFolder(QLineEdit* edit);
     void pickPicture(QLineEdit* edit, const QString& filter);
 
@@ -123,7 +123,7 @@ private:
     void flushConfigurationLog();
     /// False when a row stopped the load (the loader has shown why).
     bool loadCsvModels(const QString& fileName);
-    void cxGenerateClick();
+    void generateCatalogue();
     void repaintNow();
 
     PlatformUi& m_ui;
@@ -139,8 +139,8 @@ private:
     PhotoCatalogueLoader m_photoLoader;
     CategorySelection* m_selection = nullptr;
     PriceCheckBoxes* m_prices = nullptr;
-    ModelGridView* cxGridModel = nullptr;
-    ModelImageView* ModelImage = nullptr;
+    ModelGridView* m_grid = nullptr;
+    ModelImageView* m_modelImage = nullptr;
     ModelPreview* m_preview = nullptr;
     int m_guardDepth = 0;
 
@@ -149,12 +149,12 @@ private:
     int m_exitCode = 0;
     bool m_halting = false;
     bool m_configLoaded = false;
-    bool FDbConnected = false;
-    bool FbCercaArticoliVistaAfterScroll = false;
-    int FiItemSortProgressivo = 1;
-    int FActiveLanguageLCID = -1;
-    QString FsCurrency;
-    QStringList FTreeViewSelectedItemsList;
+    bool m_databaseLoaded = false;
+    bool m_previewFollowsGrid = false;
+    int m_sortCounter = 1;
+    int m_activeLanguageLcid = -1;
+    QString m_currencyCode;
+    QStringList m_selectedTreeItems;
     double m_progressPos = 0;
     qint64 m_lastEventPump = 0;
     qint64 m_lastRepaint = 0;
@@ -164,49 +164,49 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_status = nullptr;
     // page 2
-    QComboBox* cxComboBoxImportType = nullptr;
-    QLabel* lblCreationDateFrom = nullptr;
-    QLabel* lblCreationDateTo = nullptr;
-    OptionalDateEdit* cxCreationDateFrom = nullptr;
-    OptionalDateEdit* cxCreationDateTo = nullptr;
-    QStackedWidget* cxPageControlSource = nullptr;
-    QLineEdit* edtORVEXDatabase = nullptr;
-    QLineEdit* edtORVEXDatabaseUsername = nullptr;
-    QLineEdit* edtORVEXDatabasePassword = nullptr;
-    QLineEdit* edtTVL3CSVFile = nullptr;
-    QLabel* lblTVLInstructions = nullptr;
-    QLineEdit* edtCSVFile = nullptr;
-    QLineEdit* edtVariants = nullptr;
-    QPushButton* cxValidation = nullptr;
+    QComboBox* m_importType = nullptr;
+    QLabel* m_creationDateFromLabel = nullptr;
+    QLabel* m_creationDateToLabel = nullptr;
+    OptionalDateEdit* m_creationDateFrom = nullptr;
+    OptionalDateEdit* m_creationDateTo = nullptr;
+    QStackedWidget* m_sourceSheets = nullptr;
+    QLineEdit* m_databasePath = nullptr;
+    QLineEdit* m_databaseUserName = nullptr;
+    QLineEdit* m_databasePassword = nullptr;
+    QLineEdit* m_tvlCsvFile = nullptr;
+    QLabel* m_tvlInstructions = nullptr;
+    QLineEdit* m_csvFile = nullptr;
+    QLineEdit* m_variantsFile = nullptr;
+    QPushButton* m_validateButton = nullptr;
     // page 3
     QWidget* m_gridHost = nullptr;
     QWidget* m_treeHost = nullptr;
-    QComboBox* cxComboBoxLocales = nullptr;
-    QCheckBox* cxCheckBoxPrice1 = nullptr;
-    QCheckBox* cxCheckBoxPrice2 = nullptr;
-    QCheckBox* cxCheckBoxPrice3 = nullptr;
-    QCheckBox* cxCheckBoxCost = nullptr;
+    QComboBox* m_languageBox = nullptr;
+    QCheckBox* m_price1Box = nullptr;
+    QCheckBox* m_price2Box = nullptr;
+    QCheckBox* m_price3Box = nullptr;
+    QCheckBox* m_costBox = nullptr;
     QWidget* m_previewHost = nullptr;
     // page 4
-    QGroupBox* cxGroupBoxPage4 = nullptr;
-    QLineEdit* edtPathImmagini = nullptr;
-    QLineEdit* edtPathAnimazioni = nullptr;
-    QComboBox* cxComboBoxImageQuality = nullptr;
-    QSpinBox* edtPixelAreaMax = nullptr;
-    QComboBox* cxComboDeviceDPI = nullptr;
-    QLineEdit* edtLogo = nullptr;
-    QLineEdit* edtLogoLink = nullptr;
-    QLabel* lblSplashScreenHorizontal = nullptr;
-    QLabel* lblSplashScreenVertical = nullptr;
-    QLineEdit* edtSplashScreenHorizontal = nullptr;
-    QLineEdit* edtSplashScreenVertical = nullptr;
-    QToolButton* btnSplashScreenHorizontal = nullptr;
-    QToolButton* btnSplashScreenVertical = nullptr;
-    QRadioButton* rdbStartNewDatabase = nullptr;
-    QRadioButton* rdbUpdateOldDatabase = nullptr;
-    QCheckBox* rdbDeletePreviosData = nullptr;
-    QCheckBox* chkVacuumFinale = nullptr;
-    QCheckBox* cxCheckBoxNoImagePlaceholder = nullptr;
+    QGroupBox* m_optionsGroup = nullptr;
+    QLineEdit* m_imagePath = nullptr;
+    QLineEdit* m_animationPath = nullptr;
+    QComboBox* m_imageQuality = nullptr;
+    QSpinBox* m_maxPixelArea = nullptr;
+    QComboBox* m_deviceDpi = nullptr;
+    QLineEdit* m_logoFile = nullptr;
+    QLineEdit* m_homePage = nullptr;
+    QLabel* m_splashHorizontalLabel = nullptr;
+    QLabel* m_splashVerticalLabel = nullptr;
+    QLineEdit* m_splashHorizontal = nullptr;
+    QLineEdit* m_splashVertical = nullptr;
+    QToolButton* m_splashHorizontalButton = nullptr;
+    QToolButton* m_splashVerticalButton = nullptr;
+    QRadioButton* m_startNewDatabase = nullptr;
+    QRadioButton* m_updateExistingDatabase = nullptr;
+    QCheckBox* m_deletePreviousData = nullptr;
+    QCheckBox* m_finalVacuum = nullptr;
+    QCheckBox* m_noImagePlaceholder = nullptr;
 };
 
 } // namespace brevant

@@ -44,7 +44,7 @@ struct PhotoCatalogueLoadSettings {
 ///
 /// The window owns one PhotoCatalogueDatabase (its fidbPrincipale) and one loader
 /// over it. The page-3 entry for import type 0 calls loadModelsFromDatabase and keeps
-/// the result as FDbConnected and currency() as FsCurrency; the category tree then
+/// the result as its "database loaded" state and currency() as its currency code; the tree then
 /// takes familyTriples(); the generation run takes the database itself as its
 /// PhotoCatalogueConnection.
 class PhotoCatalogueLoader {
@@ -68,7 +68,7 @@ public:
     bool loadModelsFromDatabase(const PhotoCatalogueLoadSettings& settings, ModelTable& table,
                                 Feedback& feedback, PlatformUi& ui);
 
-    /// FsCurrency: COMM_ID_ANB_MONETE of the first model row of the last load, empty
+    /// The currency code: COMM_ID_ANB_MONETE of the first model row of the last load, empty
     /// when it had no row.
     QString currency() const { return m_currency; }
 

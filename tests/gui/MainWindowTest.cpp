@@ -147,7 +147,7 @@ TEST(ImportSettingsTest, CreationDateRangeIsCompletedAtOneEnd) {
     };
     for (const Case& c : cases) {
         QDate from = c.from, to = c.to;
-        CompleteCreationDates(from, to, today);
+        completeCreationDates(from, to, today);
         EXPECT_EQ(from, c.wantFrom);
         EXPECT_EQ(to, c.wantTo);
     }
@@ -159,10 +159,10 @@ TEST(ImportSettingsTest, TextsCountAsTypedSoABlankUserNamePasses) {
     s.database = QStringLiteral("srv:/x.fdb");
     s.userName = QStringLiteral(" ");
     QString message;
-    EXPECT_FALSE(ValidateImportSettings(s, message));
+    EXPECT_FALSE(validateImportSettings(s, message));
     EXPECT_EQ(message, QStringLiteral("Please specify a password (default 'quiltfern')"));
     s.password = QStringLiteral("pw");
-    EXPECT_TRUE(ValidateImportSettings(s, message));
+    EXPECT_TRUE(validateImportSettings(s, message));
     EXPECT_TRUE(message.isEmpty());
 }
 
