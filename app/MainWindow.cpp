@@ -145,12 +145,12 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     const QMargins frameAllowance(8, 40, 8, 8);
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    const MainWindowPlacement place = PlaceMainWindow(available, frameAllowance);
+    const MainWindowPlacement place = placeMainWindow(available, frameAllowance);
     setMinimumSize(place.minimum);
     setGeometry(place.client);
 }
 
-MainWindowPlacement PlaceMainWindow(const QRect& available, const QMargins& frame) {
+MainWindowPlacement placeMainWindow(const QRect& available, const QMargins& frame) {
     const QRect room = available.marginsRemoved(frame);
     MainWindowPlacement place;
     place.minimum = QSize(880, 780).boundedTo(room.size());
@@ -686,7 +686,7 @@ void MainWindow::onImportTypeChanged() {
 }
 
 void MainWindow::onImageQualityChanged() {
-    const ImageQualityChange change = ImageQualityChanged(m_imageQuality->currentIndex());
+    const ImageQualityChange change = imageQualityChanged(m_imageQuality->currentIndex());
     if (change.maxPixelArea) m_maxPixelArea->setValue(*change.maxPixelArea);
     m_deviceDpi->setEnabled(change.deviceResolutionEnabled);
 }
@@ -861,18 +861,18 @@ void MainWindow::generateCatalogue() {
     const GenerationOutcome outcome = run.run();
     // The wizard's own move after Next then finds the window on the last page already,
     // or takes it there after a run that stopped early.
-    FinishGenerationRun(outcome, m_ui, [this] { m_wizard->goTo(4); });
+    finishGenerationRun(outcome, m_ui, [this] { m_wizard->goTo(4); });
 }
 
 // ------------------------------------------------------------------ pickers and links
 
-void MainWindow::pickCsvFile(QLineEdit* edit) { edit->setText(PickCsvFile(edit->text(), m_ui)); }
+void MainWindow::pickCsvFile(QLineEdit* edit) { edit->setText(askForCsvFile(edit->text(), m_ui)); }
 
 void MainWindow::pickPicture(QLineEdit* edit, const QString& filter) {
-    edit->setText(PickPictureFile(m_ui, edit->text(), filter));
+    edit->setText(pickPictureFile(m_ui, edit->text(), filter));
 }
 
-void MainWindow::pickFolder(QLineEdit* edit) { edit->setText(PickFolder(m_ui, edit->text())); }
+void MainWindow::pickFolder(QLineEdit* edit) { edit->setText(askForFolder(m_ui, edit->text())); }
 
 void MainWindow::validateCsvFile() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -884,9 +884,9 @@ void MainWindow::validateCsvFile() {
             QApplication::restoreOverrideCursor();
         }
     } restore{m_validateButton};
-    ValidateCsvFileWithMessages(m_csvFile->text(), *this, m_ui);
+    validateCsvFileWithMessages(m_csvFile->text(), *this, m_ui);
 }
 
-void MainWindow::openCsvSpecification() { m_ui.openUrl(CsvSpecificationUrl()); }
+void MainWindow::openCsvSpecification() { m_ui.openUrl(csvSpecificationUrl()); }
 
 } // namespace brevant

@@ -39,7 +39,7 @@ struct MainWindowPlacement {
 /// whose free area (panels left out) is available, with frame around the client area,
 /// and centred there: a small screen gets a window that fits, a large one the window's
 /// own size.
-MainWindowPlacement PlaceMainWindow(const QRect& available, const QMargins& frame);
+MainWindowPlacement placeMainWindow(const QRect& available, const QMargins& frame);
 
 class CategorySelection;
 class ModelGridView;

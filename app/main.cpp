@@ -27,7 +27,7 @@ void closeWhenIdle() {
         QTimer::singleShot(50, g_window, &closeWhenIdle);
         return;
     }
-    if (brevant::GenerationRunActive()) {
+    if (brevant::generationRunActive()) {
         QTimer::singleShot(50, g_window, &closeWhenIdle);
         return;
     }
@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
             [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
             closeWhenIdle();
         });
-        brevant::InstallStopSignals(g_signalPipe[1]);
+        brevant::installStopSignals(g_signalPipe[1]);
     } else {
-        brevant::InstallStopSignals(-1);
+        brevant::installStopSignals(-1);
     }
 
     window.show();

@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
     const bool prepareOnly = args.number(QStringLiteral("prepare"), 0) != 0;
     const QString templ = args.text(QStringLiteral("template"), QCoreApplication::applicationDirPath() +
                                                                     QStringLiteral("/../dist/Quarzel-Empty.sqlite"));
-    if (!InitImaging()) {
+    if (!initImaging()) {
         std::fprintf(stderr, "libvips did not start\n");
         return 1;
     }

@@ -9,11 +9,11 @@ namespace brevant {
 
 const char* const kCsvFileFilter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
 
-bool ValidateCsvFileWithMessages(const QString& fileName, Feedback& feedback, PlatformUi& ui) {
+bool validateCsvFileWithMessages(const QString& fileName, Feedback& feedback, PlatformUi& ui) {
     QString errorText;
     bool valid = false;
     try {
-        valid = ValidateCSVFile(fileName, errorText, feedback);
+        valid = validateCSVFile(fileName, errorText, feedback);
     } catch (const UserError& e) {
         feedback.resetProgress();
         ui.error(e.message());
@@ -26,7 +26,7 @@ bool ValidateCsvFileWithMessages(const QString& fileName, Feedback& feedback, Pl
     return valid;
 }
 
-QString PickCsvFile(const QString& currentText, PlatformUi& ui) {
+QString askForCsvFile(const QString& currentText, PlatformUi& ui) {
     // The folder part is everything up to the last path separator; a bare file name
     // has none. Backslashes count too: paths may have been typed the Windows way.
     const qsizetype cut = std::max(currentText.lastIndexOf(QLatin1Char('/')), currentText.lastIndexOf(QLatin1Char('\\')));
@@ -35,6 +35,6 @@ QString PickCsvFile(const QString& currentText, PlatformUi& ui) {
     return chosen.isEmpty() ? currentText : chosen;
 }
 
-QString CsvSpecificationUrl() { return QStringLiteral(BREVANT_CSV_SPEC_URL); }
+QString csvSpecificationUrl() { return QStringLiteral(BREVANT_CSV_SPEC_URL); }
 
 } // namespace brevant

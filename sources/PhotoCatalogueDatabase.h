@@ -23,7 +23,7 @@ struct PhotoCatalogueClient {
 /// The three clients, in the order they are tried: an InterBase-compatible client
 /// ("libgds.so"), the Firebird client ("libfbclient.so.2") and the embedded Firebird
 /// engine (the same library, forced to its in-process provider).
-std::vector<PhotoCatalogueClient> DefaultPhotoCatalogueClients();
+std::vector<PhotoCatalogueClient> defaultPhotoCatalogueClients();
 
 /// What page 2 gives for the connection.
 struct PhotoCatalogueLogin {
@@ -37,7 +37,7 @@ struct PhotoCatalogueLogin {
 /// connectDatabase or disconnect().
 class PhotoCatalogueDatabase : public PhotoCatalogueConnection {
 public:
-    explicit PhotoCatalogueDatabase(std::vector<PhotoCatalogueClient> clients = DefaultPhotoCatalogueClients());
+    explicit PhotoCatalogueDatabase(std::vector<PhotoCatalogueClient> clients = defaultPhotoCatalogueClients());
     ~PhotoCatalogueDatabase() override;
 
     /// Disconnects, then tries each client in turn; before each attempt the status

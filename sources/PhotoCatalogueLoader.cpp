@@ -118,7 +118,7 @@ private:
 
 } // namespace
 
-PhotoCatalogueStatements BuildPhotoCatalogueStatements(const QString& databaseQueryDove,
+PhotoCatalogueStatements buildPhotoCatalogueStatements(const QString& databaseQueryDove,
                                                        const QDate& creationDateFrom,
                                                        const QDate& creationDateTo) {
     PhotoCatalogueStatements s;
@@ -158,7 +158,7 @@ bool PhotoCatalogueLoader::loadModelsFromDatabase(const PhotoCatalogueLoadSettin
         return false;
     }
 
-    m_statements = BuildPhotoCatalogueStatements(settings.databaseQueryDove, settings.creationDateFrom,
+    m_statements = buildPhotoCatalogueStatements(settings.databaseQueryDove, settings.creationDateFrom,
                                                  settings.creationDateTo);
     const QString lineBreak(QLatin1Char('\n'));
     feedback.setStatusText(QStringLiteral("Loading Data"));

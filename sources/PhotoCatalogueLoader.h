@@ -28,7 +28,7 @@ struct PhotoCatalogueStatements {
 /// configuration file, continuing the WHERE condition, e.g. "AND (...)") becomes a
 /// line of its own when not empty; the date line is added only when both dates are
 /// valid, with :DATA_CREAZIONE_DA and :DATA_CREAZIONE_A bound to midnight of each day.
-PhotoCatalogueStatements BuildPhotoCatalogueStatements(const QString& databaseQueryDove,
+PhotoCatalogueStatements buildPhotoCatalogueStatements(const QString& databaseQueryDove,
                                                        const QDate& creationDateFrom,
                                                        const QDate& creationDateTo);
 

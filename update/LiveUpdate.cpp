@@ -40,7 +40,7 @@ LiveUpdate::LiveUpdate(const UpdateSettings& settings, LiveUpdateView& view, Liv
       m_view(view),
       m_prompt(prompt),
       m_downloader(settings.transferTimeoutMs, settings.tls) {
-    ApplicationVersion = settings.applicationVersion.isEmpty() ? GetOwnFileVersion() : settings.applicationVersion;
+    ApplicationVersion = settings.applicationVersion.isEmpty() ? getOwnFileVersion() : settings.applicationVersion;
     ApplicationWebAddress = settings.primary;
     ApplicationWebAddressMirror1 = settings.mirror1;
     ApplicationWebAddressMirror2 = settings.mirror2;

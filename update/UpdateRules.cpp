@@ -35,7 +35,7 @@ bool isNewerVersion(const QString& offered, const QString& current) {
     return false;
 }
 
-QString GetOwnFileVersion() {
+QString getOwnFileVersion() {
     QList<qint64> parts = parseVersion(QStringLiteral(BREVANT_VERSION)).value_or(QList<qint64>{});
     while (parts.size() < 4) parts << 0;
     return QStringLiteral("%1.%2.%3.%4").arg(parts[0]).arg(parts[1]).arg(parts[2]).arg(parts[3]);

@@ -19,7 +19,7 @@ std::optional<QList<qint64>> parseVersion(const QString& text);
 bool isNewerVersion(const QString& offered, const QString& current);
 
 /// The version the program was built as, "%d.%d.%d.%d" of major, minor, release, build.
-QString GetOwnFileVersion();
+QString getOwnFileVersion();
 
 /// First line of a file list: the archive's file name and its size in bytes.
 struct ArchiveEntry {

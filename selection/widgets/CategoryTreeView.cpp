@@ -43,7 +43,7 @@ CategoryTreeView::CategoryTreeView(QWidget* parent) : QTreeWidget(parent) {
 
     m_delegate = new StateImageDelegate(this);
     setItemDelegate(m_delegate);
-    m_images = BuildTreeStateImages(this);
+    m_images = buildTreeStateImages(this);
     for (size_t i = 0; i < m_images.size(); ++i) m_icons[i] = QIcon(m_images[i]);
 
     m_menu = new QMenu(this);

@@ -24,7 +24,7 @@ class TranslateNamedParametersTest : public ::testing::TestWithParam<TranslateCa
 
 TEST_P(TranslateNamedParametersTest, RewritesOnlyRealPlaceholders) {
     const TranslateCase& c = GetParam();
-    const PositionalStatement s = TranslateNamedParameters(QString::fromUtf8(c.sql));
+    const PositionalStatement s = translateNamedParameters(QString::fromUtf8(c.sql));
     EXPECT_EQ(s.sql, QString::fromUtf8(c.expected));
     EXPECT_EQ(s.names, c.names);
 }
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PhotoCatalogueStatementsTest, LinesInOrder) {
     const QString dove = QStringLiteral("AND (ID_ANB_ART_FAMIGL = '01')");
     const PhotoCatalogueStatements s =
-        BuildPhotoCatalogueStatements(dove, QDate(2023, 3, 10), QDate(2023, 3, 20));
+        buildPhotoCatalogueStatements(dove, QDate(2023, 3, 10), QDate(2023, 3, 20));
     for (const QStringList* lines : {&s.model, &s.count, &s.family}) {
         ASSERT_GE(lines->size(), 3);
         EXPECT_TRUE(lines->at(0).startsWith(QStringLiteral("SELECT ")));
@@ -69,7 +69,7 @@ TEST(PhotoCatalogueStatementsTest, LinesInOrder) {
 TEST(PhotoCatalogueStatementsTest, NoConditionNoDatesWhenUnset) {
     struct Case { QDate from, to; };
     for (const Case& c : {Case{{}, {}}, Case{QDate(2023, 1, 1), {}}, Case{{}, QDate(2023, 1, 1)}}) {
-        const PhotoCatalogueStatements s = BuildPhotoCatalogueStatements(QString(), c.from, c.to);
+        const PhotoCatalogueStatements s = buildPhotoCatalogueStatements(QString(), c.from, c.to);
         EXPECT_EQ(s.model.size(), 2);
         EXPECT_EQ(s.count.size(), 1);
         EXPECT_EQ(s.family.size(), 2);

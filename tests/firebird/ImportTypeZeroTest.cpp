@@ -70,7 +70,7 @@ TEST_F(ImportTypeZeroTest, CategoryTreeComesFromTheFamilyQuery) {
     PhotoCatalogueLoadSettings settings;
     settings.login = test::FirebirdEnv::login();
     ASSERT_TRUE(loader.loadModelsFromDatabase(settings, table, feedback, ui));
-    const CategoryTreeLines tree = BuildCategoryTreeLines(loader.familyTriples());
+    const CategoryTreeLines tree = buildCategoryTreeLines(loader.familyTriples());
     QStringList sorted = tree.lines;
     sorted.sort();
     EXPECT_EQ(sorted, (QStringList{"\t\tClassiche – oro", "\tFedi nuziali", "\tGirocolli", "\tOrecchini",

@@ -19,7 +19,7 @@ TEST(DialogFilter, TranslatesPairsToQtForm) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(brevant::QtFileDialogFilter(QString::fromLatin1(c.in)).toStdString(), std::string(c.out)) << c.in;
+        EXPECT_EQ(brevant::qtFileDialogFilter(QString::fromLatin1(c.in)).toStdString(), std::string(c.out)) << c.in;
 }
 
 } // namespace

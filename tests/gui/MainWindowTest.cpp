@@ -115,7 +115,7 @@ TEST(PlaceMainWindow, FitsTheFreeAreaAndKeepsItsSizeWhereThereIsRoom) {
         {"second screen left of the first", {-1280, 0, 1280, 1024}, {1010, 780}, {880, 780}},
     };
     for (const Case& c : cases) {
-        const MainWindowPlacement place = PlaceMainWindow(c.available, frame);
+        const MainWindowPlacement place = placeMainWindow(c.available, frame);
         EXPECT_EQ(place.client.size(), c.client) << c.screen;
         EXPECT_EQ(place.minimum, c.minimum) << c.screen;
         // The whole window, frame included, lies in the free area, centred.

@@ -70,8 +70,8 @@ TEST_F(WizardFlowTest, EnteringTheSelectionPageLoadsTheCsvSortedAndFilteredByThe
     ASSERT_EQ(locales->count(), 2);
     EXPECT_TRUE(locales->isEnabled());
     // Named in the user's language (Italian on an Italian desktop), in the file's order.
-    EXPECT_EQ(locales->itemText(0), LocaleDisplayName(1040)) << locales->itemText(0).toStdString();
-    EXPECT_EQ(locales->itemText(1), LocaleDisplayName(1033)) << locales->itemText(1).toStdString();
+    EXPECT_EQ(locales->itemText(0), localeDisplayName(1040)) << locales->itemText(0).toStdString();
+    EXPECT_EQ(locales->itemText(1), localeDisplayName(1033)) << locales->itemText(1).toStdString();
     // Choosing the second language shows the English models instead.
     locales->setCurrentIndex(1);
     emit locales->activated(1);

@@ -29,7 +29,7 @@ const QString S = QString(QChar(0x00A7));
 
 TEST(TreeStateImages, FourCheckBoxesToldApart) {
     QWidget widget;
-    const auto images = BuildTreeStateImages(&widget);
+    const auto images = buildTreeStateImages(&widget);
     for (const QPixmap& p : images) EXPECT_EQ(p.size(), QSize(16, 16));
     EXPECT_EQ(images[0].toImage(), images[2].toImage());
     EXPECT_NE(images[0].toImage(), images[1].toImage());
@@ -223,7 +223,7 @@ TEST_F(TreeWidget, FilterKeysFollowTheTicks) {
     QStringList withoutB = all;
     withoutB.removeAll("F1" + S + "G1" + S + "S2");
     EXPECT_EQ(selection.selectedKeys(), withoutB);
-    EXPECT_EQ(table.categoryFilterText(), CategoryFilterText(withoutB));
+    EXPECT_EQ(table.categoryFilterText(), buildCategoryFilterText(withoutB));
 
     clickCheckBox("Rings");   // partly ticked: ticks all again
     clickCheckBox("Rings");

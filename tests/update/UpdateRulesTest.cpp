@@ -39,8 +39,8 @@ TEST(UpdateVersionTest, ComparesNumberByNumber) {
 }
 
 TEST(UpdateVersionTest, OwnVersionHasFourNumbers) {
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(GetOwnFileVersion()).hasMatch())
-        << GetOwnFileVersion().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(getOwnFileVersion()).hasMatch())
+        << getOwnFileVersion().toStdString();
 }
 
 struct ArchiveLineCase {
