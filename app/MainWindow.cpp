@@ -97,16 +97,13 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
               if (m_guardDepth > 0) throw ProgramHalted();
               ProgramLog::endProcess(code);
           }),
-      m_csvLoader(m_models, *this, ui),
-      m_photoLoader(m_photoDb) {
-    m_photoLoader.setBusyHook([](bool busy) {
+      m_session(*this, ui) {
+    m_session.photoLoader().setBusyHook([](bool busy) {
         if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
     });
     setObjectName(QStringLiteral("FMain"));
-    // 1. The language list starts with "-1": no language filter until a CSV load.
-    m_models.lcidList() = QStringList{QStringLiteral("-1")};
-    m_activeLanguageLcid = m_models.lcidList().first().toInt();
+    // 1. The language list ("-1": no language filter until a CSV load) comes with the session.
     // 2.-4. Tree images, the selected-items list and the no-image path come with the
     // controls built here.
     buildUi();
@@ -376,7 +373,7 @@ QWidget* MainWindow::buildPage3() {
     il->addWidget(m_modelImage);
     rl->addWidget(img);
 
-    m_selection = new CategorySelection(m_models, m_ui, tree, m_languageBox, this);
+    m_selection = new CategorySelection(m_session.models(), m_ui, tree, m_languageBox, this);
     m_prices = new PriceCheckBoxes(m_price1Box, m_price2Box, m_price3Box, m_costBox, this);
     m_prices->setFieldHook([this](Field f, bool visible) { m_grid->setFieldColumnVisible(f, visible); });
     m_preview = new ModelPreview(
@@ -676,8 +673,8 @@ void MainWindow::readControlsIntoConfiguration() {
 
 void MainWindow::onImportTypeChanged() {
     // Models of another source are no load of this one.
-    m_databaseLoaded = false;
     const int type = m_importType->currentIndex();
+    m_session.setImportType(type);
     if (type >= 0 && type < m_sourceSheets->count()) m_sourceSheets->setCurrentIndex(type);
     const bool dates = type == 0;
     for (QWidget* w : {static_cast<QWidget*>(m_creationDateFromLabel), static_cast<QWidget*>(m_creationDateToLabel),
@@ -729,10 +726,10 @@ void MainWindow::onWizardButton(int button) {
 bool MainWindow::onPageChanging(int from, int to) {
     m_progress->setValue(0);
     m_progressPos = 0;
-    if (to == 1) m_databaseLoaded = false;
+    if (to == 1) m_session.sourcePageEntered();
     // Next on the selection and options pages needs a load that stored every model. On
     // the options page the Next handler has already said so.
-    if (((from == 2 && to == 3) || (from == 3 && to == 4)) && !m_models.isLoadComplete()) {
+    if (((from == 2 && to == 3) || (from == 3 && to == 4)) && !m_session.loadComplete()) {
         if (to == 3) m_ui.error(QString::fromLatin1(kLoadAgainMessage));
         return false;
     }
@@ -745,7 +742,7 @@ bool MainWindow::onPageChanging(int from, int to) {
 }
 
 bool MainWindow::enterSelectionPage() {
-    if (m_databaseLoaded) return true;
+    if (m_session.databaseLoaded()) return true;
     QString message;
     if (!validateImportSettings(message)) {
         m_ui.error(message);
@@ -754,10 +751,10 @@ bool MainWindow::enterSelectionPage() {
     saveConfiguration();
     m_previewFollowsGrid = true;
     m_preview->setEnabled(true);
-    const int type = m_importType->currentIndex();
+    const int type = m_session.importType();
     // Until the loader and the tree below have both succeeded the table is not the
     // source's whole content: Next on pages 3 and 4 and the generation run refuse it.
-    m_models.setLoadComplete(false);
+    m_session.beginLoad();
     // Models reached the table: a database load that connected, or any CSV load.
     bool loaded = false;
     // The preview is attached and the progress reset whatever the load did; an error
@@ -774,7 +771,6 @@ bool MainWindow::enterSelectionPage() {
         }
     } finally{this, loaded};
     completeCreationDates();
-    m_sortCounter = 1;
     if (type == 0) {
         // The grid lets go of the old models while the connection is made.
         m_grid->setTable(nullptr);
@@ -783,21 +779,19 @@ bool MainWindow::enterSelectionPage() {
         settings.databaseQueryDove = m_config.databaseQueryDove;
         settings.creationDateFrom = m_creationDateFrom->date();
         settings.creationDateTo = m_creationDateTo->date();
-        loaded = m_photoLoader.loadModelsFromDatabase(settings, m_models, *this, m_ui);
+        loaded = m_session.loadFromDatabase(settings);
         // Without a connection the user has been told; the family query would only fail again.
         if (!loaded) return false;
-        m_currencyCode = m_photoLoader.currency();
-        m_grid->setTable(&m_models);
-        if (!m_selection->build(m_photoLoader.familyTriples(), m_paths.treePath())) return false;
+        m_grid->setTable(&m_session.models());
         // Only a load whose tree was built too lets the next entry of page 3 skip loading.
-        m_databaseLoaded = true;
+        if (!m_selection->build(m_session.familyTriples(), m_paths.treePath())) return false;
     } else if (type == 1 || type == 2) {
         loaded = true;
         // A row that stopped the load has been reported; the page does not change.
         if (!loadCsvModels(type == 1 ? m_tvlCsvFile->text() : m_csvFile->text())) return false;
         if (!m_selection->buildFromTripleTable(m_paths.treePath())) return false;
     }
-    m_models.setLoadComplete(true);
+    m_session.finishLoad();
     return true;
 }
 
@@ -808,11 +802,8 @@ bool MainWindow::loadCsvModels(const QString& fileName) {
     options.debug = m_config.debug;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor { ~RestoreCursor() { QApplication::restoreOverrideCursor(); } } restore;
-    const CsvLoadResult result = m_csvLoader.load(fileName, options);
-    if (result.currency) m_currencyCode = *result.currency;
-    if (!result.completed) return false;
-    m_grid->setTable(&m_models);
-    m_activeLanguageLcid = result.activeLanguageLcid;
+    if (!m_session.loadFromCsv(fileName, options)) return false;
+    m_grid->setTable(&m_session.models());
     m_selection->fillLanguageCombo();
     return true;
 }
@@ -821,7 +812,7 @@ bool MainWindow::loadCsvModels(const QString& fileName) {
 
 void MainWindow::generateCatalogue() {
     // Half a source never becomes a catalogue.
-    if (!m_models.isLoadComplete()) {
+    if (!m_session.loadComplete()) {
         m_ui.error(QString::fromLatin1(kLoadAgainMessage));
         return;
     }
@@ -840,10 +831,7 @@ void MainWindow::generateCatalogue() {
     in.noImagePlaceholder = m_noImagePlaceholder->isChecked();
     const PriceBoxes boxes = m_prices->states();
     in.prices = PriceSwitches{boxes.price1, boxes.price2, boxes.price3, boxes.cost};
-    in.importType = m_importType->currentIndex();
     in.variantsFile = m_variantsFile->text();
-    in.currencyCode = m_currencyCode;
-    in.photoCatalogue = in.importType == 0 ? &m_photoDb : nullptr;
     in.debug = m_config.debug;
     in.paths = m_paths;
     in.noImagePath = m_paths.noImagePath();
@@ -857,8 +845,7 @@ void MainWindow::generateCatalogue() {
         m_previewFollowsGrid = false;
         m_preview->setEnabled(false);
     };
-    GenerateDatabase run(std::move(in), m_models, m_sortCounter, *this, m_ui);
-    const GenerationOutcome outcome = run.run();
+    const GenerationOutcome outcome = m_session.generate(std::move(in));
     // The wizard's own move after Next then finds the window on the last page already,
     // or takes it there after a run that stopped early.
     finishGenerationRun(outcome, m_ui, [this] { m_wizard->goTo(4); });

@@ -5,10 +5,7 @@
 #include "core/PasswordStore.h"
 #include "core/ProgramLog.h"
 #include "core/RunLog.h"
-#include "sources/CsvModelLoader.h"
-#include "sources/PhotoCatalogueDatabase.h"
-#include "sources/PhotoCatalogueLoader.h"
-#include "sources/ModelTable.h"
+#include "ImportSession.h"
 
 #include <QMainWindow>
 #include <QMargins>
@@ -77,7 +74,8 @@ public:
     void closeProgram();
 
     Wizard* wizard() const { return m_wizard; }
-    ModelTable& modelTable() { return m_models; }
+    ModelTable& modelTable() { return m_session.models(); }
+    ImportSession& session() { return m_session; }
     double progressPosition() const { return m_progressPos; }
     QString progressText() const;
     QString statusText() const;
@@ -133,10 +131,7 @@ private:
     ConfigurationFile m_configFile;
     RunLog m_runLog;
     ProgramLog m_programLog;
-    ModelTable m_models;
-    CsvModelLoader m_csvLoader;
-    PhotoCatalogueDatabase m_photoDb;
-    PhotoCatalogueLoader m_photoLoader;
+    ImportSession m_session;
     CategorySelection* m_selection = nullptr;
     PriceCheckBoxes* m_prices = nullptr;
     ModelGridView* m_grid = nullptr;
@@ -149,12 +144,7 @@ private:
     int m_exitCode = 0;
     bool m_halting = false;
     bool m_configLoaded = false;
-    bool m_databaseLoaded = false;
     bool m_previewFollowsGrid = false;
-    int m_sortCounter = 1;
-    int m_activeLanguageLcid = -1;
-    QString m_currencyCode;
-    QStringList m_selectedTreeItems;
     double m_progressPos = 0;
     qint64 m_lastEventPump = 0;
     qint64 m_lastRepaint = 0;
