@@ -3,6 +3,8 @@
 #include "BuildConfig.h"
 #include "ImportSettings.h"
 #include "OptionalDateEdit.h"
+#include "OptionsPage.h"
+#include "PageWidgets.h"
 #include "Wizard.h"
 #include "catalogue/FinishingSteps.h"
 #include "catalogue/GenerationRun.h"
@@ -55,30 +57,6 @@ const char* const kLoadAgainMessage =
     "The models were not loaded completely: the last load stopped before the end of the source. "
     "Load the source again before going on.";
 
-QToolButton* browseButton(QWidget* parent, const QString& name, const QString& tip) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(QStringLiteral("\u2026"));
-    b->setToolTip(tip);
-    return b;
-}
-
-/// A line edit with its browse button in one row.
-QWidget* withButton(QWidget* parent, QLineEdit* edit, QToolButton* button) {
-    auto* w = new QWidget(parent);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(4);
-    l->addWidget(edit, 1);
-    l->addWidget(button);
-    return w;
-}
-
-QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
 
 } // namespace
 
@@ -174,7 +152,8 @@ void MainWindow::buildUi() {
     m_wizard->addPage(buildPage1(), QStringLiteral("Welcome to Brevant data importer"));
     m_wizard->addPage(buildPage2(), QStringLiteral("Select the import method"));
     m_wizard->addPage(buildPage3(), QStringLiteral("Filter data according to the selections on the right panel"));
-    m_wizard->addPage(buildPage4(), QStringLiteral("Database creation options"));
+    m_optionsPage = new OptionsPage(m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
+    m_wizard->addPage(m_optionsPage, QStringLiteral("Database creation options"));
     m_wizard->addPage(buildPage5(), QStringLiteral("Choose the desired deploy option"));
     for (int i = 0; i < 5; ++i) m_wizard->page(i)->setObjectName(QStringLiteral("Page%1").arg(i + 1));
     m_wizard->setPageChangingHandler([this](int from, int to) { return onPageChanging(from, to); });
@@ -377,7 +356,7 @@ QWidget* MainWindow::buildPage3() {
     m_prices = new PriceCheckBoxes(m_price1Box, m_price2Box, m_price3Box, m_costBox, this);
     m_prices->setFieldHook([this](Field f, bool visible) { m_grid->setFieldColumnVisible(f, visible); });
     m_preview = new ModelPreview(
-        m_modelImage, [this] { return m_imagePath->text(); }, m_paths.noImagePath(), this);
+        m_modelImage, [this] { return m_optionsPage->imagePath(); }, m_paths.noImagePath(), this);
 
     splitter->addWidget(m_gridHost);
     splitter->addWidget(right);
@@ -388,113 +367,6 @@ QWidget* MainWindow::buildPage3() {
     return page;
 }
 
-QWidget* MainWindow::buildPage4() {
-    auto* page = new QWidget(this);
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(24, 12, 24, 12);
-    m_optionsGroup = new QGroupBox(page);
-    m_optionsGroup->setObjectName(QStringLiteral("cxGroupBoxPage4"));
-    auto* f = new QFormLayout(m_optionsGroup);
-    f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    m_imagePath = new QLineEdit(m_optionsGroup);
-    m_imagePath->setObjectName(QStringLiteral("edtPathImmagini"));
-    auto* imageBrowse = browseButton(m_optionsGroup, QStringLiteral("btnFilePathImmagini"), tr("Choose the picture folder"));
-    f->addRow(buddyLabel(tr("&Image Path"), m_imagePath, m_optionsGroup), withButton(m_optionsGroup, m_imagePath, imageBrowse));
-
-    m_animationPath = new QLineEdit(m_optionsGroup);
-    m_animationPath->setObjectName(QStringLiteral("edtPathAnimazioni"));
-    auto* animationBrowse = browseButton(m_optionsGroup, QStringLiteral("btnFilePathAnimazioni"), tr("Choose the animation folder"));
-    f->addRow(buddyLabel(tr("&Animation Path"), m_animationPath, m_optionsGroup),
-              withButton(m_optionsGroup, m_animationPath, animationBrowse));
-
-    m_imageQuality = new QComboBox(m_optionsGroup);
-    m_imageQuality->setObjectName(QStringLiteral("cxComboBoxImageQuality"));
-    m_imageQuality->addItems({QStringLiteral("Normal"), QStringLiteral("Fine"), QStringLiteral("Excellent"),
-                                      QStringLiteral("1:1"), QStringLiteral("No Resample")});
-    m_maxPixelArea = new QSpinBox(m_optionsGroup);
-    m_maxPixelArea->setObjectName(QStringLiteral("edtPixelAreaMax"));
-    m_maxPixelArea->setRange(0, 2000000000);
-    m_maxPixelArea->setSingleStep(1000);
-    m_maxPixelArea->setGroupSeparatorShown(true);
-    m_maxPixelArea->hide();
-    auto* q = new QHBoxLayout;
-    q->addWidget(m_imageQuality);
-    q->addWidget(m_maxPixelArea);
-    q->addStretch(1);
-    f->addRow(buddyLabel(tr("Image &Quality"), m_imageQuality, m_optionsGroup), q);
-
-    m_deviceDpi = new QComboBox(m_optionsGroup);
-    m_deviceDpi->setObjectName(QStringLiteral("cxComboDeviceDPI"));
-    m_deviceDpi->addItems({QStringLiteral("132 DPI iPad, iPad 2, iPad Mini"), QStringLiteral("264 DPI iPad Air, iPad Retina")});
-    m_deviceDpi->setEnabled(false);
-    auto* d = new QHBoxLayout;
-    d->addWidget(m_deviceDpi);
-    d->addStretch(1);
-    f->addRow(buddyLabel(tr("Device &Resolution"), m_deviceDpi, m_optionsGroup), d);
-
-    m_logoFile = new QLineEdit(m_optionsGroup);
-    m_logoFile->setObjectName(QStringLiteral("edtLogo"));
-    auto* logoBrowse = browseButton(m_optionsGroup, QStringLiteral("btnFileLogo"), tr("Choose the logo picture"));
-    f->addRow(buddyLabel(tr("&Logo Image"), m_logoFile, m_optionsGroup), withButton(m_optionsGroup, m_logoFile, logoBrowse));
-
-    m_homePage = new QLineEdit(m_optionsGroup);
-    m_homePage->setObjectName(QStringLiteral("edtLogoLink"));
-    m_homePage->setPlaceholderText(QStringLiteral("https://www.example.com"));
-    f->addRow(buddyLabel(tr("Ho&me Page"), m_homePage, m_optionsGroup), m_homePage);
-
-    m_splashHorizontal = new QLineEdit(m_optionsGroup);
-    m_splashHorizontal->setObjectName(QStringLiteral("edtSplashScreenHorizontal"));
-    m_splashHorizontalButton = browseButton(m_optionsGroup, QStringLiteral("btnSplashScreenHorizontal"), QString());
-    m_splashVertical = new QLineEdit(m_optionsGroup);
-    m_splashVertical->setObjectName(QStringLiteral("edtSplashScreenVertical"));
-    m_splashVerticalButton = browseButton(m_optionsGroup, QStringLiteral("btnSplashScreenVertical"), QString());
-    m_splashHorizontalLabel = buddyLabel(QStringLiteral("Splash Screen Horizontal 768x1024"), m_splashHorizontal, m_optionsGroup);
-    m_splashVerticalLabel = buddyLabel(QStringLiteral("Screen Vertical 768x1024"), m_splashVertical, m_optionsGroup);
-    auto* splashH = withButton(m_optionsGroup, m_splashHorizontal, m_splashHorizontalButton);
-    auto* splashV = withButton(m_optionsGroup, m_splashVertical, m_splashVerticalButton);
-    f->addRow(m_splashHorizontalLabel, splashH);
-    f->addRow(m_splashVerticalLabel, splashV);
-    // The splash-screen pictures come from the configuration file only.
-    for (QWidget* w : {static_cast<QWidget*>(m_splashHorizontalLabel), static_cast<QWidget*>(m_splashVerticalLabel), splashH, splashV})
-        w->hide();
-
-    auto* dbBox = new QGroupBox(tr("Database"), m_optionsGroup);
-    auto* dl = new QGridLayout(dbBox);
-    m_startNewDatabase = new QRadioButton(QStringLiteral("&Start New Database"), dbBox);
-    m_startNewDatabase->setObjectName(QStringLiteral("rdbStartNewDatabase"));
-    m_updateExistingDatabase = new QRadioButton(QStringLiteral("&Update Existing Database"), dbBox);
-    m_updateExistingDatabase->setObjectName(QStringLiteral("rdbUpdateOldDatabase"));
-    m_startNewDatabase->setChecked(true);
-    m_deletePreviousData = new QCheckBox(QStringLiteral("&Delete Previous Data"), dbBox);
-    m_deletePreviousData->setObjectName(QStringLiteral("rdbDeletePreviosData"));
-    m_finalVacuum = new QCheckBox(QStringLiteral("Final &Vacuum"), dbBox);
-    m_finalVacuum->setObjectName(QStringLiteral("chkVacuumFinale"));
-    m_noImagePlaceholder = new QCheckBox(QStringLiteral("No Image &Placeholder"), dbBox);
-    m_noImagePlaceholder->setObjectName(QStringLiteral("cxCheckBoxNoImagePlaceholder"));
-    dl->addWidget(m_startNewDatabase, 0, 0);
-    dl->addWidget(m_updateExistingDatabase, 1, 0);
-    dl->addWidget(m_deletePreviousData, 0, 1);
-    dl->addWidget(m_finalVacuum, 1, 1);
-    dl->addWidget(m_noImagePlaceholder, 2, 1);
-    dl->setColumnStretch(2, 1);
-    f->addRow(dbBox);
-
-    outer->addWidget(m_optionsGroup);
-    outer->addStretch(1);
-
-    connect(m_imageQuality, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { onImageQualityChanged(); }); });
-    connect(imageBrowse, &QToolButton::clicked, this, [this] { guarded([this] { pickFolder(m_imagePath); }); });
-    connect(animationBrowse, &QToolButton::clicked, this, [this] { guarded([this] { pickFolder(m_animationPath); }); });
-    connect(logoBrowse, &QToolButton::clicked, this,
-            [this] { guarded([this] { pickPicture(m_logoFile, QString::fromLatin1(kLogoFileFilter)); }); });
-    connect(m_splashHorizontalButton, &QToolButton::clicked, this,
-            [this] { guarded([this] { pickPicture(m_splashHorizontal, QString::fromLatin1(kSplashScreenFileFilter)); }); });
-    connect(m_splashVerticalButton, &QToolButton::clicked, this,
-            [this] { guarded([this] { pickPicture(m_splashVertical, QString::fromLatin1(kSplashScreenFileFilter)); }); });
-    return page;
-}
 
 QWidget* MainWindow::buildPage5() {
     auto* page = new QWidget(this);
@@ -620,29 +492,7 @@ void MainWindow::applyConfigurationToControls() {
     m_tvlCsvFile->setText(c.pathExportTVL3);
     m_csvFile->setText(c.pathExportCSV);
     m_variantsFile->setText(c.pathVariants);
-    // With both keys off neither radio button is chosen, which an exclusive group would
-    // not allow.
-    const Configuration::DatabaseChoice choice = c.databaseChoice();
-    m_startNewDatabase->setAutoExclusive(false);
-    m_updateExistingDatabase->setAutoExclusive(false);
-    m_updateExistingDatabase->setChecked(choice == Configuration::DatabaseChoice::UpdateExisting);
-    m_startNewDatabase->setChecked(choice == Configuration::DatabaseChoice::StartNew);
-    m_startNewDatabase->setAutoExclusive(true);
-    m_updateExistingDatabase->setAutoExclusive(true);
-    m_deletePreviousData->setChecked(c.deletePreviousData);
-    m_imagePath->setText(c.imagePath);
-    m_animationPath->setText(c.animationPath);
-    {
-        const QSignalBlocker block(m_imageQuality);
-        m_imageQuality->setCurrentIndex(c.imageQuality >= 0 && c.imageQuality <= 4 ? c.imageQuality : -1);
-    }
-    onImageQualityChanged();
-    m_logoFile->setText(c.logo);
-    m_homePage->setText(c.logoLink);
-    m_splashHorizontal->setText(c.splashScreenHorizontal);
-    m_splashVertical->setText(c.splashScreenVertical);
-    m_finalVacuum->setChecked(c.finalVacuum);
-    m_deviceDpi->setCurrentIndex(c.deviceDPI >= 0 && c.deviceDPI <= 1 ? c.deviceDPI : -1);
+    m_optionsPage->applyConfiguration(c);
     onImportTypeChanged();
 }
 
@@ -655,18 +505,7 @@ void MainWindow::readControlsIntoConfiguration() {
     c.pathExportTVL3 = m_tvlCsvFile->text();
     c.pathExportCSV = m_csvFile->text();
     c.pathVariants = m_variantsFile->text();
-    c.updateOldDatabase = m_updateExistingDatabase->isChecked();
-    c.deletePreviousData = m_deletePreviousData->isChecked();
-    c.startNewDatabase = m_startNewDatabase->isChecked();
-    c.imagePath = m_imagePath->text();
-    c.animationPath = m_animationPath->text();
-    c.imageQuality = m_imageQuality->currentIndex();
-    c.logo = m_logoFile->text();
-    c.logoLink = m_homePage->text();
-    c.splashScreenHorizontal = m_splashHorizontal->text();
-    c.splashScreenVertical = m_splashVertical->text();
-    c.finalVacuum = m_finalVacuum->isChecked();
-    c.deviceDPI = m_deviceDpi->currentIndex();
+    m_optionsPage->readConfiguration(c);
 }
 
 // ------------------------------------------------------------------ wizard
@@ -680,12 +519,6 @@ void MainWindow::onImportTypeChanged() {
     for (QWidget* w : {static_cast<QWidget*>(m_creationDateFromLabel), static_cast<QWidget*>(m_creationDateToLabel),
                        static_cast<QWidget*>(m_creationDateFrom), static_cast<QWidget*>(m_creationDateTo)})
         w->setVisible(dates);
-}
-
-void MainWindow::onImageQualityChanged() {
-    const ImageQualityChange change = imageQualityChanged(m_imageQuality->currentIndex());
-    if (change.maxPixelArea) m_maxPixelArea->setValue(*change.maxPixelArea);
-    m_deviceDpi->setEnabled(change.deviceResolutionEnabled);
 }
 
 bool MainWindow::validateImportSettings(QString& message) const {
@@ -817,18 +650,7 @@ void MainWindow::generateCatalogue() {
         return;
     }
     GenerationInputs in;
-    in.imagePath = m_imagePath->text();
-    in.animationPath = m_animationPath->text();
-    in.imageQuality = m_imageQuality->currentIndex();
-    in.maxPixelAreaText = m_maxPixelArea->cleanText().remove(QLocale().groupSeparator()).remove(QLatin1Char(' '));
-    in.logoFile = m_logoFile->text();
-    in.homePage = m_homePage->text();
-    in.splashScreenHorizontal = m_splashHorizontal->text();
-    in.splashScreenVertical = m_splashVertical->text();
-    in.database.startNewDatabase = m_startNewDatabase->isChecked();
-    in.database.deletePreviousData = m_deletePreviousData->isChecked();
-    in.database.finalVacuum = m_finalVacuum->isChecked();
-    in.noImagePlaceholder = m_noImagePlaceholder->isChecked();
+    m_optionsPage->fillInputs(in);
     const PriceBoxes boxes = m_prices->states();
     in.prices = PriceSwitches{boxes.price1, boxes.price2, boxes.price3, boxes.cost};
     in.variantsFile = m_variantsFile->text();
@@ -838,9 +660,9 @@ void MainWindow::generateCatalogue() {
     in.setRunning = [this](bool running) {
         if (running) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
-        m_optionsGroup->setEnabled(!running);
+        m_optionsPage->setRunning(running);
     };
-    in.tickUpdateExisting = [this] { m_updateExistingDatabase->setChecked(true); };
+    in.tickUpdateExisting = [this] { m_optionsPage->tickUpdateExisting(); };
     in.previewOff = [this] {
         m_previewFollowsGrid = false;
         m_preview->setEnabled(false);
@@ -854,12 +676,6 @@ void MainWindow::generateCatalogue() {
 // ------------------------------------------------------------------ pickers and links
 
 void MainWindow::pickCsvFile(QLineEdit* edit) { edit->setText(askForCsvFile(edit->text(), m_ui)); }
-
-void MainWindow::pickPicture(QLineEdit* edit, const QString& filter) {
-    edit->setText(pickPictureFile(m_ui, edit->text(), filter));
-}
-
-void MainWindow::pickFolder(QLineEdit* edit) { edit->setText(askForFolder(m_ui, edit->text())); }
 
 void MainWindow::validateCsvFile() {
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -43,6 +43,7 @@ class ModelGridView;
 class ModelImageView;
 class ModelPreview;
 class OptionalDateEdit;
+class OptionsPage;
 class PlatformUi;
 class PriceCheckBoxes;
 class Wizard;
@@ -93,7 +94,6 @@ private:
     QWidget* buildPage1();
     QWidget* buildPage2();
     QWidget* buildPage3();
-    QWidget* buildPage4();
     QWidget* buildPage5();
     void loadConfiguration();
     void saveConfiguration();
@@ -110,9 +110,6 @@ private:
     void pickCsvFile(QLineEdit* edit);
     void validateCsvFile();
     void openCsvSpecification();
-    void onImageQualityChanged();
-    void pickFolder(QLineEdit* edit);
-    void pickPicture(QLineEdit* edit, const QString& filter);
 
     /// Runs an event handler's work with the application's default error handling: an
     /// error is shown in a box; a halt ends the program.
@@ -177,26 +174,7 @@ private:
     QCheckBox* m_price3Box = nullptr;
     QCheckBox* m_costBox = nullptr;
     QWidget* m_previewHost = nullptr;
-    // page 4
-    QGroupBox* m_optionsGroup = nullptr;
-    QLineEdit* m_imagePath = nullptr;
-    QLineEdit* m_animationPath = nullptr;
-    QComboBox* m_imageQuality = nullptr;
-    QSpinBox* m_maxPixelArea = nullptr;
-    QComboBox* m_deviceDpi = nullptr;
-    QLineEdit* m_logoFile = nullptr;
-    QLineEdit* m_homePage = nullptr;
-    QLabel* m_splashHorizontalLabel = nullptr;
-    QLabel* m_splashVerticalLabel = nullptr;
-    QLineEdit* m_splashHorizontal = nullptr;
-    QLineEdit* m_splashVertical = nullptr;
-    QToolButton* m_splashHorizontalButton = nullptr;
-    QToolButton* m_splashVerticalButton = nullptr;
-    QRadioButton* m_startNewDatabase = nullptr;
-    QRadioButton* m_updateExistingDatabase = nullptr;
-    QCheckBox* m_deletePreviousData = nullptr;
-    QCheckBox* m_finalVacuum = nullptr;
-    QCheckBox* m_noImagePlaceholder = nullptr;
+    OptionsPage* m_optionsPage = nullptr;
 };
 
 } // namespace brevant
