@@ -4,6 +4,7 @@
 #include "ImportSettings.h"
 #include "OptionalDateEdit.h"
 #include "OptionsPage.h"
+#include "SourcePage.h"
 #include "PageWidgets.h"
 #include "Wizard.h"
 #include "catalogue/FinishingSteps.h"
@@ -103,8 +104,7 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     setWindowTitle(QString());
     m_wizard->setWizardTitle(QStringLiteral("Brevant - Quarzel Data Import Utility"));
     // 8.-9. Instruction text and the source sheets (their tabs are never shown).
-    m_tvlInstructions->setText(QStringLiteral(
-        "To create the CSV file from inside \"Tavolux\" go to \"Catalogues\", \"Models\" and click on \"Data Export\""));
+    m_sourcePage->showTvlInstructions();
     // 10. The configuration into the controls.
     guarded([&] { loadConfiguration(); });
     // 11.-12. The triple table is part of the model table; the preview is switched on.
@@ -150,7 +150,8 @@ MainWindow::~MainWindow() {
 void MainWindow::buildUi() {
     m_wizard = new Wizard(this);
     m_wizard->addPage(buildPage1(), QStringLiteral("Welcome to Brevant data importer"));
-    m_wizard->addPage(buildPage2(), QStringLiteral("Select the import method"));
+    m_sourcePage = new SourcePage(m_session, *this, m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
+    m_wizard->addPage(m_sourcePage, QStringLiteral("Select the import method"));
     m_wizard->addPage(buildPage3(), QStringLiteral("Filter data according to the selections on the right panel"));
     m_optionsPage = new OptionsPage(m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
     m_wizard->addPage(m_optionsPage, QStringLiteral("Database creation options"));
@@ -179,111 +180,6 @@ QWidget* MainWindow::buildPage1() {
     auto* l = new QVBoxLayout(page);
     auto* welcome = new WelcomePicture(m_ui, page);
     l->addWidget(welcome, 1);
-    return page;
-}
-
-QWidget* MainWindow::buildPage2() {
-    auto* page = new QWidget(this);
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(24, 16, 24, 16);
-
-    auto* top = new QFormLayout;
-    top->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_importType = new QComboBox(page);
-    m_importType->setObjectName(QStringLiteral("cxComboBoxImportType"));
-    m_importType->addItems({QStringLiteral("TVL - Tavolux DB Direct"), QStringLiteral("TVL - Tavolux with CSV"),
-                                    QStringLiteral("CSV File")});
-    m_importType->setCurrentIndex(-1);
-    m_importType->setMinimumWidth(260);
-    top->addRow(buddyLabel(tr("&Import type"), m_importType, page), m_importType);
-
-    m_creationDateFrom = new OptionalDateEdit(page);
-    m_creationDateFrom->setObjectName(QStringLiteral("cxCreationDateFrom"));
-    m_creationDateTo = new OptionalDateEdit(page);
-    m_creationDateTo->setObjectName(QStringLiteral("cxCreationDateTo"));
-    m_creationDateFromLabel = buddyLabel(tr("Creation Date F&rom"), m_creationDateFrom, page);
-    m_creationDateToLabel = buddyLabel(tr("Creation Date &To"), m_creationDateTo, page);
-    m_creationDateToLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    m_creationDateToLabel->setMinimumWidth(m_creationDateToLabel->fontMetrics().horizontalAdvance(QStringLiteral("Creation Date To")) + 8);
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(m_creationDateFrom);
-    dates->addSpacing(16);
-    dates->addWidget(m_creationDateToLabel);
-    dates->addWidget(m_creationDateTo);
-    dates->addStretch(1);
-    top->addRow(m_creationDateFromLabel, dates);
-    outer->addLayout(top);
-
-    auto* group = new QGroupBox(page);
-    auto* groupLayout = new QVBoxLayout(group);
-    m_sourceSheets = new QStackedWidget(group);
-    m_sourceSheets->setObjectName(QStringLiteral("cxPageControlSource"));
-    groupLayout->addWidget(m_sourceSheets);
-
-    // Sheet 0: the photo-catalogue database.
-    auto* orvex = new QWidget(m_sourceSheets);
-    orvex->setObjectName(QStringLiteral("cxTabSheetORVEX"));
-    auto* f0 = new QFormLayout(orvex);
-    m_databasePath = new QLineEdit(orvex);
-    m_databasePath->setObjectName(QStringLiteral("edtORVEXDatabase"));
-    m_databasePath->setToolTip(QStringLiteral("For example: server:/path/database-file"));
-    m_databasePath->setPlaceholderText(QStringLiteral("server:/path/database-file"));
-    m_databaseUserName = new QLineEdit(orvex);
-    m_databaseUserName->setObjectName(QStringLiteral("edtORVEXDatabaseUsername"));
-    m_databaseUserName->setToolTip(QStringLiteral("Default 'SYSDBA'"));
-    m_databasePassword = new QLineEdit(orvex);
-    m_databasePassword->setObjectName(QStringLiteral("edtORVEXDatabasePassword"));
-    m_databasePassword->setEchoMode(QLineEdit::Password);
-    m_databasePassword->setToolTip(QStringLiteral("Default 'quiltfern'"));
-    f0->addRow(buddyLabel(tr("&Database Path"), m_databasePath, orvex), m_databasePath);
-    f0->addRow(buddyLabel(tr("&User Name"), m_databaseUserName, orvex), m_databaseUserName);
-    f0->addRow(buddyLabel(tr("&Password"), m_databasePassword, orvex), m_databasePassword);
-    m_sourceSheets->addWidget(orvex);
-
-    // Sheet 1: the photo-catalogue product's CSV export.
-    auto* tvl = new QWidget(m_sourceSheets);
-    tvl->setObjectName(QStringLiteral("cxTabSheetTVL3"));
-    auto* f1 = new QFormLayout(tvl);
-    m_tvlCsvFile = new QLineEdit(tvl);
-    m_tvlCsvFile->setObjectName(QStringLiteral("edtTVL3CSVFile"));
-    m_tvlCsvFile->setToolTip(QStringLiteral("Default on \"C:\\Program files\\Tavolux 3\\IO\\models-export.csv\""));
-    auto* tvlBrowse = browseButton(tvl, QStringLiteral("btnTVL3CSVFile"), tr("Choose the TVL CSV file"));
-    f1->addRow(buddyLabel(tr("TVL CSV Fi&le"), m_tvlCsvFile, tvl), withButton(tvl, m_tvlCsvFile, tvlBrowse));
-    m_tvlInstructions = new QLabel(tvl);
-    m_tvlInstructions->setObjectName(QStringLiteral("lblTVLInstructions"));
-    m_tvlInstructions->setWordWrap(true);
-    f1->addRow(QString(), m_tvlInstructions);
-    m_sourceSheets->addWidget(tvl);
-
-    // Sheet 2: the generic CSV file and its variants.
-    auto* csv = new QWidget(m_sourceSheets);
-    csv->setObjectName(QStringLiteral("cxTabSheetCSV"));
-    auto* f2 = new QFormLayout(csv);
-    m_csvFile = new QLineEdit(csv);
-    m_csvFile->setObjectName(QStringLiteral("edtCSVFile"));
-    auto* csvBrowse = browseButton(csv, QStringLiteral("btnCSVFile"), tr("Choose the CSV file"));
-    m_variantsFile = new QLineEdit(csv);
-    m_variantsFile->setObjectName(QStringLiteral("edtVariants"));
-    auto* variantsBrowse = browseButton(csv, QStringLiteral("btnVariants"), tr("Choose the variants file"));
-    m_validateButton = new QPushButton(QStringLiteral("&Validate"), csv);
-    m_validateButton->setObjectName(QStringLiteral("cxValidation"));
-    f2->addRow(buddyLabel(tr("CSV Fi&le"), m_csvFile, csv), withButton(csv, m_csvFile, csvBrowse));
-    f2->addRow(buddyLabel(tr("Va&riants File"), m_variantsFile, csv), withButton(csv, m_variantsFile, variantsBrowse));
-    auto* validateRow = new QHBoxLayout;
-    validateRow->addWidget(m_validateButton);
-    validateRow->addStretch(1);
-    f2->addRow(QString(), validateRow);
-    m_sourceSheets->addWidget(csv);
-
-    outer->addWidget(group);
-    outer->addStretch(1);
-
-    connect(m_importType, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { onImportTypeChanged(); }); });
-    connect(tvlBrowse, &QToolButton::clicked, this, [this] { guarded([this] { pickCsvFile(m_tvlCsvFile); }); });
-    connect(csvBrowse, &QToolButton::clicked, this, [this] { guarded([this] { pickCsvFile(m_csvFile); }); });
-    connect(variantsBrowse, &QToolButton::clicked, this, [this] { guarded([this] { pickCsvFile(m_variantsFile); }); });
-    connect(m_validateButton, &QPushButton::clicked, this, [this] { guarded([this] { validateCsvFile(); }); });
     return page;
 }
 
@@ -482,63 +378,17 @@ void MainWindow::flushConfigurationLog() {
 
 void MainWindow::applyConfigurationToControls() {
     const Configuration& c = m_config;
-    {
-        const QSignalBlocker block(m_importType);
-        m_importType->setCurrentIndex(c.importType >= 0 && c.importType <= 2 ? c.importType : -1);
-    }
-    m_databasePath->setText(c.database);
-    m_databaseUserName->setText(c.databaseUserName);
-    m_databasePassword->setText(c.databasePassword);
-    m_tvlCsvFile->setText(c.pathExportTVL3);
-    m_csvFile->setText(c.pathExportCSV);
-    m_variantsFile->setText(c.pathVariants);
+    m_sourcePage->applyConfiguration(c);
     m_optionsPage->applyConfiguration(c);
-    onImportTypeChanged();
 }
 
 void MainWindow::readControlsIntoConfiguration() {
     Configuration& c = m_config;
-    c.importType = m_importType->currentIndex();
-    c.database = m_databasePath->text();
-    c.databaseUserName = m_databaseUserName->text();
-    c.databasePassword = m_databasePassword->text();
-    c.pathExportTVL3 = m_tvlCsvFile->text();
-    c.pathExportCSV = m_csvFile->text();
-    c.pathVariants = m_variantsFile->text();
+    m_sourcePage->readConfiguration(c);
     m_optionsPage->readConfiguration(c);
 }
 
 // ------------------------------------------------------------------ wizard
-
-void MainWindow::onImportTypeChanged() {
-    // Models of another source are no load of this one.
-    const int type = m_importType->currentIndex();
-    m_session.setImportType(type);
-    if (type >= 0 && type < m_sourceSheets->count()) m_sourceSheets->setCurrentIndex(type);
-    const bool dates = type == 0;
-    for (QWidget* w : {static_cast<QWidget*>(m_creationDateFromLabel), static_cast<QWidget*>(m_creationDateToLabel),
-                       static_cast<QWidget*>(m_creationDateFrom), static_cast<QWidget*>(m_creationDateTo)})
-        w->setVisible(dates);
-}
-
-bool MainWindow::validateImportSettings(QString& message) const {
-    ImportSettings s;
-    s.importType = m_importType->currentIndex();
-    s.database = m_databasePath->text();
-    s.userName = m_databaseUserName->text();
-    s.password = m_databasePassword->text();
-    s.tvlCsvFile = m_tvlCsvFile->text();
-    s.csvFile = m_csvFile->text();
-    return brevant::validateImportSettings(s, message);
-}
-
-void MainWindow::completeCreationDates() {
-    QDate from = m_creationDateFrom->date();
-    QDate to = m_creationDateTo->date();
-    brevant::completeCreationDates(from, to, QDate::currentDate());
-    m_creationDateFrom->setDate(from);
-    m_creationDateTo->setDate(to);
-}
 
 void MainWindow::onWizardButton(int button) {
     switch (Wizard::Button(button)) {
@@ -577,7 +427,7 @@ bool MainWindow::onPageChanging(int from, int to) {
 bool MainWindow::enterSelectionPage() {
     if (m_session.databaseLoaded()) return true;
     QString message;
-    if (!validateImportSettings(message)) {
+    if (!m_sourcePage->validate(message)) {
         m_ui.error(message);
         return false;
     }
@@ -603,15 +453,13 @@ bool MainWindow::enterSelectionPage() {
             w->resetProgress();
         }
     } finally{this, loaded};
-    completeCreationDates();
+    m_sourcePage->completeCreationDates();
     if (type == 0) {
         // The grid lets go of the old models while the connection is made.
         m_grid->setTable(nullptr);
         PhotoCatalogueLoadSettings settings;
-        settings.login = {m_databasePath->text(), m_databaseUserName->text(), m_databasePassword->text()};
+        m_sourcePage->fillDatabaseSettings(settings);
         settings.databaseQueryDove = m_config.databaseQueryDove;
-        settings.creationDateFrom = m_creationDateFrom->date();
-        settings.creationDateTo = m_creationDateTo->date();
         loaded = m_session.loadFromDatabase(settings);
         // Without a connection the user has been told; the family query would only fail again.
         if (!loaded) return false;
@@ -621,7 +469,7 @@ bool MainWindow::enterSelectionPage() {
     } else if (type == 1 || type == 2) {
         loaded = true;
         // A row that stopped the load has been reported; the page does not change.
-        if (!loadCsvModels(type == 1 ? m_tvlCsvFile->text() : m_csvFile->text())) return false;
+        if (!loadCsvModels(m_sourcePage->csvFileFor(type))) return false;
         if (!m_selection->buildFromTripleTable(m_paths.treePath())) return false;
     }
     m_session.finishLoad();
@@ -653,7 +501,7 @@ void MainWindow::generateCatalogue() {
     m_optionsPage->fillInputs(in);
     const PriceBoxes boxes = m_prices->states();
     in.prices = PriceSwitches{boxes.price1, boxes.price2, boxes.price3, boxes.cost};
-    in.variantsFile = m_variantsFile->text();
+    in.variantsFile = m_sourcePage->variantsFile();
     in.debug = m_config.debug;
     in.paths = m_paths;
     in.noImagePath = m_paths.noImagePath();
@@ -674,21 +522,6 @@ void MainWindow::generateCatalogue() {
 }
 
 // ------------------------------------------------------------------ pickers and links
-
-void MainWindow::pickCsvFile(QLineEdit* edit) { edit->setText(askForCsvFile(edit->text(), m_ui)); }
-
-void MainWindow::validateCsvFile() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_validateButton->setEnabled(false);
-    struct Restore {
-        QPushButton* b;
-        ~Restore() {
-            b->setEnabled(true);
-            QApplication::restoreOverrideCursor();
-        }
-    } restore{m_validateButton};
-    validateCsvFileWithMessages(m_csvFile->text(), *this, m_ui);
-}
 
 void MainWindow::openCsvSpecification() { m_ui.openUrl(csvSpecificationUrl()); }
 

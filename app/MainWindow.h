@@ -44,6 +44,7 @@ class ModelImageView;
 class ModelPreview;
 class OptionalDateEdit;
 class OptionsPage;
+class SourcePage;
 class PlatformUi;
 class PriceCheckBoxes;
 class Wizard;
@@ -81,10 +82,6 @@ public:
     QString progressText() const;
     QString statusText() const;
 
-    /// The page-2 check; true when message is empty.
-    bool validateImportSettings(QString& message) const;
-    void completeCreationDates();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -92,7 +89,6 @@ private:
     // start-up and configuration
     void buildUi();
     QWidget* buildPage1();
-    QWidget* buildPage2();
     QWidget* buildPage3();
     QWidget* buildPage5();
     void loadConfiguration();
@@ -103,12 +99,9 @@ private:
     // wizard
     bool onPageChanging(int from, int to);
     void onWizardButton(int button);
-    void onImportTypeChanged();
     bool enterSelectionPage();
 
     // handlers
-    void pickCsvFile(QLineEdit* edit);
-    void validateCsvFile();
     void openCsvSpecification();
 
     /// Runs an event handler's work with the application's default error handling: an
@@ -150,21 +143,7 @@ private:
     Wizard* m_wizard = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_status = nullptr;
-    // page 2
-    QComboBox* m_importType = nullptr;
-    QLabel* m_creationDateFromLabel = nullptr;
-    QLabel* m_creationDateToLabel = nullptr;
-    OptionalDateEdit* m_creationDateFrom = nullptr;
-    OptionalDateEdit* m_creationDateTo = nullptr;
-    QStackedWidget* m_sourceSheets = nullptr;
-    QLineEdit* m_databasePath = nullptr;
-    QLineEdit* m_databaseUserName = nullptr;
-    QLineEdit* m_databasePassword = nullptr;
-    QLineEdit* m_tvlCsvFile = nullptr;
-    QLabel* m_tvlInstructions = nullptr;
-    QLineEdit* m_csvFile = nullptr;
-    QLineEdit* m_variantsFile = nullptr;
-    QPushButton* m_validateButton = nullptr;
+    SourcePage* m_sourcePage = nullptr;
     // page 3
     QWidget* m_gridHost = nullptr;
     QWidget* m_treeHost = nullptr;
