@@ -4,6 +4,7 @@
 #include "ImportSettings.h"
 #include "OptionalDateEdit.h"
 #include "OptionsPage.h"
+#include "SelectionPage.h"
 #include "SourcePage.h"
 #include "PageWidgets.h"
 #include "Wizard.h"
@@ -137,12 +138,7 @@ MainWindowPlacement placeMainWindow(const QRect& available, const QMargins& fram
 }
 
 MainWindow::~MainWindow() {
-    // These hold references to the model table, which is destroyed before the window's
-    // child objects would be.
-    delete m_selection;
-    delete m_prices;
-    delete m_preview;
-    if (m_grid) m_grid->setTable(nullptr);
+    if (m_selectionPage) m_selectionPage->release();
 }
 
 // ------------------------------------------------------------------ UI
@@ -152,7 +148,9 @@ void MainWindow::buildUi() {
     m_wizard->addPage(buildPage1(), QStringLiteral("Welcome to Brevant data importer"));
     m_sourcePage = new SourcePage(m_session, *this, m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
     m_wizard->addPage(m_sourcePage, QStringLiteral("Select the import method"));
-    m_wizard->addPage(buildPage3(), QStringLiteral("Filter data according to the selections on the right panel"));
+    m_selectionPage = new SelectionPage(
+        m_session, m_ui, [this] { return m_optionsPage->imagePath(); }, m_paths.noImagePath(), this);
+    m_wizard->addPage(m_selectionPage, QStringLiteral("Filter data according to the selections on the right panel"));
     m_optionsPage = new OptionsPage(m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
     m_wizard->addPage(m_optionsPage, QStringLiteral("Database creation options"));
     m_wizard->addPage(buildPage5(), QStringLiteral("Choose the desired deploy option"));
@@ -182,87 +180,6 @@ QWidget* MainWindow::buildPage1() {
     l->addWidget(welcome, 1);
     return page;
 }
-
-QWidget* MainWindow::buildPage3() {
-    auto* page = new QWidget(this);
-    auto* l = new QHBoxLayout(page);
-    l->setContentsMargins(6, 6, 6, 6);
-    auto* splitter = new QSplitter(Qt::Horizontal, page);
-    splitter->setObjectName(QStringLiteral("splitterPage3"));
-    m_gridHost = new QWidget(splitter);
-    auto* gl = new QVBoxLayout(m_gridHost);
-    gl->setContentsMargins(0, 0, 0, 0);
-    m_grid = new ModelGridView(m_gridHost);
-    m_grid->setObjectName(QStringLiteral("cxGridModel"));
-    gl->addWidget(m_grid);
-
-    auto* right = new QWidget(splitter);
-    right->setObjectName(QStringLiteral("panelRight"));
-    right->setMinimumWidth(232);
-    right->setMaximumWidth(420);
-    auto* rl = new QVBoxLayout(right);
-    rl->setContentsMargins(4, 0, 0, 0);
-
-    auto* cat = new QGroupBox(QStringLiteral("Category Selection"), right);
-    cat->setObjectName(QStringLiteral("cxGroupBoxCategory"));
-    m_treeHost = cat;
-    auto* tree = new CategoryTreeView(cat);
-    tree->setObjectName(QStringLiteral("cxTreeViewFamGruSot"));
-    (new QVBoxLayout(cat))->addWidget(tree);
-    rl->addWidget(cat, 1);
-
-    auto* opts = new QGroupBox(QStringLiteral("Options"), right);
-    auto* ol = new QGridLayout(opts);
-    m_languageBox = new QComboBox(opts);
-    m_languageBox->setObjectName(QStringLiteral("cxComboBoxLocales"));
-    m_languageBox->addItem(QStringLiteral("Default Language"));
-    m_languageBox->setEnabled(false);
-    // Language names come in the desktop's language and can be long ("portoghese (Brasile)"):
-    // the box grows to the longest so none is cut.
-    m_languageBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    ol->addWidget(buddyLabel(tr("&Language"), m_languageBox, opts), 0, 0);
-    ol->addWidget(m_languageBox, 0, 1);
-    m_price1Box = new QCheckBox(QStringLiteral("Show Price &1"), opts);
-    m_price2Box = new QCheckBox(QStringLiteral("Show Price &2"), opts);
-    m_price3Box = new QCheckBox(QStringLiteral("Show Price &3"), opts);
-    m_costBox = new QCheckBox(QStringLiteral("C&ost"), opts);
-    m_price1Box->setObjectName(QStringLiteral("cxCheckBoxPrice1"));
-    m_price2Box->setObjectName(QStringLiteral("cxCheckBoxPrice2"));
-    m_price3Box->setObjectName(QStringLiteral("cxCheckBoxPrice3"));
-    m_costBox->setObjectName(QStringLiteral("cxCheckBoxCost"));
-    for (QCheckBox* c : {m_price1Box, m_price2Box, m_price3Box, m_costBox}) c->setChecked(true);
-    ol->addWidget(m_price1Box, 1, 0);
-    ol->addWidget(m_price2Box, 1, 1);
-    ol->addWidget(m_price3Box, 2, 0);
-    ol->addWidget(m_costBox, 2, 1);
-    rl->addWidget(opts);
-
-    auto* img = new QGroupBox(QStringLiteral("Image"), right);
-    img->setObjectName(QStringLiteral("cxGroupBoxImage"));
-    img->setMinimumHeight(150);
-    m_previewHost = img;
-    m_modelImage = new ModelImageView(img);
-    m_modelImage->setObjectName(QStringLiteral("ModelImage"));
-    auto* il = new QVBoxLayout(img);
-    il->setContentsMargins(2, 2, 2, 2);
-    il->addWidget(m_modelImage);
-    rl->addWidget(img);
-
-    m_selection = new CategorySelection(m_session.models(), m_ui, tree, m_languageBox, this);
-    m_prices = new PriceCheckBoxes(m_price1Box, m_price2Box, m_price3Box, m_costBox, this);
-    m_prices->setFieldHook([this](Field f, bool visible) { m_grid->setFieldColumnVisible(f, visible); });
-    m_preview = new ModelPreview(
-        m_modelImage, [this] { return m_optionsPage->imagePath(); }, m_paths.noImagePath(), this);
-
-    splitter->addWidget(m_gridHost);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
-    splitter->setSizes({760, 240});
-    l->addWidget(splitter);
-    return page;
-}
-
 
 QWidget* MainWindow::buildPage5() {
     auto* page = new QWidget(this);
@@ -433,7 +350,7 @@ bool MainWindow::enterSelectionPage() {
     }
     saveConfiguration();
     m_previewFollowsGrid = true;
-    m_preview->setEnabled(true);
+    m_selectionPage->setPreviewEnabled(true);
     const int type = m_session.importType();
     // Until the loader and the tree below have both succeeded the table is not the
     // source's whole content: Next on pages 3 and 4 and the generation run refuse it.
@@ -446,31 +363,28 @@ bool MainWindow::enterSelectionPage() {
         MainWindow* w;
         bool& loaded;
         ~Finally() {
-            if (loaded) {
-                w->m_preview->attach(w->m_grid);
-                w->m_preview->showCurrent();
-            }
+            if (loaded) w->m_selectionPage->attachPreview();
             w->resetProgress();
         }
     } finally{this, loaded};
     m_sourcePage->completeCreationDates();
     if (type == 0) {
         // The grid lets go of the old models while the connection is made.
-        m_grid->setTable(nullptr);
+        m_selectionPage->clearGrid();
         PhotoCatalogueLoadSettings settings;
         m_sourcePage->fillDatabaseSettings(settings);
         settings.databaseQueryDove = m_config.databaseQueryDove;
         loaded = m_session.loadFromDatabase(settings);
         // Without a connection the user has been told; the family query would only fail again.
         if (!loaded) return false;
-        m_grid->setTable(&m_session.models());
+        m_selectionPage->showModels();
         // Only a load whose tree was built too lets the next entry of page 3 skip loading.
-        if (!m_selection->build(m_session.familyTriples(), m_paths.treePath())) return false;
+        if (!m_selectionPage->buildTree(m_session.familyTriples(), m_paths.treePath())) return false;
     } else if (type == 1 || type == 2) {
         loaded = true;
         // A row that stopped the load has been reported; the page does not change.
         if (!loadCsvModels(m_sourcePage->csvFileFor(type))) return false;
-        if (!m_selection->buildFromTripleTable(m_paths.treePath())) return false;
+        if (!m_selectionPage->buildTreeFromTable(m_paths.treePath())) return false;
     }
     m_session.finishLoad();
     return true;
@@ -484,8 +398,8 @@ bool MainWindow::loadCsvModels(const QString& fileName) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor { ~RestoreCursor() { QApplication::restoreOverrideCursor(); } } restore;
     if (!m_session.loadFromCsv(fileName, options)) return false;
-    m_grid->setTable(&m_session.models());
-    m_selection->fillLanguageCombo();
+    m_selectionPage->showModels();
+    m_selectionPage->fillLanguages();
     return true;
 }
 
@@ -499,8 +413,7 @@ void MainWindow::generateCatalogue() {
     }
     GenerationInputs in;
     m_optionsPage->fillInputs(in);
-    const PriceBoxes boxes = m_prices->states();
-    in.prices = PriceSwitches{boxes.price1, boxes.price2, boxes.price3, boxes.cost};
+    in.prices = m_selectionPage->priceSwitches();
     in.variantsFile = m_sourcePage->variantsFile();
     in.debug = m_config.debug;
     in.paths = m_paths;
@@ -513,7 +426,7 @@ void MainWindow::generateCatalogue() {
     in.tickUpdateExisting = [this] { m_optionsPage->tickUpdateExisting(); };
     in.previewOff = [this] {
         m_previewFollowsGrid = false;
-        m_preview->setEnabled(false);
+        m_selectionPage->setPreviewEnabled(false);
     };
     const GenerationOutcome outcome = m_session.generate(std::move(in));
     // The wizard's own move after Next then finds the window on the last page already,

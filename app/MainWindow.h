@@ -44,6 +44,7 @@ class ModelImageView;
 class ModelPreview;
 class OptionalDateEdit;
 class OptionsPage;
+class SelectionPage;
 class SourcePage;
 class PlatformUi;
 class PriceCheckBoxes;
@@ -89,7 +90,6 @@ private:
     // start-up and configuration
     void buildUi();
     QWidget* buildPage1();
-    QWidget* buildPage3();
     QWidget* buildPage5();
     void loadConfiguration();
     void saveConfiguration();
@@ -122,11 +122,6 @@ private:
     RunLog m_runLog;
     ProgramLog m_programLog;
     ImportSession m_session;
-    CategorySelection* m_selection = nullptr;
-    PriceCheckBoxes* m_prices = nullptr;
-    ModelGridView* m_grid = nullptr;
-    ModelImageView* m_modelImage = nullptr;
-    ModelPreview* m_preview = nullptr;
     int m_guardDepth = 0;
 
     // state of the window
@@ -144,15 +139,7 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_status = nullptr;
     SourcePage* m_sourcePage = nullptr;
-    // page 3
-    QWidget* m_gridHost = nullptr;
-    QWidget* m_treeHost = nullptr;
-    QComboBox* m_languageBox = nullptr;
-    QCheckBox* m_price1Box = nullptr;
-    QCheckBox* m_price2Box = nullptr;
-    QCheckBox* m_price3Box = nullptr;
-    QCheckBox* m_costBox = nullptr;
-    QWidget* m_previewHost = nullptr;
+    SelectionPage* m_selectionPage = nullptr;
     OptionsPage* m_optionsPage = nullptr;
 };
 
