@@ -1,53 +1,23 @@
 #include "MainWindow.h"
 
-#include "BuildConfig.h"
-#include "ImportSettings.h"
-#include "OptionalDateEdit.h"
+#include "LinkPages.h"
 #include "OptionsPage.h"
 #include "SelectionPage.h"
 #include "SourcePage.h"
-#include "PageWidgets.h"
 #include "Wizard.h"
-#include "catalogue/FinishingSteps.h"
 #include "catalogue/GenerationRun.h"
-#include "catalogue/Pictures.h"
-#include "selection/CategoryTree.h"
 #include "core/PlatformUi.h"
-#include "links/widgets/LinkPanels.h"
-#include "selection/widgets/CategorySelection.h"
-#include "selection/widgets/CategoryTreeView.h"
-#include "selection/widgets/PriceCheckBoxes.h"
 #include "sources/CsvValidation.h"
-#include "sources/widgets/ModelGridModel.h"
-#include "sources/widgets/ModelGridView.h"
-#include "sources/widgets/ModelImageView.h"
-#include "sources/widgets/ModelPreview.h"
 #include "update/UpdateSettings.h"
 #include "update/widgets/UpdateAction.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QSpinBox>
-#include <QSplitter>
-#include <QStackedWidget>
 #include <QStatusBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace brevant {
 
@@ -58,7 +28,6 @@ namespace {
 const char* const kLoadAgainMessage =
     "The models were not loaded completely: the last load stopped before the end of the source. "
     "Load the source again before going on.";
-
 
 } // namespace
 
@@ -145,7 +114,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildUi() {
     m_wizard = new Wizard(this);
-    m_wizard->addPage(buildPage1(), QStringLiteral("Welcome to Brevant data importer"));
+    m_wizard->addPage(new WelcomePage(m_ui, this), QStringLiteral("Welcome to Brevant data importer"));
     m_sourcePage = new SourcePage(m_session, *this, m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
     m_wizard->addPage(m_sourcePage, QStringLiteral("Select the import method"));
     m_selectionPage = new SelectionPage(
@@ -153,7 +122,7 @@ void MainWindow::buildUi() {
     m_wizard->addPage(m_selectionPage, QStringLiteral("Filter data according to the selections on the right panel"));
     m_optionsPage = new OptionsPage(m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
     m_wizard->addPage(m_optionsPage, QStringLiteral("Database creation options"));
-    m_wizard->addPage(buildPage5(), QStringLiteral("Choose the desired deploy option"));
+    m_wizard->addPage(new DeployPage(m_ui, this), QStringLiteral("Choose the desired deploy option"));
     for (int i = 0; i < 5; ++i) m_wizard->page(i)->setObjectName(QStringLiteral("Page%1").arg(i + 1));
     m_wizard->setPageChangingHandler([this](int from, int to) { return onPageChanging(from, to); });
     m_wizard->setButtonHandler([this](Wizard::Button b) { onWizardButton(int(b)); });
@@ -171,27 +140,6 @@ void MainWindow::buildUi() {
     m_status->setFixedWidth(300);
     statusBar()->addWidget(m_progress, 1);
     statusBar()->addPermanentWidget(m_status);
-}
-
-QWidget* MainWindow::buildPage1() {
-    auto* page = new QWidget(this);
-    auto* l = new QVBoxLayout(page);
-    auto* welcome = new WelcomePicture(m_ui, page);
-    l->addWidget(welcome, 1);
-    return page;
-}
-
-QWidget* MainWindow::buildPage5() {
-    auto* page = new QWidget(this);
-    auto* l = new QVBoxLayout(page);
-    l->addStretch(1);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(new DeployPanel(m_ui, page));
-    row->addStretch(1);
-    l->addLayout(row);
-    l->addStretch(1);
-    return page;
 }
 
 // ------------------------------------------------------------------ feedback

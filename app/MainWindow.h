@@ -89,8 +89,6 @@ protected:
 private:
     // start-up and configuration
     void buildUi();
-    QWidget* buildPage1();
-    QWidget* buildPage5();
     void loadConfiguration();
     void saveConfiguration();
     void applyConfigurationToControls();
