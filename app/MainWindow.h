@@ -11,19 +11,9 @@
 #include <QMargins>
 #include <QRect>
 #include <functional>
-#include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QStackedWidget;
-class QToolButton;
 
 namespace brevant {
 
@@ -38,20 +28,16 @@ struct MainWindowPlacement {
 /// own size.
 MainWindowPlacement placeMainWindow(const QRect& available, const QMargins& frame);
 
-class CategorySelection;
-class ModelGridView;
-class ModelImageView;
-class ModelPreview;
-class OptionalDateEdit;
 class OptionsPage;
 class SelectionPage;
 class SourcePage;
 class PlatformUi;
-class PriceCheckBoxes;
 class Wizard;
 
-/// The main window: the five-page wizard and the controller that wires its controls
-/// to the classes doing the work. It owns every object shared for the whole run.
+/// The main window: places the five wizard pages and coordinates the wizard's buttons,
+/// the status line and the progress bar. The import's state and rules are its
+/// ImportSession's; each page builds its own controls. It owns the run log, the
+/// configuration and every object shared for the whole run.
 class MainWindow : public QMainWindow, public Feedback {
     Q_OBJECT
 public:
