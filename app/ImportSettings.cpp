@@ -4,7 +4,7 @@
 
 namespace brevant {
 
-bool ValidateImportSettings(const ImportSettings& s, QString& message) {
+bool validateImportSettings(const ImportSettings& s, QString& message) {
     message.clear();
     const auto noFile = [](const QString& path) { return path.isEmpty() || !QFileInfo(path).isFile(); };
     switch (s.importType) {
@@ -28,7 +28,7 @@ bool ValidateImportSettings(const ImportSettings& s, QString& message) {
     return message.isEmpty();
 }
 
-void CompleteCreationDates(QDate& from, QDate& to, const QDate& today) {
+void completeCreationDates(QDate& from, QDate& to, const QDate& today) {
     if (from.isValid() && !to.isValid()) to = today;
     else if (!from.isValid() && to.isValid()) from = QDate(1899, 12, 31);
 }

@@ -13,10 +13,10 @@ struct ImportSettings {
 
 /// Returns true when the entries allow a load; otherwise message holds the reason.
 /// Texts count as typed: a text of blanks is not empty.
-bool ValidateImportSettings(const ImportSettings& s, QString& message);
+bool validateImportSettings(const ImportSettings& s, QString& message);
 
 /// Fills a missing end of the creation-date range: a lone "from" runs to today, a lone
 /// "to" starts on 31 December 1899. Null dates are empty pickers.
-void CompleteCreationDates(QDate& from, QDate& to, const QDate& today);
+void completeCreationDates(QDate& from, QDate& to, const QDate& today);
 
 } // namespace brevant

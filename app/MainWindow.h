@@ -1,32 +1,19 @@
 #pragma once
-#include "app/shell/AppPaths.h"
-#include "app/shell/Configuration.h"
-#include "app/shell/Feedback.h"
-#include "app/shell/PasswordStore.h"
-#include "app/shell/ProgramLog.h"
-#include "app/shell/RunLog.h"
-#include "sources/CsvModelLoader.h"
-#include "sources/PhotoCatalogueDatabase.h"
-#include "sources/PhotoCatalogueLoader.h"
-#include "sources/ModelTable.h"
+#include "core/AppPaths.h"
+#include "core/Configuration.h"
+#include "core/Feedback.h"
+#include "core/PasswordStore.h"
+#include "core/ProgramLog.h"
+#include "core/RunLog.h"
+#include "ImportSession.h"
 
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
 #include <functional>
-#include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QStackedWidget;
-class QToolButton;
 
 namespace brevant {
 
@@ -39,19 +26,19 @@ struct MainWindowPlacement {
 /// whose free area (panels left out) is available, with frame around the client area,
 /// and centred there: a small screen gets a window that fits, a large one the window's
 /// own size.
-MainWindowPlacement PlaceMainWindow(const QRect& available, const QMargins& frame);
+MainWindowPlacement placeMainWindow(const QRect& available, const QMargins& frame);
 
-class CategorySelection;
-class ModelGridView;
-class ModelImageView;
-class ModelPreview;
-class OptionalDateEdit;
+class OptionsPage;
+class DeployPage;
+class SelectionPage;
+class SourcePage;
 class PlatformUi;
-class PriceCheckBoxes;
 class Wizard;
 
-/// The main window: the five-page wizard and the controller that wires its controls
-/// to the classes doing the work. It owns every object shared for the whole run.
+/// The main window: places the five wizard pages and coordinates the wizard's buttons,
+/// the status line and the progress bar. The import's state and rules are its
+/// ImportSession's; each page builds its own controls. It owns the run log, the
+/// configuration and every object shared for the whole run.
 class MainWindow : public QMainWindow, public Feedback {
     Q_OBJECT
 public:
@@ -74,17 +61,14 @@ public:
 
     /// The shut-down: saves the configuration, writes the closing line, ends the process
     /// with exit code 1. Runs once.
-    void CloseProgram();
+    void closeProgram();
 
     Wizard* wizard() const { return m_wizard; }
-    ModelTable& modelTable() { return m_models; }
+    ModelTable& modelTable() { return m_session.models(); }
+    ImportSession& session() { return m_session; }
     double progressPosition() const { return m_progressPos; }
     QString progressText() const;
     QString statusText() const;
-
-    /// The page-2 check; true when message is empty.
-    bool ValidateImportSettings(QString& message) const;
-    void CompleteCreationDates();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,29 +76,18 @@ protected:
 private:
     // start-up and configuration
     void buildUi();
-    QWidget* buildPage1();
-    QWidget* buildPage2();
-    QWidget* buildPage3();
-    QWidget* buildPage4();
-    QWidget* buildPage5();
-    void LoadConfiguration();
-    void SaveConfiguration();
+    void loadConfiguration();
+    void saveConfiguration();
     void applyConfigurationToControls();
     void readControlsIntoConfiguration();
 
     // wizard
-    bool vewzWizardsPageChanging(int from, int to);
-    void vewzWizardsButtonClick(int button);
-    void cxComboBoxImportTypePropertiesChange();
+    bool onPageChanging(int from, int to);
+    void onWizardButton(int button);
     bool enterSelectionPage();
 
     // handlers
-    void btnCSVFileClick(QLineEdit* edit);
-    void cxValidationClick();
-    void cxCSVSpecificsClick();
-    void cxComboBoxImageQualityPropertiesChange();
-    void pickFolder(QLineEdit* edit);
-    void pickPicture(QLineEdit* edit, const QString& filter);
+    void openCsvSpecification();
 
     /// Runs an event handler's work with the application's default error handling: an
     /// error is shown in a box; a halt ends the program.
@@ -123,7 +96,7 @@ private:
     void flushConfigurationLog();
     /// False when a row stopped the load (the loader has shown why).
     bool loadCsvModels(const QString& fileName);
-    void cxGenerateClick();
+    void generateCatalogue();
     void repaintNow();
 
     PlatformUi& m_ui;
@@ -133,15 +106,7 @@ private:
     ConfigurationFile m_configFile;
     RunLog m_runLog;
     ProgramLog m_programLog;
-    ModelTable m_models;
-    CsvModelLoader m_csvLoader;
-    PhotoCatalogueDatabase m_photoDb;
-    PhotoCatalogueLoader m_photoLoader;
-    CategorySelection* m_selection = nullptr;
-    PriceCheckBoxes* m_prices = nullptr;
-    ModelGridView* cxGridModel = nullptr;
-    ModelImageView* ModelImage = nullptr;
-    ModelPreview* m_preview = nullptr;
+    ImportSession m_session;
     int m_guardDepth = 0;
 
     // state of the window
@@ -149,12 +114,7 @@ private:
     int m_exitCode = 0;
     bool m_halting = false;
     bool m_configLoaded = false;
-    bool FDbConnected = false;
-    bool FbCercaArticoliVistaAfterScroll = false;
-    int FiItemSortProgressivo = 1;
-    int FActiveLanguageLCID = -1;
-    QString FsCurrency;
-    QStringList FTreeViewSelectedItemsList;
+    bool m_previewFollowsGrid = false;
     double m_progressPos = 0;
     qint64 m_lastEventPump = 0;
     qint64 m_lastRepaint = 0;
@@ -163,50 +123,10 @@ private:
     Wizard* m_wizard = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_status = nullptr;
-    // page 2
-    QComboBox* cxComboBoxImportType = nullptr;
-    QLabel* lblCreationDateFrom = nullptr;
-    QLabel* lblCreationDateTo = nullptr;
-    OptionalDateEdit* cxCreationDateFrom = nullptr;
-    OptionalDateEdit* cxCreationDateTo = nullptr;
-    QStackedWidget* cxPageControlSource = nullptr;
-    QLineEdit* edtORVEXDatabase = nullptr;
-    QLineEdit* edtORVEXDatabaseUsername = nullptr;
-    QLineEdit* edtORVEXDatabasePassword = nullptr;
-    QLineEdit* edtTVL3CSVFile = nullptr;
-    QLabel* lblTVLInstructions = nullptr;
-    QLineEdit* edtCSVFile = nullptr;
-    QLineEdit* edtVariants = nullptr;
-    QPushButton* cxValidation = nullptr;
-    // page 3
-    QWidget* m_gridHost = nullptr;
-    QWidget* m_treeHost = nullptr;
-    QComboBox* cxComboBoxLocales = nullptr;
-    QCheckBox* cxCheckBoxPrice1 = nullptr;
-    QCheckBox* cxCheckBoxPrice2 = nullptr;
-    QCheckBox* cxCheckBoxPrice3 = nullptr;
-    QCheckBox* cxCheckBoxCost = nullptr;
-    QWidget* m_previewHost = nullptr;
-    // page 4
-    QGroupBox* cxGroupBoxPage4 = nullptr;
-    QLineEdit* edtPathImmagini = nullptr;
-    QLineEdit* edtPathAnimazioni = nullptr;
-    QComboBox* cxComboBoxImageQuality = nullptr;
-    QSpinBox* edtPixelAreaMax = nullptr;
-    QComboBox* cxComboDeviceDPI = nullptr;
-    QLineEdit* edtLogo = nullptr;
-    QLineEdit* edtLogoLink = nullptr;
-    QLabel* lblSplashScreenHorizontal = nullptr;
-    QLabel* lblSplashScreenVertical = nullptr;
-    QLineEdit* edtSplashScreenHorizontal = nullptr;
-    QLineEdit* edtSplashScreenVertical = nullptr;
-    QToolButton* btnSplashScreenHorizontal = nullptr;
-    QToolButton* btnSplashScreenVertical = nullptr;
-    QRadioButton* rdbStartNewDatabase = nullptr;
-    QRadioButton* rdbUpdateOldDatabase = nullptr;
-    QCheckBox* rdbDeletePreviosData = nullptr;
-    QCheckBox* chkVacuumFinale = nullptr;
-    QCheckBox* cxCheckBoxNoImagePlaceholder = nullptr;
+    SourcePage* m_sourcePage = nullptr;
+    SelectionPage* m_selectionPage = nullptr;
+    DeployPage* m_deployPage = nullptr;
+    OptionsPage* m_optionsPage = nullptr;
 };
 
 } // namespace brevant

@@ -1,6 +1,6 @@
 #include "QtPlatformUi.h"
 
-#include "app/shell/DialogFilter.h"
+#include "app/DialogFilter.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -47,7 +47,7 @@ PlatformUi::Answer QtPlatformUi::questionYesNoCancel(const QString& text) {
 }
 
 QString QtPlatformUi::openFileName(const QString& startDir, const QString& filter) {
-    return QFileDialog::getOpenFileName(m_owner, QString(), startDir, QtFileDialogFilter(filter));
+    return QFileDialog::getOpenFileName(m_owner, QString(), startDir, qtFileDialogFilter(filter));
 }
 
 QString QtPlatformUi::folder(const QString& startDir) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/PlatformUi.h"
+#include "core/PlatformUi.h"
 
 #include <QPointer>
 #include <QWidget>

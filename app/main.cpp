@@ -1,7 +1,7 @@
 // Program start: the application, its title, the main window and the message loop.
 #include "MainWindow.h"
 #include "QtPlatformUi.h"
-#include "app/shell/AppPaths.h"
+#include "core/AppPaths.h"
 #include "catalogue/GenerationRun.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ void closeWhenIdle() {
         QTimer::singleShot(50, g_window, &closeWhenIdle);
         return;
     }
-    if (brevant::GenerationRunActive()) {
+    if (brevant::generationRunActive()) {
         QTimer::singleShot(50, g_window, &closeWhenIdle);
         return;
     }
@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
             [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
             closeWhenIdle();
         });
-        brevant::InstallStopSignals(g_signalPipe[1]);
+        brevant::installStopSignals(g_signalPipe[1]);
     } else {
-        brevant::InstallStopSignals(-1);
+        brevant::installStopSignals(-1);
     }
 
     window.show();

@@ -2,8 +2,8 @@
 // What the benchmark programs share: their key=value arguments, the generated model
 // CSV (deterministic for its size and seed, kept in a folder so other tools can read
 // the very same file), CPU and memory figures, and quiet stand-ins for the window.
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 #include "sources/CsvFormat.h"
 
 #include <QDir>

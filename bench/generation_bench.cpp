@@ -30,7 +30,7 @@
 
 #include "BenchData.h"
 
-#include "app/shell/AppPaths.h"
+#include "core/AppPaths.h"
 #include "catalogue/GenerationRun.h"
 #include "catalogue/Imaging.h"
 #include "catalogue/Pictures.h"
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
     const bool prepareOnly = args.number(QStringLiteral("prepare"), 0) != 0;
     const QString templ = args.text(QStringLiteral("template"), QCoreApplication::applicationDirPath() +
                                                                     QStringLiteral("/../dist/Quarzel-Empty.sqlite"));
-    if (!InitImaging()) {
+    if (!initImaging()) {
         std::fprintf(stderr, "libvips did not start\n");
         return 1;
     }

@@ -1,6 +1,6 @@
 #include "CatalogueDatabase.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -42,12 +42,12 @@ const QLatin1String kPartial(".partial");
 
 QString workCopyOf(const QString& path) {
     const QFileInfo fi(path);
-    return WorkFolderOf(fi.absolutePath()) + QLatin1Char('/') + fi.fileName() + kPartial;
+    return workFolderOf(fi.absolutePath()) + QLatin1Char('/') + fi.fileName() + kPartial;
 }
 
 QString lockFileOf(const QString& path) {
     const QFileInfo fi(path);
-    return WorkFolderOf(fi.absolutePath()) + QLatin1Char('/') + fi.fileName() + QStringLiteral(".lock");
+    return workFolderOf(fi.absolutePath()) + QLatin1Char('/') + fi.fileName() + QStringLiteral(".lock");
 }
 
 void removeWithSideFiles(const QString& path) {
@@ -67,12 +67,12 @@ bool syncPath(const QString& path, bool directory) {
 
 } // namespace
 
-QString WorkFolderOf(const QString& folder) {
+QString workFolderOf(const QString& folder) {
     const QFileInfo fi(QDir(folder).absolutePath());
     return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".work");
 }
 
-bool IsUnwritableCode(int code) {
+bool isUnwritableCode(int code) {
     switch (code & 0xFF) {
     case SQLITE_FULL:
     case SQLITE_IOERR:
@@ -97,7 +97,7 @@ CatalogueDatabase::~CatalogueDatabase() {
 
 void CatalogueDatabase::lockForRun(const QString& path) {
     if (m_lock) return;
-    const QString folder = WorkFolderOf(QFileInfo(path).absolutePath());
+    const QString folder = workFolderOf(QFileInfo(path).absolutePath());
     auto lock = std::make_unique<QLockFile>(lockFileOf(path));
     // Never stale by age: a run may take hours. A lock whose process is gone (killed)
     // is stale and taken over.
@@ -136,7 +136,7 @@ void CatalogueDatabase::removeStaleWorkFiles(const QString& path) {
         QString folder;
         QString prefix;
     };
-    const Place places[] = {{WorkFolderOf(target.absolutePath()), QString()},
+    const Place places[] = {{workFolderOf(target.absolutePath()), QString()},
                             {target.absolutePath(), target.fileName() + kPartial}};
     for (const Place& place : places) {
         const QDir dir(place.folder);
@@ -223,7 +223,7 @@ void CatalogueDatabase::seedStagedCopy(const QString& path, const QString& seedF
         sqlite3_close(dst);
         removeWithSideFiles(work);
         // A copy that does not fit is a full disk; other errors come from the catalogue.
-        if (where == dst && IsUnwritableCode(rc)) throw CatalogueUnwritable(msg);
+        if (where == dst && isUnwritableCode(rc)) throw CatalogueUnwritable(msg);
         throw SqlError(msg);
     };
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
@@ -331,7 +331,7 @@ void CatalogueDatabase::throwIfError(int rc, const char* what) {
     Q_UNUSED(what);
     if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-    if (IsUnwritableCode(rc)) throw CatalogueUnwritable(message);
+    if (isUnwritableCode(rc)) throw CatalogueUnwritable(message);
     throw SqlError(message);
 }
 
@@ -385,7 +385,7 @@ bool CatalogueDatabase::runOne(const Pending& p, QString* error, int* code) {
 void CatalogueDatabase::report(const Pending& p, const QString& error, int code) {
     // Whatever the statement's mode: a catalogue that can no longer be written is no
     // per-model problem, and going on would only publish a cut catalogue.
-    if (IsUnwritableCode(code)) throw CatalogueUnwritable(error);
+    if (isUnwritableCode(code)) throw CatalogueUnwritable(error);
     if (p.hasBlob) {
         m_feedback.writeLog(error + p.failureSuffix, false, false, true);
         return;
@@ -410,7 +410,7 @@ bool CatalogueDatabase::execute(Pending p) {
         if (m_inBatch) recordInBatch(std::move(p));
         return true;
     }
-    if (IsUnwritableCode(code)) throw CatalogueUnwritable(error);
+    if (isUnwritableCode(code)) throw CatalogueUnwritable(error);
     if (m_inBatch && m_db && sqlite3_get_autocommit(m_db)) {
         // The database gave up the whole transaction with this statement: run the
         // transaction's statements again and then this one, each on its own.
@@ -609,7 +609,7 @@ bool CatalogueDatabase::commitTransaction() {
     const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;
     // Most pages reach the file only now.
-    if (IsUnwritableCode(rc)) {
+    if (isUnwritableCode(rc)) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
         m_inBatch = false;
         m_pending.clear();

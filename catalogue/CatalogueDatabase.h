@@ -46,7 +46,7 @@ struct CatalogueBusy : std::runtime_error {
 /// The folder of a run's work files for the output folder `folder`: a hidden folder
 /// beside it (".SendToDevice.work"), so nothing half-written is ever in the folder that
 /// goes to the device, and a rename from one to the other stays on one file system.
-QString WorkFolderOf(const QString& folder);
+QString workFolderOf(const QString& folder);
 
 /// The one connection to the catalogue database ("Quarzel.sqlite") for a run.
 class CatalogueDatabase {
@@ -63,7 +63,7 @@ public:
     /// CatalogueUnwritable when the lock cannot be created. Released by close() and
     /// discard().
     void lockForRun(const QString& path);
-    /// Opens a private work copy of path ("Quarzel.sqlite.partial" in WorkFolderOf the
+    /// Opens a private work copy of path ("Quarzel.sqlite.partial" in workFolderOf the
     /// catalogue's folder) for a generation run, under the lock of lockForRun (taken
     /// here when not held yet). Work files an earlier, killed run left behind are
     /// removed first, with a run-log line. The copy starts as a byte copy of seedFile
@@ -173,7 +173,7 @@ private:
 
 /// True for SQLite result codes that say the catalogue file itself can no longer be
 /// written: FULL, IOERR, CORRUPT, NOMEM, READONLY, CANTOPEN (extended codes included).
-bool IsUnwritableCode(int code);
+bool isUnwritableCode(int code);
 
 /// Doubles every apostrophe, for a text placed between single quotes.
 QString quoteSql(const QString& text);

@@ -1,7 +1,7 @@
 #include "FinishingSteps.h"
 
 #include "CatalogueDatabase.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "sources/PhotoCatalogue.h"
 
 #include <QFile>
@@ -55,7 +55,7 @@ QString cell(const QueryRows& rows, const std::vector<QVariant>& row, const char
 /// missing category picture must never cost the catalogue.
 void storeCategoryPicture(CatalogueDatabase& db, Feedback& feedback, PhotoCatalogueConnection* photoCatalogue,
                           const QString& family, const QString& group, const QString& subgroup) {
-    const CategoryImageQuery q = BuildCategoryImageQuery(family, group, subgroup);
+    const CategoryImageQuery q = buildCategoryImageQuery(family, group, subgroup);
     if (q.column.isEmpty()) return;
 
     QueryRows paths;
@@ -93,7 +93,7 @@ void storeCategoryPicture(CatalogueDatabase& db, Feedback& feedback, PhotoCatalo
 
 } // namespace
 
-bool AcceptsDoubleQuotedLiterals(CatalogueDatabase& db) {
+bool acceptsDoubleQuotedLiterals(CatalogueDatabase& db) {
     if (!db.handle()) return true;
     int enabled = 1;
     // -1 leaves the setting as it is and only reports it.
@@ -101,7 +101,7 @@ bool AcceptsDoubleQuotedLiterals(CatalogueDatabase& db) {
     return enabled != 0;
 }
 
-CategoryImageQuery BuildCategoryImageQuery(const QString& family, const QString& group, const QString& subgroup) {
+CategoryImageQuery buildCategoryImageQuery(const QString& family, const QString& group, const QString& subgroup) {
     CategoryImageQuery q;
     const QString f = quoteSql(family), g = quoteSql(group), s = quoteSql(subgroup);
     // The photo-catalogue query binds the ids; the catalogue's UPDATE gets them as
@@ -132,7 +132,7 @@ CategoryImageQuery BuildCategoryImageQuery(const QString& family, const QString&
     return q;
 }
 
-void BuildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importType,
+void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importType,
                         PhotoCatalogueConnection* photoCatalogue) {
     feedback.setStatusText(QStringLiteral("Family, group, subgroup reindex"));
 
@@ -143,7 +143,7 @@ void BuildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importTyp
     db.executeSQL(QStringLiteral("DELETE FROM ANT_ART_FGS"), SqlMode::Shown);
 
     const QueryRows categories = db.query(QLatin1String(kCategoryCountQuery));
-    const bool doubleQuoted = AcceptsDoubleQuotedLiterals(db);
+    const bool doubleQuoted = acceptsDoubleQuotedLiterals(db);
 
     struct PictureRow { QString family, group, subgroup; };
     std::vector<PictureRow> pictureRows;

@@ -1,13 +1,13 @@
 #include "FinishingSteps.h"
 
 #include "CatalogueDatabase.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 #include <sqlite3.h>
 
 namespace brevant {
 
-void ReindexDatabase(CatalogueDatabase& db, Feedback& feedback) {
+void reindexDatabase(CatalogueDatabase& db, Feedback& feedback) {
     feedback.setStatusText(QStringLiteral("Database reindex"));
     db.executeSQL(QStringLiteral("REINDEX sqlite_autoindex_ANT_ART_PAD_FIG_1"), SqlMode::Shown);
     db.executeSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS ANT_ART_PAD_FIG_2 ON ANT_ART_PAD_FIG (ID_ANB_ART_FAMIGL "
@@ -16,7 +16,7 @@ void ReindexDatabase(CatalogueDatabase& db, Feedback& feedback) {
     db.executeSQL(QStringLiteral("REINDEX ANT_ART_PAD_FIG_2"), SqlMode::Shown);
 }
 
-void CreateBarcodes(CatalogueDatabase& db, Feedback& feedback) {
+void createBarcodes(CatalogueDatabase& db, Feedback& feedback) {
     feedback.setStatusText(QStringLiteral("Barcode creation"));
     // A failing query ends the run (SqlError goes to the caller); only reading the
     // counter out of a result that came back is reported here.
@@ -34,17 +34,17 @@ void CreateBarcodes(CatalogueDatabase& db, Feedback& feedback) {
                       SqlMode::Shown);
 }
 
-void SetVersion(CatalogueDatabase& db, bool startNewDatabaseTicked) {
+void setVersion(CatalogueDatabase& db, bool startNewDatabaseTicked) {
     if (!startNewDatabaseTicked) {
         db.executeSQL(QStringLiteral("ALTER TABLE GENERALE ADD COLUMN VERSION VARCHAR(50) NOT NULL  DEFAULT 0"),
                       SqlMode::Logged);
         db.executeSQL(QStringLiteral("ALTER TABLE GENERALE ADD COLUMN SUBVERSION INTEGER NOT NULL  DEFAULT 0"),
                       SqlMode::Logged);
     }
-    SetDatabaseVersion(db, QStringLiteral("1"));
+    setDatabaseVersion(db, QStringLiteral("1"));
 }
 
-void SetDatabaseVersion(CatalogueDatabase& db, const QString& version) {
+void setDatabaseVersion(CatalogueDatabase& db, const QString& version) {
     // The version is written as a number; anything else would change the statement.
     bool isNumber = !version.isEmpty();
     for (QChar c : version) isNumber = isNumber && c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -56,12 +56,12 @@ void SetDatabaseVersion(CatalogueDatabase& db, const QString& version) {
     if (rc != SQLITE_OK) {
         const QString error = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errmsg(db.handle()));
         sqlite3_free(msg);
-        if (IsUnwritableCode(rc)) throw CatalogueUnwritable(error);
+        if (isUnwritableCode(rc)) throw CatalogueUnwritable(error);
         throw SqlError(error);
     }
 }
 
-void FinalVacuum(CatalogueDatabase& db, Feedback& feedback) {
+void runFinalVacuum(CatalogueDatabase& db, Feedback& feedback) {
     feedback.setStatusText(QStringLiteral("Vacuum SQLite"));
     // VACUUM refuses to run inside a transaction; finish a batch the run may have left open.
     db.commitBatch();

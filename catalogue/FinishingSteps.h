@@ -18,19 +18,19 @@ class PlatformUi;
 
 /// The catalogue's currency symbol: empty or EUR → "€", USD → "$" (compared in upper
 /// case); any other code is returned unchanged.
-QString CatalogueCurrencySymbol(const QString& code);
+QString catalogueCurrencySymbol(const QString& code);
 
 /// Logo, home page link, currency and the row with ID 2 of GENERALE.
-void WriteGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QString& logoFile,
+void writeGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QString& logoFile,
                           const QString& homePage, const QString& currencyCode);
 
 /// REINDEX of the model key index and of ANT_ART_PAD_FIG_2.
-void ReindexDatabase(CatalogueDatabase& db, Feedback& feedback);
+void reindexDatabase(CatalogueDatabase& db, Feedback& feedback);
 
 /// Rebuilds ANT_ART_FGS with counters; for import type 0 also the category pictures
 /// from the photo-catalogue connection (which may be null or disconnected).
 /// Throws SqlError when the existence query or the grouped count query fails.
-void BuildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importType,
+void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importType,
                         PhotoCatalogueConnection* photoCatalogue);
 
 /// Where the picture of one category row comes from (import type 0): the most specific
@@ -44,15 +44,15 @@ struct CategoryImageQuery {
     std::vector<std::pair<QString, QVariant>> params;
 };
 /// Empty column (and query) when all three ids are empty.
-CategoryImageQuery BuildCategoryImageQuery(const QString& family, const QString& group,
+CategoryImageQuery buildCategoryImageQuery(const QString& family, const QString& group,
                                            const QString& subgroup);
 
 /// Whether this connection reads "text" in a statement as a string literal (SQLite's
 /// double-quoted-string fallback); the category rows are written single-quoted otherwise.
-bool AcceptsDoubleQuotedLiterals(CatalogueDatabase& db);
+bool acceptsDoubleQuotedLiterals(CatalogueDatabase& db);
 
 /// Gives every model with barcode 0 its rowid as barcode.
-void CreateBarcodes(CatalogueDatabase& db, Feedback& feedback);
+void createBarcodes(CatalogueDatabase& db, Feedback& feedback);
 
 /// Adds variants: from the variants file for import type 2, from the photo-catalogue
 /// database for import type 0; nothing otherwise. A variants line with an id or barcode
@@ -63,23 +63,23 @@ struct VariantCounts {
     int imported = 0;
     int refused = 0;
 };
-void ImportVariants(CatalogueDatabase& db, Feedback& feedback, int importType,
+void importVariants(CatalogueDatabase& db, Feedback& feedback, int importType,
                     const QString& variantsFile, const QString& currencyCode,
                     PhotoCatalogueConnection* photoCatalogue, VariantCounts* counts = nullptr);
 
 /// Adds the version columns when the catalogue was not started new, then sets VERSION 1.
-void SetVersion(CatalogueDatabase& db, bool startNewDatabaseTicked);
+void setVersion(CatalogueDatabase& db, bool startNewDatabaseTicked);
 /// UPDATE GENERALE SET VERSION = <version> WHERE ID = 1, outside ExecuteSQL; throws SqlError.
-void SetDatabaseVersion(CatalogueDatabase& db, const QString& version);
+void setDatabaseVersion(CatalogueDatabase& db, const QString& version);
 
 /// "VACUUM", fatal.
-void FinalVacuum(CatalogueDatabase& db, Feedback& feedback);
+void runFinalVacuum(CatalogueDatabase& db, Feedback& feedback);
 
 /// Writes pictureFile at 768 × 1024 as outputFolder/uprightName, then turned by 180
 /// degrees as outputFolder/upsideDownName. Nothing when pictureFile does not exist.
 /// A file that is not a JPEG gets a run-log line and nothing is written.
 /// Throws UserError when the picture cannot be read or written.
-void MakeSplashScreens(const QString& pictureFile, const QString& outputFolder,
+void makeSplashScreens(const QString& pictureFile, const QString& outputFolder,
                        const QString& uprightName, const QString& upsideDownName, Feedback& feedback);
 
 /// The four splash-screen file names in the output folder.
@@ -88,8 +88,8 @@ inline constexpr const char* kSplashLandscapeUpsideDown = "Default-LandscapeRigh
 inline constexpr const char* kSplashPortraitUpright = "Default-Portrait-Rotated.jpg";
 inline constexpr const char* kSplashPortraitUpsideDown = "Default-PortraitUpsideDown-Rotated.jpg";
 
-/// Both calls of MakeSplashScreens in their order: horizontal picture, then vertical.
-void MakeAllSplashScreens(const QString& horizontalPicture, const QString& verticalPicture,
+/// Both calls of makeSplashScreens in their order: horizontal picture, then vertical.
+void makeAllSplashScreens(const QString& horizontalPicture, const QString& verticalPicture,
                           const QString& outputFolder, Feedback& feedback);
 
 /// Filters of the logo picker and of the two splash-screen pickers.
@@ -99,6 +99,6 @@ inline constexpr const char* kSplashScreenFileFilter = "JPG files (*.jpg)|*.jpg|
 
 /// A file picker for a picture field: opens in the folder of currentText when it has
 /// one and returns the chosen full path, or currentText unchanged when cancelled.
-QString PickPictureFile(PlatformUi& ui, const QString& currentText, const QString& filter);
+QString pickPictureFile(PlatformUi& ui, const QString& currentText, const QString& filter);
 
 } // namespace brevant

@@ -1,22 +1,22 @@
 #include "FinishingSteps.h"
 
 #include "CatalogueDatabase.h"
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace brevant {
 
-QString CatalogueCurrencySymbol(const QString& code) {
+QString catalogueCurrencySymbol(const QString& code) {
     const QString upper = code.toUpper();
     if (upper.isEmpty() || upper == QLatin1String("EUR")) return QStringLiteral("\u20AC");
     if (upper == QLatin1String("USD")) return QStringLiteral("$");
     return code;
 }
 
-void WriteGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QString& logoFile,
+void writeGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QString& logoFile,
                           const QString& homePage, const QString& currencyCode) {
     if (!logoFile.isEmpty() && QFileInfo(logoFile).isFile()) {
         feedback.setStatusText(QStringLiteral("Logo updating"));
@@ -40,7 +40,7 @@ void WriteGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QStri
     if (!homePage.isEmpty())
         db.executeSQL(QStringLiteral("UPDATE GENERALE set FACTORY_LINK = '") + link + QLatin1Char('\''), SqlMode::Shown);
     db.executeSQL(QStringLiteral("ALTER TABLE GENERALE ADD CURRENCY VARCHAR(3)"), SqlMode::Quiet);
-    db.executeSQL(QStringLiteral("UPDATE GENERALE set CURRENCY = '") + quoteSql(CatalogueCurrencySymbol(currencyCode))
+    db.executeSQL(QStringLiteral("UPDATE GENERALE set CURRENCY = '") + quoteSql(catalogueCurrencySymbol(currencyCode))
                       + QLatin1Char('\''),
                   SqlMode::Shown);
     db.executeSQL(QStringLiteral("DELETE FROM GENERALE WHERE ID = 2"), SqlMode::Shown);
@@ -48,7 +48,7 @@ void WriteGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QStri
                   SqlMode::Shown);
 }
 
-QString PickPictureFile(PlatformUi& ui, const QString& currentText, const QString& filter) {
+QString pickPictureFile(PlatformUi& ui, const QString& currentText, const QString& filter) {
     // A bare file name has no folder part; the dialog then opens where it likes.
     const qsizetype slash = currentText.lastIndexOf(QLatin1Char('/'));
     const QString startDir = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : currentText.left(slash));

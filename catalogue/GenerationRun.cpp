@@ -5,12 +5,12 @@
 #include "Imaging.h"
 #include "PicturePrefetcher.h"
 #include "Pictures.h"
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 #include "sources/ModelTable.h"
 #include "sources/PhotoCatalogue.h"
 
-#include "app/shell/RunLog.h"
+#include "core/RunLog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,14 +66,14 @@ const char* const kBoundLookup =
 
 QVariantList lookupValues(const ModelRow& row) {
     return {row.text(Field::ARTICOLO), row.text(Field::ID_ANB_ART_METALLI),
-            BoundValue({QString(), SqlParamKind::Number, FormatFloatDot(QStringLiteral("0.####"), row.number(Field::TITOLO))}),
+            boundValue({QString(), SqlParamKind::Number, formatFloatDot(QStringLiteral("0.####"), row.number(Field::TITOLO))}),
             row.text(Field::ID_ANB_ART_COLORI)};
 }
 
 QVariantList boundValues(const std::vector<SqlParam>& params) {
     QVariantList values;
     values.reserve(qsizetype(params.size()));
-    for (const SqlParam& p : params) values.push_back(BoundValue(p));
+    for (const SqlParam& p : params) values.push_back(boundValue(p));
     return values;
 }
 
@@ -180,7 +180,7 @@ GenerationOutcome GenerateDatabase::run() {
     };
 
     try {
-        const PreparationResult prepared = PrepareCatalogueDatabase(
+        const PreparationResult prepared = prepareCatalogueDatabase(
             db, m_in.paths, m_in.database, m_feedback, m_ui, [this] {
                 if (m_in.tickUpdateExisting) m_in.tickUpdateExisting();
             });
@@ -245,7 +245,7 @@ struct GenerateDatabase::Loop {
     CaseInsensitivePaths paths{run.m_in.folderListed};
 
     bool wantsPicture(const QString& file) const {
-        return ModelGetsPicture(file, run.m_in.noImagePath, run.m_in.noImagePlaceholder);
+        return modelGetsPicture(file, run.m_in.noImagePath, run.m_in.noImagePlaceholder);
     }
 
     // Queue the pictures of the models up to `last` that will be inserted. Whether a
@@ -256,10 +256,10 @@ struct GenerateDatabase::Loop {
         if (run.m_in.pictureWorkers <= 0) return;
         for (; nextToPlan < count && nextToPlan <= last; ++nextToPlan) {
             const ModelRow& row = run.m_table.visibleRow(nextToPlan);
-            const ModelFile found = PictureFileOf(row, run.m_in.imagePath, run.m_in.noImagePath, paths);
+            const ModelFile found = pictureFileOf(row, run.m_in.imagePath, run.m_in.noImagePath, paths);
             pictureFiles.insert(nextToPlan, found);
             const QString& file = found.file;
-            if (!wantsPicture(file) || PictureFormatOf(file) == PictureFormat::None) continue;
+            if (!wantsPicture(file) || pictureFormatOf(file) == PictureFormat::None) continue;
             bool present = false;
             try {
                 present = db.existsWith(QLatin1String(kBoundLookup), lookupValues(row));
@@ -273,7 +273,7 @@ struct GenerateDatabase::Loop {
                 continue;
             }
             if (!prefetcher) {
-                InitImaging();
+                initImaging();
                 prefetcher = std::make_unique<PicturePrefetcher>(run.m_in.pictureWorkers, run.m_in.imageQuality,
                                                                  run.m_maxPixelArea);
             }
@@ -294,8 +294,8 @@ struct GenerateDatabase::Loop {
             if (same) return prefetcher->take(pos, file);
             prefetcher->drop(pos);
         }
-        InitImaging();
-        return PreparePicture(file, run.m_in.imageQuality, run.m_maxPixelArea);
+        initImaging();
+        return preparePicture(file, run.m_in.imageQuality, run.m_maxPixelArea);
     }
 
     // The picture of a model whose INSERT failed updates no row: it is not counted as stored.
@@ -313,7 +313,7 @@ struct GenerateDatabase::Loop {
             fb.logLine(pic.error + QStringLiteral(" on SaveToStreamJpeg di ") + file);
             return;
         }
-        const QString statement = PictureStatement(row);
+        const QString statement = pictureStatement(row);
         if (run.m_in.debug) fb.logLine(row.text(Field::ARTICOLO) + QStringLiteral(" -> ") + statement);
         if (db.executeWithBlobLogged(statement, pic.bytes, QStringLiteral(" on SaveToStreamJpeg di ") + file) &&
             rowInserted)
@@ -322,7 +322,7 @@ struct GenerateDatabase::Loop {
 
     void storeAnimation(const ModelRow& row) {
         const ModelFile animation =
-            AnimationFileOf(row, run.m_in.importType, run.m_in.imagePath, run.m_in.animationPath, paths);
+            animationFileOf(row, run.m_in.importType, run.m_in.imagePath, run.m_in.animationPath, paths);
         if (!animation.logLine.isEmpty()) run.m_feedback.logLine(animation.logLine);
         const QString& file = animation.file;
         const QString suffix = QStringLiteral(" on TMemoryStream di ") + file;
@@ -335,7 +335,7 @@ struct GenerateDatabase::Loop {
             bytes = f.readAll();
             if (f.error() != QFileDevice::NoError)
                 throw UserError(QStringLiteral("Cannot read file \"%1\". %2").arg(file, f.errorString()));
-            statement = AnimationStatement(row);
+            statement = animationStatement(row);
         } catch (const UserError& e) {
             run.m_feedback.logLine(e.message() + suffix);
             return;
@@ -354,18 +354,18 @@ struct GenerateDatabase::Loop {
                        row.text(Field::ID_ANB_ART_COLORI) + QStringLiteral("<=="));
         planAhead(pos + kLookAhead);
         const ModelFile found = pictureFiles.contains(pos) ? pictureFiles.take(pos)
-                                                           : PictureFileOf(row, in.imagePath, in.noImagePath, paths);
+                                                           : pictureFileOf(row, in.imagePath, in.noImagePath, paths);
         const QString& pictureFile = found.file;
 
         // A model found ahead of its turn is still there: the loop deletes nothing.
         const bool present = knownPresent.remove(pos) || db.existsWith(QLatin1String(kBoundLookup), lookupValues(row));
-        // The statements of BuildModelRowSQL, run with their values bound (same rows,
+        // The statements of buildModelRowSQL, run with their values bound (same rows,
         // same errors) because parsing a fresh text per model costs more than the rest.
-        const std::vector<SqlParam> params = ModelRowParams(row, in.prices, run.m_sortCounter);
+        const std::vector<SqlParam> params = modelRowParams(row, in.prices, run.m_sortCounter);
         const QVariantList values = boundValues(params);
         RunReport& report = *run.m_report;
         if (!present) {
-            const bool inserted = db.executeBound(BoundTemplateText(false), values, SqlMode::Logged);
+            const bool inserted = db.executeBound(boundTemplateText(false), values, SqlMode::Logged);
             ++(inserted ? report.modelsInserted : report.modelsSkipped);
             // Picture and animation are tried even when the INSERT failed.
             if (!found.logLine.isEmpty()) fb.logLine(found.logLine);
@@ -375,10 +375,10 @@ struct GenerateDatabase::Loop {
             if (!relative.isEmpty() && pictureFile == in.noImagePath) report.picturesMissing << relative;
             if (wantsPicture(pictureFile)) storePicture(pos, row, pictureFile, inserted);
             else forget(pos);
-            if (ModelHasAnimation(row, in.importType)) storeAnimation(row);
+            if (modelHasAnimation(row, in.importType)) storeAnimation(row);
         } else {
             forget(pos);
-            if (db.executeBound(BoundTemplateText(true), values, SqlMode::Logged)) ++report.modelsUpdated;
+            if (db.executeBound(boundTemplateText(true), values, SqlMode::Logged)) ++report.modelsUpdated;
             else ++report.modelsSkipped;
         }
         if (in.debug) fb.logLine(QString::number(pos + 1) + QStringLiteral(" - ") + articolo);
@@ -407,33 +407,33 @@ void GenerateDatabase::writeModels(CatalogueDatabase& db) {
 
 void GenerateDatabase::finishingSteps(CatalogueDatabase& db) {
     checkStop();
-    WriteGeneralSettings(db, m_feedback, m_in.logoFile, m_in.homePage, m_in.currencyCode);
+    writeGeneralSettings(db, m_feedback, m_in.logoFile, m_in.homePage, m_in.currencyCode);
     checkStop();
-    ReindexDatabase(db, m_feedback);
+    reindexDatabase(db, m_feedback);
     checkStop();
-    BuildCategoryTable(db, m_feedback, m_in.importType, m_in.photoCatalogue);
+    buildCategoryTable(db, m_feedback, m_in.importType, m_in.photoCatalogue);
     checkStop();
-    CreateBarcodes(db, m_feedback);
+    createBarcodes(db, m_feedback);
     checkStop();
     VariantCounts variants;
-    ImportVariants(db, m_feedback, m_in.importType, m_in.variantsFile, m_in.currencyCode, m_in.photoCatalogue,
+    importVariants(db, m_feedback, m_in.importType, m_in.variantsFile, m_in.currencyCode, m_in.photoCatalogue,
                    &variants);
     m_report->variantsImported = variants.imported;
     m_report->variantLinesRefused = variants.refused;
     checkStop();
-    SetVersion(db, m_in.database.startNewDatabase);
+    setVersion(db, m_in.database.startNewDatabase);
     checkStop();
-    if (m_in.database.finalVacuum) FinalVacuum(db, m_feedback);
+    if (m_in.database.finalVacuum) runFinalVacuum(db, m_feedback);
     checkStop();
-    MakeAllSplashScreens(m_in.splashScreenHorizontal, m_in.splashScreenVertical, m_in.paths.outputFolder(),
+    makeAllSplashScreens(m_in.splashScreenHorizontal, m_in.splashScreenVertical, m_in.paths.outputFolder(),
                          m_feedback);
 }
 
-void RequestGenerationStop() { g_stopRequested.store(true); }
-bool GenerationStopRequested() { return g_stopRequested.load(); }
-bool GenerationRunActive() { return g_activeRuns.load() > 0; }
+void requestGenerationStop() { g_stopRequested.store(true); }
+bool generationStopRequested() { return g_stopRequested.load(); }
+bool generationRunActive() { return g_activeRuns.load() > 0; }
 
-void InstallStopSignals(int wakeFd) {
+void installStopSignals(int wakeFd) {
     g_wakeFd = wakeFd;
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
@@ -444,7 +444,7 @@ void InstallStopSignals(int wakeFd) {
     sigaction(SIGHUP, &sa, nullptr);
 }
 
-void FinishGenerationRun(const GenerationOutcome& outcome, PlatformUi& ui, const std::function<void()>& moveToNextPage) {
+void finishGenerationRun(const GenerationOutcome& outcome, PlatformUi& ui, const std::function<void()>& moveToNextPage) {
     if (outcome.stopped) return;
     if (outcome.started && !outcome.cancelled) {
         if (moveToNextPage) moveToNextPage();

@@ -5,7 +5,7 @@
 #include "ModelRowWriter.h"
 #include "Preparation.h"
 #include "RunReport.h"
-#include "app/shell/AppPaths.h"
+#include "core/AppPaths.h"
 
 #include <QString>
 #include <functional>
@@ -59,7 +59,7 @@ struct GenerationInputs {
     std::function<void(class CatalogueDatabase&)> catalogueOpened;
 };
 
-/// What the window does after a run (see FinishGenerationRun).
+/// What the window does after a run (see finishGenerationRun).
 struct GenerationOutcome {
     bool started = false;    ///< the input checks passed and the closing steps ran
     bool cancelled = false;  ///< Cancel in the overwrite question
@@ -71,7 +71,7 @@ struct GenerationOutcome {
     QString catalogueDatabasePath;
     bool startNewDatabase = true; ///< the option after the run (false after No)
     int modelCount = 0;      ///< models visited
-    /// What the run did; write it to the run log with WriteRunReport once run() returns.
+    /// What the run did; write it to the run log with writeRunReport once run() returns.
     RunReport report;
 };
 
@@ -112,17 +112,17 @@ private:
 /// cancelled or was stopped by a signal, move to the last page (moveToNextPage) and
 /// show the catalogue in the file manager; then show the error, if any, in an error box.
 /// A run stopped by a signal shows nothing: the program is ending.
-void FinishGenerationRun(const GenerationOutcome& outcome, PlatformUi& ui, const std::function<void()>& moveToNextPage);
+void finishGenerationRun(const GenerationOutcome& outcome, PlatformUi& ui, const std::function<void()>& moveToNextPage);
 
 /// Asks a running generation run to stop before its next model or step: nothing is
 /// published and the work copy is removed. Async-signal-safe; the request stays.
-void RequestGenerationStop();
-bool GenerationStopRequested();
+void requestGenerationStop();
+bool generationStopRequested();
 /// True while a generation run is between its input checks and the end of its
 /// closing steps.
-bool GenerationRunActive();
-/// Makes SIGTERM, SIGINT and SIGHUP (the end of a session) call RequestGenerationStop
+bool generationRunActive();
+/// Makes SIGTERM, SIGINT and SIGHUP (the end of a session) call requestGenerationStop
 /// and then write one byte to wakeFd (when not -1), so that an event loop learns of it.
-void InstallStopSignals(int wakeFd);
+void installStopSignals(int wakeFd);
 
 } // namespace brevant

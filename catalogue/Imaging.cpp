@@ -5,7 +5,7 @@
 
 namespace brevant {
 
-bool InitImaging() {
+bool initImaging() {
     static std::once_flag once;
     static bool ok = false;
     std::call_once(once, [] {

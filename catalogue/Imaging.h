@@ -6,6 +6,6 @@ namespace brevant {
 /// times) with a small operation cache: the program converts each picture once, and
 /// the default cache would keep files and memory it never uses again.
 /// Returns false when libvips could not start.
-bool InitImaging();
+bool initImaging();
 
 } // namespace brevant

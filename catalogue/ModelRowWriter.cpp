@@ -33,7 +33,7 @@ NumberPattern parsePattern(const QString& format) {
 
 } // namespace
 
-QString FormatFloatDot(const QString& format, double value) {
+QString formatFloatDot(const QString& format, double value) {
     const NumberPattern p = parsePattern(format);
     if (!std::isfinite(value)) value = 0;
 
@@ -95,7 +95,7 @@ QString FormatFloatDot(const QString& format, double value) {
     return result;
 }
 
-QString PadLeft(const QString& text, int width, QChar fill) {
+QString padLeft(const QString& text, int width, QChar fill) {
     if (text.size() >= width) return text;
     return QString(width - text.size(), fill) + text;
 }
@@ -136,7 +136,7 @@ DateTimeParts readDateTime(const QString& text) {
 
 } // namespace
 
-QString SqlLiteral(const SqlParam& param) {
+QString sqlLiteral(const SqlParam& param) {
     if (!param.value) return QStringLiteral("Null");
     const QString& v = *param.value;
     switch (param.kind) {
@@ -268,10 +268,10 @@ QString rewriteNullComparisons(const QString& sql) {
 
 } // namespace
 
-QString ExpandSQLParams(const QString& templateText, const std::vector<SqlParam>& params) {
+QString expandSQLParams(const QString& templateText, const std::vector<SqlParam>& params) {
     QHash<QString, QString> literals; // first entry of each name wins
     for (const SqlParam& p : params)
-        if (!literals.contains(p.name)) literals.insert(p.name, SqlLiteral(p));
+        if (!literals.contains(p.name)) literals.insert(p.name, sqlLiteral(p));
     const CompiledTemplate compiled(templateText);
     const QString text = compiled.expand([&](const QString& name) -> const QString* {
         auto it = literals.constFind(name);
@@ -439,7 +439,7 @@ std::vector<std::optional<QString>> columnValues(const ModelRow& row, const Pric
             values.emplace_back(row.text(c.field));
             break;
         case ValueRule::Number:
-            values.emplace_back(FormatFloatDot(QLatin1String(c.format), row.number(c.field)));
+            values.emplace_back(formatFloatDot(QLatin1String(c.format), row.number(c.field)));
             break;
         case ValueRule::Integer:
             values.emplace_back(QString::number(qint64(row.number(c.field))));
@@ -454,7 +454,7 @@ std::vector<std::optional<QString>> columnValues(const ModelRow& row, const Pric
             else values.emplace_back(row.text(c.field));
             break;
         case ValueRule::Price:
-            values.emplace_back(FormatFloatDot(QLatin1String(c.format),
+            values.emplace_back(formatFloatDot(QLatin1String(c.format),
                                                groupShown(prices, c.group) ? row.number(c.field) : 0.0));
             break;
         case ValueRule::PriceText:
@@ -465,7 +465,7 @@ std::vector<std::optional<QString>> columnValues(const ModelRow& row, const Pric
             if (!own.isEmpty()) {
                 values.emplace_back(own);
             } else {
-                values.emplace_back(PadLeft(QString::number(sortCounter), 16, QLatin1Char('0')));
+                values.emplace_back(padLeft(QString::number(sortCounter), 16, QLatin1Char('0')));
                 ++sortCounter;
             }
             break;
@@ -476,8 +476,8 @@ std::vector<std::optional<QString>> columnValues(const ModelRow& row, const Pric
 }
 
 struct CompiledTemplates {
-    CompiledTemplate insert{InsertTemplateText()};
-    CompiledTemplate update{UpdateTemplateText()};
+    CompiledTemplate insert{insertTemplateText()};
+    CompiledTemplate update{updateTemplateText()};
     QHash<QString, int> columnIndex; // marker name → column position
     CompiledTemplates() {
         for (int i = 0; i < kColumnCount; ++i) columnIndex.insert(columnName(kColumns[i]), i);
@@ -488,12 +488,12 @@ const CompiledTemplates& compiledTemplates();
 
 } // namespace
 
-const QString& InsertTemplateText() {
+const QString& insertTemplateText() {
     static const QString text = buildInsertTemplate();
     return text;
 }
 
-const QString& UpdateTemplateText() {
+const QString& updateTemplateText() {
     static const QString text = buildUpdateTemplate();
     return text;
 }
@@ -505,7 +505,7 @@ const CompiledTemplates& compiledTemplates() {
 }
 } // namespace
 
-std::vector<SqlParam> ModelRowParams(const ModelRow& row, const PriceSwitches& prices, int& sortCounter) {
+std::vector<SqlParam> modelRowParams(const ModelRow& row, const PriceSwitches& prices, int& sortCounter) {
     // The names are the same for every model: made once, shared by every parameter list.
     static const std::vector<QString> names = [] {
         std::vector<QString> n;
@@ -520,7 +520,7 @@ std::vector<SqlParam> ModelRowParams(const ModelRow& row, const PriceSwitches& p
     return params;
 }
 
-const QString& BoundTemplateText(bool isUpdate) {
+const QString& boundTemplateText(bool isUpdate) {
     static const auto build = [](const CompiledTemplate& t) {
         const CompiledTemplates& all = compiledTemplates();
         std::vector<QString> placeholders;
@@ -535,7 +535,7 @@ const QString& BoundTemplateText(bool isUpdate) {
     return isUpdate ? update : insert;
 }
 
-QVariant BoundValue(const SqlParam& param) {
+QVariant boundValue(const SqlParam& param) {
     if (!param.value) return QVariant();
     switch (param.kind) {
     case SqlParamKind::Text:
@@ -545,7 +545,7 @@ QVariant BoundValue(const SqlParam& param) {
     case SqlParamKind::Number: {
         // The database reads "750" as a whole number and "750.0000" as a real one;
         // binding the same kind of value stores the same thing.
-        const QString literal = SqlLiteral(param);
+        const QString literal = sqlLiteral(param);
         bool ok = false;
         if (!literal.contains(QLatin1Char('.')) && !literal.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
             const qint64 whole = literal.toLongLong(&ok);
@@ -556,18 +556,18 @@ QVariant BoundValue(const SqlParam& param) {
     }
     case SqlParamKind::Timestamp:
     case SqlParamKind::Date: {
-        const QString literal = SqlLiteral(param);
+        const QString literal = sqlLiteral(param);
         return literal.mid(1, literal.size() - 2);
     }
     }
     return QVariant();
 }
 
-QString BuildModelRowSQL(const ModelRow& row, bool isUpdate, const PriceSwitches& prices, int& sortCounter) {
+QString buildModelRowSQL(const ModelRow& row, bool isUpdate, const PriceSwitches& prices, int& sortCounter) {
     // The duplicate key markers of the update template take the first entry's literal,
     // so the column parameters alone fill both templates.
-    return ExpandSQLParams(isUpdate ? UpdateTemplateText() : InsertTemplateText(),
-                           ModelRowParams(row, prices, sortCounter));
+    return expandSQLParams(isUpdate ? updateTemplateText() : insertTemplateText(),
+                           modelRowParams(row, prices, sortCounter));
 }
 
 } // namespace brevant

@@ -46,49 +46,49 @@ struct PriceSwitches {
 /// Formats value with a pattern of "0" and "#" digit placeholders and "." as decimal
 /// separator ("#0.0000", "#0.00##", "0.####"): rounded half away from zero on the
 /// decimal digits, never grouped, always a full stop.
-QString FormatFloatDot(const QString& format, double value);
+QString formatFloatDot(const QString& format, double value);
 
 /// text unchanged when at least width long, else preceded by fill up to width.
-QString PadLeft(const QString& text, int width, QChar fill);
+QString padLeft(const QString& text, int width, QChar fill);
 
 /// The SQL literal of one parameter. Throws ValueConversionError for a timestamp or
 /// date whose text is not a date.
-QString SqlLiteral(const SqlParam& param);
+QString sqlLiteral(const SqlParam& param);
 
 /// Replaces every marker ":NAME" followed by a blank, ")", ",", ";" or carriage return
 /// with the literal of the first entry of that name (inserted literals are never
 /// searched again), then rewrites "= null"/"<> null" after the first WHERE into
 /// "is null"/"is not null" outside quoted literals. Throws ValueConversionError.
-QString ExpandSQLParams(const QString& templateText, const std::vector<SqlParam>& params);
+QString expandSQLParams(const QString& templateText, const std::vector<SqlParam>& params);
 
 /// The two statement templates (lines joined with CR LF after every line).
-const QString& InsertTemplateText();
-const QString& UpdateTemplateText();
+const QString& insertTemplateText();
+const QString& updateTemplateText();
 
 /// The 52 column parameters of one model with their values, in template order (the
-/// values BuildModelRowSQL writes as literals). Advances sortCounter like it.
+/// values buildModelRowSQL writes as literals). Advances sortCounter like it.
 /// Throws nothing: a missing creation date shows only when the value is written.
-std::vector<SqlParam> ModelRowParams(const ModelRow& row, const PriceSwitches& prices, int& sortCounter);
+std::vector<SqlParam> modelRowParams(const ModelRow& row, const PriceSwitches& prices, int& sortCounter);
 
 /// The template with every marker replaced by "?N", N the column's position (1 to 52),
 /// so the statement can be prepared once and run with bound values.
-const QString& BoundTemplateText(bool isUpdate);
+const QString& boundTemplateText(bool isUpdate);
 
 /// The value a parameter binds to give exactly what its literal gives: null for an
 /// absent value, text for texts (a blank for an empty fixed text), the literal's
 /// text without quotes for timestamps and dates, and for numbers a whole number or a
 /// floating-point value read from the literal. Throws ValueConversionError as
-/// SqlLiteral does.
-QVariant BoundValue(const SqlParam& param);
+/// sqlLiteral does.
+QVariant boundValue(const SqlParam& param);
 
 /// The statement for one model: the update template when isUpdate, else the insert
-/// template, expanded by ExpandSQLParams with ModelRowParams. A model without a sort
+/// template, expanded by expandSQLParams with modelRowParams. A model without a sort
 /// key of its own takes the zero-padded sortCounter, which then grows by one.
 /// Throws ValueConversionError for a model without a creation date.
 ///
-/// The run executes the same statement prepared once (BoundTemplateText) with the
-/// values bound (BoundValue); this literal text is what that form is checked against.
-QString BuildModelRowSQL(const ModelRow& row, bool isUpdate, const PriceSwitches& prices,
+/// The run executes the same statement prepared once (boundTemplateText) with the
+/// values bound (boundValue); this literal text is what that form is checked against.
+QString buildModelRowSQL(const ModelRow& row, bool isUpdate, const PriceSwitches& prices,
                          int& sortCounter);
 
 } // namespace brevant

@@ -36,7 +36,7 @@ void PicturePrefetcher::workerLoop() {
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        PreparedPicture picture = PreparePicture(job.file, m_quality, m_maxArea);
+        PreparedPicture picture = preparePicture(job.file, m_quality, m_maxArea);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             auto it = m_known.find(job.seq);
@@ -70,7 +70,7 @@ PreparedPicture PicturePrefetcher::take(int seq, const QString& file) {
                     m_queue.erase(it);
                     m_known.erase(seq);
                     lock.unlock();
-                    return PreparePicture(file, m_quality, m_maxArea);
+                    return preparePicture(file, m_quality, m_maxArea);
                 }
             }
             m_ready.wait(lock, [&] { return m_done.count(seq) > 0; });
@@ -80,7 +80,7 @@ PreparedPicture PicturePrefetcher::take(int seq, const QString& file) {
             return picture;
         }
     }
-    return PreparePicture(file, m_quality, m_maxArea);
+    return preparePicture(file, m_quality, m_maxArea);
 }
 
 void PicturePrefetcher::drop(int seq) {

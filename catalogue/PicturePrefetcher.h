@@ -17,7 +17,7 @@ namespace brevant {
 class PicturePrefetcher {
 public:
     /// workers threads (0: everything is prepared in take()); quality and area as for
-    /// PreparePicture.
+    /// preparePicture.
     PicturePrefetcher(int workers, int qualityIndex, int maxArea);
     ~PicturePrefetcher();
     PicturePrefetcher(const PicturePrefetcher&) = delete;

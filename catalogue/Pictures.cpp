@@ -5,8 +5,8 @@
 
 #include "CatalogueDatabase.h"
 #include "ModelRowWriter.h"
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 #include "sources/ModelTable.h"
 
 #include <QDir>
@@ -16,7 +16,7 @@
 
 namespace brevant {
 
-ImageQualityChange ImageQualityChanged(int qualityIndex) {
+ImageQualityChange imageQualityChanged(int qualityIndex) {
     ImageQualityChange change;
     switch (qualityIndex) {
     case QualityNormal: change.maxPixelArea = 500000; break;
@@ -28,7 +28,7 @@ ImageQualityChange ImageQualityChanged(int qualityIndex) {
     return change;
 }
 
-QSize StoredPictureSize(int width, int height, int qualityIndex, int maxArea) {
+QSize storedPictureSize(int width, int height, int qualityIndex, int maxArea) {
     const bool resizes = qualityIndex == QualityNormal || qualityIndex == QualityFine || qualityIndex == QualityExcellent;
     const qint64 area = qint64(width) * qint64(height);
     if (!resizes || maxArea <= 0 || area <= maxArea) return QSize(width, height);
@@ -39,7 +39,7 @@ QSize StoredPictureSize(int width, int height, int qualityIndex, int maxArea) {
     return QSize(w, h);
 }
 
-PictureFormat PictureFormatOf(const QString& path) {
+PictureFormat pictureFormatOf(const QString& path) {
     const QString upper = path.toUpper();
     if (upper.contains(QLatin1String(".PNG"))) return PictureFormat::Png;
     if (upper.contains(QLatin1String(".JPG"))) return PictureFormat::Jpeg;
@@ -56,33 +56,33 @@ QString severalFilesLine(const char* what, const QString& written, const QString
 
 } // namespace
 
-ModelFile PictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath,
+ModelFile pictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath,
                         CaseInsensitivePaths& paths) {
     const QString relative = row.text(Field::PATH_RELATIVA);
     // A folder is not a picture file (an empty PATH_RELATIVA names the folder itself).
     const PathMatch match = paths.find(imagePath, relative);
     if (!match.path.isEmpty()) return {match.path, {}};
     if (match.several.isEmpty()) return {noImagePath, {}};
-    return {noImagePath, severalFilesLine("Picture", JoinPath(imagePath, relative), match.several)};
+    return {noImagePath, severalFilesLine("Picture", joinPath(imagePath, relative), match.several)};
 }
 
-bool ModelGetsPicture(const QString& pictureFile, const QString& noImagePath, bool noImagePlaceholder) {
+bool modelGetsPicture(const QString& pictureFile, const QString& noImagePath, bool noImagePlaceholder) {
     const bool ownPicture = pictureFile.compare(noImagePath, Qt::CaseSensitive) != 0;
     return ownPicture || noImagePlaceholder;
 }
 
-ModelFile AnimationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath,
+ModelFile animationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath,
                           CaseInsensitivePaths& paths) {
     const QString& folder = importType == 0 ? animationPath : imagePath;
     const QString relative = row.text(importType == 0 ? Field::ANIMAZIONE : Field::FILE_PATH_VIDEO);
     const PathMatch match = paths.find(folder, relative);
     if (!match.path.isEmpty()) return {match.path, {}};
-    const QString written = JoinPath(folder, relative);
+    const QString written = joinPath(folder, relative);
     if (match.several.isEmpty()) return {written, {}};
     return {written, severalFilesLine("Animation", written, match.several)};
 }
 
-bool ModelHasAnimation(const ModelRow& row, int importType) {
+bool modelHasAnimation(const ModelRow& row, int importType) {
     return !row.text(importType == 0 ? Field::ANIMAZIONE : Field::FILE_PATH_VIDEO).isEmpty();
 }
 
@@ -142,10 +142,10 @@ vips::VImage loadPicture(const QByteArray& path, PictureFormat format, int shrin
 
 } // namespace
 
-PreparedPicture PreparePicture(const QString& file, int qualityIndex, int maxArea) {
+PreparedPicture preparePicture(const QString& file, int qualityIndex, int maxArea) {
     using vips::VImage;
     PreparedPicture result;
-    const PictureFormat format = PictureFormatOf(file);
+    const PictureFormat format = pictureFormatOf(file);
     if (format == PictureFormat::None) return result; // nothing read, an empty value stored
 
     const QByteArray path = QFile::encodeName(file);
@@ -169,7 +169,7 @@ PreparedPicture PreparePicture(const QString& file, int qualityIndex, int maxAre
         const int orientation = orientationOf(header);
         const bool sidewaysInFile = orientation >= 5;
         const QSize upright = sidewaysInFile ? QSize(height, width) : QSize(width, height);
-        const QSize uprightTarget = StoredPictureSize(upright.width(), upright.height(), qualityIndex, maxArea);
+        const QSize uprightTarget = storedPictureSize(upright.width(), upright.height(), qualityIndex, maxArea);
         const QSize target = sidewaysInFile ? uprightTarget.transposed() : uprightTarget;
         if (target == QSize(width, height)) {
             picture = header;
@@ -242,7 +242,7 @@ QString keyForm(const ModelRow& row, const QString& column, bool colourWhenNotNu
     lines << QStringLiteral("UPDATE ANT_ART_PAD_FIG set %1 = :%1 where (ARTICOLO = '").arg(column) +
                  quoteSql(row.text(Field::ARTICOLO)) + QStringLiteral("') and (ID_ANB_ART_METALLI = '") +
                  quoteSql(row.text(Field::ID_ANB_ART_METALLI)) + QStringLiteral("') and (TITOLO = ") +
-                 FormatFloatDot(QStringLiteral("0.####"), row.number(Field::TITOLO)) + QLatin1Char(')');
+                 formatFloatDot(QStringLiteral("0.####"), row.number(Field::TITOLO)) + QLatin1Char(')');
     const bool colour = colourWhenNotNull ? !row.isNull(Field::ID_ANB_ART_COLORI)
                                           : !row.text(Field::ID_ANB_ART_COLORI).isEmpty();
     if (colour)
@@ -256,7 +256,7 @@ QString keyForm(const ModelRow& row, const QString& column, bool colourWhenNotNu
 
 } // namespace
 
-QString PictureStatement(const ModelRow& row) {
+QString pictureStatement(const ModelRow& row) {
     const QString barcode = row.text(Field::CODICE_BARRE);
     if (!barcode.trimmed().isEmpty() && barcode != QLatin1String("0"))
         return QStringLiteral("UPDATE ANT_ART_PAD_FIG set IMMAGINE_BLOB = :IMMAGINE_BLOB where (CODICE_BARRE = '") +
@@ -264,7 +264,7 @@ QString PictureStatement(const ModelRow& row) {
     return keyForm(row, QStringLiteral("IMMAGINE_BLOB"), false);
 }
 
-QString AnimationStatement(const ModelRow& row) {
+QString animationStatement(const ModelRow& row) {
     const QString barcode = row.text(Field::CODICE_BARRE);
     bool ok = false;
     // 64 bits: barcodes such as EAN-13 exceed a 32-bit number.
@@ -277,7 +277,7 @@ QString AnimationStatement(const ModelRow& row) {
     return keyForm(row, QStringLiteral("ANIMATION_BLOB"), true);
 }
 
-QString PickFolder(PlatformUi& ui, const QString& currentText) {
+QString askForFolder(PlatformUi& ui, const QString& currentText) {
     const QString start = currentText.isEmpty() ? QString() : QFileInfo(currentText).path();
     QString chosen = ui.folder(start == QLatin1String(".") ? QString() : start);
     if (chosen.isEmpty()) return currentText;

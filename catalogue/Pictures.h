@@ -25,7 +25,7 @@ struct ImageQualityChange {
 };
 /// "Normal" 500000, "Fine" 1000000, "Excellent" 2000000, the others leave the area;
 /// "Device Resolution" is enabled for "1:1" only.
-ImageQualityChange ImageQualityChanged(int qualityIndex);
+ImageQualityChange imageQualityChanged(int qualityIndex);
 
 /// Pictures whose header claims more pixels than this are refused before decoding:
 /// a few bytes of file could otherwise ask for gigabytes of memory.
@@ -34,11 +34,11 @@ constexpr qint64 kMaxPicturePixels = 150'000'000;
 /// The size a picture is stored at: for "Normal", "Fine" and "Excellent", when
 /// width × height exceeds maxArea, both sides divided by √(w·h / maxArea) and
 /// truncated; otherwise the picture's own size.
-QSize StoredPictureSize(int width, int height, int qualityIndex, int maxArea);
+QSize storedPictureSize(int width, int height, int qualityIndex, int maxArea);
 
 enum class PictureFormat { None, Png, Jpeg };
 /// ".PNG" anywhere in the upper-cased path → PNG, else ".JPG" → JPEG, else none.
-PictureFormat PictureFormatOf(const QString& path);
+PictureFormat pictureFormatOf(const QString& path);
 
 /// A model's picture or animation file, with the run-log line its look-up left (empty
 /// when there is nothing to say).
@@ -51,21 +51,21 @@ struct ModelFile {
 /// file, written in any letter case (see CaseInsensitivePaths), else the no-image
 /// picture. When several files match without regard to case, none is used and
 /// logLine names them.
-ModelFile PictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath,
+ModelFile pictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath,
                         CaseInsensitivePaths& paths);
 
 /// Whether a new model gets a picture. Unticked "No Image Placeholder": only a picture
 /// of its own. Ticked: also the no-image picture when it has none of its own.
 /// The two paths are compared exactly, letter case included.
-bool ModelGetsPicture(const QString& pictureFile, const QString& noImagePath, bool noImagePlaceholder);
+bool modelGetsPicture(const QString& pictureFile, const QString& noImagePath, bool noImagePlaceholder);
 
 /// The animation file of a model and whether it has one: import type 0 uses the
 /// Animation Path and ANIMAZIONE, the CSV types the Image Path and FILE_PATH_VIDEO.
-/// The file is looked up as PictureFileOf does; when none (or several) match, the
+/// The file is looked up as pictureFileOf does; when none (or several) match, the
 /// path as written is returned, and reading it fails as it would have.
-ModelFile AnimationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath,
+ModelFile animationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath,
                           CaseInsensitivePaths& paths);
-bool ModelHasAnimation(const ModelRow& row, int importType);
+bool modelHasAnimation(const ModelRow& row, int importType);
 
 /// A picture read, resized and encoded for storing. Exactly one of the three holds.
 struct PreparedPicture {
@@ -76,22 +76,22 @@ struct PreparedPicture {
 };
 
 /// Reads file as PNG or JPEG (by its name), turns it upright by its EXIF orientation,
-/// brings it to StoredPictureSize (of the upright picture) with bicubic resampling
+/// brings it to storedPictureSize (of the upright picture) with bicubic resampling
 /// when the size changes, and encodes it as PNG or as baseline JPEG of quality 80,
-/// without an orientation tag. Safe to call from several threads at once (after InitImaging).
-PreparedPicture PreparePicture(const QString& file, int qualityIndex, int maxArea);
+/// without an orientation tag. Safe to call from several threads at once (after initImaging).
+PreparedPicture preparePicture(const QString& file, int qualityIndex, int maxArea);
 
 /// The statement that stores a model's picture: by barcode when it has one (not
 /// blank, not "0"), else by its key. Texts between quotes have apostrophes doubled.
-QString PictureStatement(const ModelRow& row);
+QString pictureStatement(const ModelRow& row);
 /// The statement that stores a model's animation: by barcode when it reads as a
 /// non-zero whole number, else by key. Throws UserError when the barcode is not a
 /// whole number.
-QString AnimationStatement(const ModelRow& row);
+QString animationStatement(const ModelRow& row);
 
 /// The folder pickers of Image Path and Animation Path: starts in the folder of
 /// currentText; returns the chosen folder with a trailing "/", or currentText when
 /// the user cancelled.
-QString PickFolder(PlatformUi& ui, const QString& currentText);
+QString askForFolder(PlatformUi& ui, const QString& currentText);
 
 } // namespace brevant

@@ -1,16 +1,16 @@
 #include "Preparation.h"
 
 #include "CatalogueDatabase.h"
-#include "app/shell/AppPaths.h"
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/AppPaths.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace brevant {
 
-const QStringList& UpgradeStatements() {
+const QStringList& upgradeStatements() {
     static const QStringList statements = {
         QStringLiteral("ALTER TABLE ANT_ART_PAD_FIG ADD COSTO NUMERIC(9,2) DEFAULT 0"),
         QStringLiteral("ALTER TABLE ANT_ART_PAD_FIG ADD COEFF_DI_CALO_1 NUMERIC(9,2) DEFAULT 0"),
@@ -35,7 +35,7 @@ const QStringList& UpgradeStatements() {
     return statements;
 }
 
-const QStringList& IndexStatements() {
+const QStringList& indexStatements() {
     static const QStringList statements = {
         QStringLiteral("CREATE INDEX IF NOT EXISTS ANT_ART_PAD_FIG_2 ON ANT_ART_PAD_FIG (ID_ANB_ART_FAMIGL ASC, ID_ANB_ART_GRUPPI ASC, ID_ANB_ART_SOT_GRU ASC)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS ANT_ART_PAD_FIG_3 ON ANT_ART_PAD_FIG (ID_ANB_ART_METALLI ASC)"),
@@ -59,7 +59,7 @@ const QStringList& IndexStatements() {
     return statements;
 }
 
-PreparationResult PrepareCatalogueDatabase(CatalogueDatabase& db, const AppPaths& paths, DatabaseOptions& options,
+PreparationResult prepareCatalogueDatabase(CatalogueDatabase& db, const AppPaths& paths, DatabaseOptions& options,
                                            Feedback& feedback, PlatformUi& ui,
                                            const std::function<void()>& onUpdateExistingTicked) {
     const QString catalogue = paths.catalogueDatabasePath();
@@ -95,8 +95,8 @@ PreparationResult PrepareCatalogueDatabase(CatalogueDatabase& db, const AppPaths
     }
     // An older catalogue gains the newer columns and indexes; where they exist
     // already the statements fail, which is expected and not reported.
-    for (const QString& sql : UpgradeStatements()) db.executeSQL(sql, SqlMode::Quiet);
-    for (const QString& sql : IndexStatements()) db.executeSQL(sql, SqlMode::Quiet);
+    for (const QString& sql : upgradeStatements()) db.executeSQL(sql, SqlMode::Quiet);
+    for (const QString& sql : indexStatements()) db.executeSQL(sql, SqlMode::Quiet);
     return PreparationResult::Ready;
 }
 

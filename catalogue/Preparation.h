@@ -21,9 +21,9 @@ struct DatabaseOptions {
 };
 
 /// The nineteen ALTER TABLE statements that add the newer model columns (each quiet).
-const QStringList& UpgradeStatements();
+const QStringList& upgradeStatements();
 /// The eighteen CREATE INDEX IF NOT EXISTS statements on ANT_ART_PAD_FIG (each quiet).
-const QStringList& IndexStatements();
+const QStringList& indexStatements();
 
 enum class PreparationResult { Ready, Cancelled };
 
@@ -35,7 +35,7 @@ enum class PreparationResult { Ready, Cancelled };
 /// file or statement is touched. Throws CatalogueBusy, before asking anything, when
 /// another run holds the catalogue; SqlError when the catalogue cannot be opened;
 /// a failing "Delete Previous Data" ends the program through the feedback.
-PreparationResult PrepareCatalogueDatabase(CatalogueDatabase& db, const AppPaths& paths, DatabaseOptions& options,
+PreparationResult prepareCatalogueDatabase(CatalogueDatabase& db, const AppPaths& paths, DatabaseOptions& options,
                                            Feedback& feedback, PlatformUi& ui,
                                            const std::function<void()>& onUpdateExistingTicked = {});
 

@@ -1,6 +1,6 @@
 #include "RunReport.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 namespace brevant {
 
@@ -14,14 +14,14 @@ QString namesLine(const QString& caption, const QStringList& names, int shown) {
 
 } // namespace
 
-QString FormatElapsed(qint64 ms) {
+QString formatElapsed(qint64 ms) {
     const qint64 seconds = (ms + 500) / 1000;
     const qint64 h = seconds / 3600, m = (seconds / 60) % 60, s = seconds % 60;
     if (h > 0) return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
 }
 
-QStringList RunReportLines(const RunReport& r, int namesShown) {
+QStringList runReportLines(const RunReport& r, int namesShown) {
     QStringList lines;
     lines << QStringLiteral("Run report");
     lines << QStringLiteral("Models: %1 inserted, %2 updated, %3 skipped")
@@ -31,7 +31,7 @@ QStringList RunReportLines(const RunReport& r, int namesShown) {
     if (!r.picturesMissing.isEmpty()) lines << namesLine(QStringLiteral("Missing pictures: "), r.picturesMissing, namesShown);
     if (!r.picturesRefused.isEmpty()) lines << namesLine(QStringLiteral("Refused pictures: "), r.picturesRefused, namesShown);
     lines << QStringLiteral("Variants: %1 imported, %2 lines refused").arg(r.variantsImported).arg(r.variantLinesRefused);
-    lines << QStringLiteral("Time taken: %1").arg(FormatElapsed(r.elapsedMs));
+    lines << QStringLiteral("Time taken: %1").arg(formatElapsed(r.elapsedMs));
     if (r.catalogueBytes >= 0)
         // Figures with a full stop whatever the desktop's language, like the rest of the log.
         lines << QStringLiteral("Catalogue size: %1 bytes (%2 MB)")
@@ -42,9 +42,9 @@ QStringList RunReportLines(const RunReport& r, int namesShown) {
     return lines;
 }
 
-void WriteRunReport(const RunReport& report, Feedback& feedback) {
+void writeRunReport(const RunReport& report, Feedback& feedback) {
     try {
-        for (const QString& line : RunReportLines(report)) feedback.logLine(line);
+        for (const QString& line : runReportLines(report)) feedback.logLine(line);
     } catch (const UserError&) {
     }
 }

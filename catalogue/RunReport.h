@@ -37,13 +37,13 @@ struct RunReport {
 constexpr int kReportNamesShown = 10;
 
 /// The summary as run-log lines, English, without the timestamp the run log adds.
-QStringList RunReportLines(const RunReport& report, int namesShown = kReportNamesShown);
+QStringList runReportLines(const RunReport& report, int namesShown = kReportNamesShown);
 
-/// Writes RunReportLines to the run log, one entry per line. A run log that no longer
+/// Writes runReportLines to the run log, one entry per line. A run log that no longer
 /// takes lines does not turn a finished run into a failed one: the error is swallowed.
-void WriteRunReport(const RunReport& report, Feedback& feedback);
+void writeRunReport(const RunReport& report, Feedback& feedback);
 
 /// h:mm:ss, or m:ss under an hour.
-QString FormatElapsed(qint64 ms);
+QString formatElapsed(qint64 ms);
 
 } // namespace brevant

@@ -5,7 +5,7 @@
 
 #include "CatalogueDatabase.h"
 #include "Imaging.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
         return UserError(QStringLiteral("Cannot write the splash screen \"%1\": %2").arg(path, reason));
     };
     if (!target.absoluteDir().exists()) throw failed(QStringLiteral("No such file or directory"));
-    const QString work = WorkFolderOf(target.absolutePath());
+    const QString work = workFolderOf(target.absolutePath());
     QDir().mkpath(work);
     const QString aside = work + QLatin1Char('/') + target.fileName() + QStringLiteral(".partial");
     QFile file(aside);
@@ -70,7 +70,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-void MakeSplashScreens(const QString& pictureFile, const QString& outputFolder, const QString& uprightName,
+void makeSplashScreens(const QString& pictureFile, const QString& outputFolder, const QString& uprightName,
                        const QString& upsideDownName, Feedback& feedback) {
     if (pictureFile.isEmpty() || !QFileInfo(pictureFile).isFile()) return;
 
@@ -84,7 +84,7 @@ void MakeSplashScreens(const QString& pictureFile, const QString& outputFolder, 
                              .arg(pictureFile));
         return;
     }
-    if (!InitImaging())
+    if (!initImaging())
         throw UserError(QStringLiteral("The imaging library could not start; no splash screen made from \"%1\"")
                             .arg(pictureFile));
 
@@ -121,11 +121,11 @@ void MakeSplashScreens(const QString& pictureFile, const QString& outputFolder, 
     writeFile(folder.filePath(upsideDownName), upsideDown);
 }
 
-void MakeAllSplashScreens(const QString& horizontalPicture, const QString& verticalPicture,
+void makeAllSplashScreens(const QString& horizontalPicture, const QString& verticalPicture,
                           const QString& outputFolder, Feedback& feedback) {
-    MakeSplashScreens(horizontalPicture, outputFolder, QLatin1String(kSplashLandscapeUpright),
+    makeSplashScreens(horizontalPicture, outputFolder, QLatin1String(kSplashLandscapeUpright),
                       QLatin1String(kSplashLandscapeUpsideDown), feedback);
-    MakeSplashScreens(verticalPicture, outputFolder, QLatin1String(kSplashPortraitUpright),
+    makeSplashScreens(verticalPicture, outputFolder, QLatin1String(kSplashPortraitUpright),
                       QLatin1String(kSplashPortraitUpsideDown), feedback);
 }
 

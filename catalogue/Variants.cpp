@@ -1,7 +1,7 @@
 #include "FinishingSteps.h"
 
 #include "CatalogueDatabase.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "sources/CsvFormat.h"
 #include "sources/PhotoCatalogue.h"
 #include "sources/TextFile.h"
@@ -82,7 +82,7 @@ void importVariantsFile(CatalogueDatabase& db, Feedback& feedback, const QString
         feedback.showProgress(q, total);
         if (feedback.debugEnabled()) feedback.logLine(QStringLiteral("==>") + line + QStringLiteral("<=="));
 
-        const QStringList f = SplitCSVFields(line, QLatin1Char(','), u"\"", true);
+        const QStringList f = splitCSVFields(line, QLatin1Char(','), u"\"", true);
         if (f.size() < 7)
             throw UserError(QStringLiteral("Line %1 of the variants file \"%2\" has %3 fields, at least 7 are needed: %4")
                                 .arg(lineNumber).arg(variantsFile).arg(f.size()).arg(line));
@@ -100,7 +100,7 @@ void importVariantsFile(CatalogueDatabase& db, Feedback& feedback, const QString
             continue;
         }
 
-        QString weight = QString::number(ParseDecimalText(f[4], regional), 'g', 15);
+        QString weight = QString::number(parseDecimalText(f[4], regional), 'g', 15);
         weight.replace(QLatin1Char(','), QLatin1Char('.'));
 
         const bool inserted = db.executeSQL(QStringLiteral("INSERT INTO ANT_ART_VARIANTI (ID, VALORE, DESCRIZIONE, PESO, CODICE_BARRE, "
@@ -170,7 +170,7 @@ void importVariantsFromPhotoCatalogue(CatalogueDatabase& db, Feedback& feedback,
 
 } // namespace
 
-void ImportVariants(CatalogueDatabase& db, Feedback& feedback, int importType, const QString& variantsFile,
+void importVariants(CatalogueDatabase& db, Feedback& feedback, int importType, const QString& variantsFile,
                     const QString& currencyCode, PhotoCatalogueConnection* photoCatalogue, VariantCounts* counts) {
     VariantCounts ignored;
     VariantCounts& c = counts ? *counts : ignored;

@@ -2,8 +2,8 @@
 // What every fuzz target shares: quiet stand-ins for the window's seams, a private
 // temporary folder for parsers that only read files, and a check that stops the run
 // with a message (libFuzzer keeps the input that got there).
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 
 #include <QByteArray>
 #include <QString>

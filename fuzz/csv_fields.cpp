@@ -31,14 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QStringList reused{QStringLiteral("left over"), QString(), QStringLiteral("\"x\"")};
     for (const Form& form : kForms) {
         const QStringView quote(form.quote);
-        const QStringList fields = SplitCSVFields(line, form.delimiter, quote, form.keepEmpty);
+        const QStringList fields = splitCSVFields(line, form.delimiter, quote, form.keepEmpty);
         FUZZ_CHECK(!fields.isEmpty(), line);
         FUZZ_CHECK(countCSVFields(line, form.delimiter, quote, form.keepEmpty) == fields.size(), line);
-        SplitCSVFieldsInto(reused, line, form.delimiter, quote, form.keepEmpty);
+        splitCSVFieldsInto(reused, line, form.delimiter, quote, form.keepEmpty);
         FUZZ_CHECK(reused == fields, line);
         for (const QString& f : fields) {
             if (quote.isEmpty())
-                FUZZ_CHECK(FinishCSVField(f, quote) == f, f); // already trimmed once
+                FUZZ_CHECK(finishCSVField(f, quote) == f, f); // already trimmed once
             else
                 FUZZ_CHECK(!f.contains(QLatin1Char('"')), f);
         }

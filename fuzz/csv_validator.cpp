@@ -14,13 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = writeScratchFile(QStringLiteral("validate.csv"), bytes);
     QuietFeedback feedback;
     QuietUi ui;
-    const bool valid = ValidateCsvFileWithMessages(path, feedback, ui);
+    const bool valid = validateCsvFileWithMessages(path, feedback, ui);
     FUZZ_CHECK(ui.boxes == 1, QString::number(ui.boxes));
 
     const QStringList lines = splitLines(decodeText(bytes, TextDecoding::DetectBom));
     bool expected = !lines.isEmpty();
     for (qsizetype row = 1; expected && row < lines.size(); ++row)
-        expected = SplitCSVFields(lines[row], QLatin1Char(','), u"\"", true).size() == 30;
+        expected = splitCSVFields(lines[row], QLatin1Char(','), u"\"", true).size() == 30;
     FUZZ_CHECK(valid == expected, QStringLiteral("valid %1").arg(valid));
     return 0;
 }

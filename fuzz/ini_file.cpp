@@ -3,8 +3,8 @@
 // a value become blanks, blanks at its ends go); and saving what was read a second time
 // changes nothing more.
 #include "FuzzSupport.h"
-#include "app/shell/Configuration.h"
-#include "app/shell/IniFile.h"
+#include "core/Configuration.h"
+#include "core/IniFile.h"
 
 using namespace brevant;
 using namespace brevant::fuzz;

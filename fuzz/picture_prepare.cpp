@@ -45,7 +45,7 @@ std::optional<QSize> storedSize(const QByteArray& bytes, int* bands) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!InitImaging()) fail("libvips started", QString());
+    if (!initImaging()) fail("libvips started", QString());
     return 0;
 }
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int quality = int((size / 4) % 5);
     const int maxArea = kMaxAreas[(size / 20) % 4];
 
-    const PreparedPicture prepared = PreparePicture(path, quality, maxArea);
+    const PreparedPicture prepared = preparePicture(path, quality, maxArea);
     if (prepared.status != PreparedPicture::Status::Ok) {
         FUZZ_CHECK(!prepared.error.isEmpty() && prepared.bytes.isEmpty(),
                    QStringLiteral("status %1, error \"%2\"").arg(int(prepared.status)).arg(prepared.error));
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int bands = 0;
     const std::optional<QSize> stored = storedSize(prepared.bytes, &bands);
     FUZZ_CHECK(stored.has_value(), QStringLiteral("the stored picture cannot be read"));
-    const QSize expected = StoredPictureSize(original->width(), original->height(), quality, maxArea);
+    const QSize expected = storedPictureSize(original->width(), original->height(), quality, maxArea);
     FUZZ_CHECK(*stored == expected, QStringLiteral("%1 x %2 stored, %3 x %4 expected")
                                          .arg(stored->width()).arg(stored->height())
                                          .arg(expected.width()).arg(expected.height()));

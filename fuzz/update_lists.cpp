@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (lines.isEmpty()) return 0;
     const FolderMacroValues macros = FolderMacroValues::forLinux(QStringLiteral("/opt/brevant/brevant"),
                                                                  QStringLiteral("/tmp/"));
-    checkVersions(lines.first().trimmed(), GetOwnFileVersion());
+    checkVersions(lines.first().trimmed(), getOwnFileVersion());
     checkArchiveLine(lines.first());
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString& line = lines[n];

@@ -25,23 +25,23 @@ const RegionalSettings kRegional[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const RegionalSettings& rs : kRegional) {
-        const double decimal = ParseDecimalText(text, rs);
+        const double decimal = parseDecimalText(text, rs);
         FUZZ_CHECK(std::isfinite(decimal) && decimal >= 0, QString::number(decimal));
 
-        const PriceCurrency price = ParsePriceCurrency(text, rs);
+        const PriceCurrency price = parsePriceCurrency(text, rs);
         FUZZ_CHECK(std::isfinite(price.value) && price.value >= 0, QString::number(price.value));
         FUZZ_CHECK(price.currency.size() <= text.size(), price.currency);
 
-        const double title = ParseTitleFineness(text, rs);
+        const double title = parseTitleFineness(text, rs);
         FUZZ_CHECK(std::isfinite(title), QString::number(title));
 
         double number = 0;
         if (rs.toDouble(text, &number)) FUZZ_CHECK(std::isfinite(number), QString::number(number));
 
-        const QString symbol = CurrencySymbolOf(price.currency);
+        const QString symbol = currencySymbolOf(price.currency);
         FUZZ_CHECK(symbol == price.currency || price.currency.size() == 3, symbol);
     }
-    const QString symbol = CurrencySymbolOf(text);
+    const QString symbol = currencySymbolOf(text);
     FUZZ_CHECK(symbol.size() == 1 || symbol == text, symbol);
     return 0;
 }

@@ -20,7 +20,7 @@ QString LinkAddresses::vendorSupportArticle() {
     return join(QStringLiteral(BREVANT_VENDOR_SUPPORT_SITE), QStringLiteral("/en-us/HT201301"));
 }
 
-QString LinkAddress(LinkPicture picture) {
+QString linkAddress(LinkPicture picture) {
     return picture == LinkPicture::DeployITunes ? LinkAddresses::vendorSupportArticle()
                                                 : LinkAddresses::makerPluginsPage();
 }

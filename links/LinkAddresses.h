@@ -20,6 +20,6 @@ struct LinkAddresses {
 };
 
 /// The address that picture opens.
-QString LinkAddress(LinkPicture picture);
+QString linkAddress(LinkPicture picture);
 
 } // namespace brevant

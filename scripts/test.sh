@@ -24,6 +24,8 @@ ensure_locale() {
   $sudo locale-gen >/dev/null
 }
 ensure_locale it_IT.UTF-8
+# A file that includes from a layer above its own fails the run before anything is built.
+bash scripts/check-layers.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANT_BUILD_TESTS=ON -DBREVANT_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 

@@ -2,14 +2,14 @@
 
 namespace brevant {
 
-QString NodeCategoryKey(const NodeIdFamGruSottgru& ids, int index, int depth) {
+QString nodeCategoryKey(const NodeIdFamGruSottgru& ids, int index, int depth) {
     const QString f = ids.IdFamiglia.value(index);
     const QString g = depth >= 1 ? ids.IdGruppo.value(index) : QString();
     const QString s = depth >= 2 ? ids.IdSottogruppo.value(index) : QString();
     return categoryKey(f, g, s);
 }
 
-QString CategoryFilterText(const QStringList& keys) {
+QString buildCategoryFilterText(const QStringList& keys) {
     QString text = QStringLiteral("1=0");
     bool first = true;
     for (QString key : keys) {
@@ -24,8 +24,8 @@ QString CategoryFilterText(const QStringList& keys) {
     return text;
 }
 
-void SetCategoryFilterOnTables(ModelTable& table, const QStringList& keys) {
-    const QString text = CategoryFilterText(keys);
+void setCategoryFilterOnTables(ModelTable& table, const QStringList& keys) {
+    const QString text = buildCategoryFilterText(keys);
     table.beginUpdate();
     table.setFiltered(false);
     table.setCategoryFilter(text, keys);

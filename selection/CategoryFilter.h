@@ -20,16 +20,16 @@ inline bool nodeStateSelects(int state) { return state == NodeTicked || state ==
 /// The category key a node stands for, from its entry in the id lists and its depth:
 /// a family node selects its models without group and subgroup (f§§), a group node
 /// those without subgroup (f§g§), a subgroup node (or anything deeper) f§g§s.
-QString NodeCategoryKey(const NodeIdFamGruSottgru& ids, int index, int depth);
+QString nodeCategoryKey(const NodeIdFamGruSottgru& ids, int index, int depth);
 
 /// The filter text over the keys: " (CHIAVE_CATEGORIA = 'k1') " followed by
 /// " or (CHIAVE_CATEGORIA = 'k2') " for each further key; "1=0" without keys.
 /// Apostrophes inside a key are doubled, so the text always reads as the same list.
-QString CategoryFilterText(const QStringList& keys);
+QString buildCategoryFilterText(const QStringList& keys);
 
 /// Sets the category filter on the model table (text and key list, filtering on, one
 /// display update) and the same text on the category-triple table. Rows are matched
 /// against the key list, never by reading the text back.
-void SetCategoryFilterOnTables(ModelTable& table, const QStringList& keys);
+void setCategoryFilterOnTables(ModelTable& table, const QStringList& keys);
 
 } // namespace brevant

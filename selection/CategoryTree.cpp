@@ -1,6 +1,6 @@
 #include "selection/CategoryTree.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "sources/TextFile.h"
 
 #include <QFile>
@@ -38,7 +38,7 @@ const QString& noGroupText() {
 
 } // namespace
 
-CategoryTreeLines BuildCategoryTreeLines(const std::vector<CategoryTriple>& triples) {
+CategoryTreeLines buildCategoryTreeLines(const std::vector<CategoryTriple>& triples) {
     CategoryTreeLines out;
     QString prevFam, prevGrp, prevSub;
     bool first = true;
@@ -86,7 +86,7 @@ CategoryTreeLines BuildCategoryTreeLines(const std::vector<CategoryTriple>& trip
     return out;
 }
 
-void WriteCategoryTreeFile(const QString& path, const QStringList& lines) {
+void writeCategoryTreeFile(const QString& path, const QStringList& lines) {
     const QString shown = QFileInfo(path).absoluteFilePath();
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -104,7 +104,7 @@ void WriteCategoryTreeFile(const QString& path, const QStringList& lines) {
         throw UserError(QStringLiteral("Cannot write file \"%1\". %2").arg(shown, f.errorString()));
 }
 
-IndentedTree ParseIndentedLines(const QStringList& lines) {
+IndentedTree parseIndentedLines(const QStringList& lines) {
     IndentedTree tree;
     auto& nodes = tree.nodes;
     for (const QString& line : lines) {

@@ -40,11 +40,11 @@ struct CategoryTreeLines {
 /// description, a group line one tab and the description, a subgroup line two tabs.
 /// A line is written whenever its description or one above it changes (compared
 /// exactly, letter case included); triples without a family share one "No Family" line.
-CategoryTreeLines BuildCategoryTreeLines(const std::vector<CategoryTriple>& triples);
+CategoryTreeLines buildCategoryTreeLines(const std::vector<CategoryTriple>& triples);
 
 /// (Re)writes the category tree file: CR LF line ends, the system encoding.
 /// Throws UserError naming the file and the error when it cannot be created or written.
-void WriteCategoryTreeFile(const QString& path, const QStringList& lines);
+void writeCategoryTreeFile(const QString& path, const QStringList& lines);
 
 /// One node of an indented text: its text and the index of its parent node (-1 for a
 /// top-level node). Nodes are in line order, which is depth-first order.
@@ -66,6 +66,6 @@ struct IndentedTree {
 /// becomes its sibling, one deeper its child, a smaller level a child of the ancestor
 /// one level above. A line deeper than that stops the reading with the error
 /// "Invalid level (<level>) for item "<text>""; the nodes read before it are kept.
-IndentedTree ParseIndentedLines(const QStringList& lines);
+IndentedTree parseIndentedLines(const QStringList& lines);
 
 } // namespace brevant

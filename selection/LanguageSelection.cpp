@@ -8,7 +8,7 @@
 
 namespace brevant {
 
-QString LocaleDisplayName(int lcid, const char* displayLocale) {
+QString localeDisplayName(int lcid, const char* displayLocale) {
     static const QString unknown = QStringLiteral("<unknown>");
     char locale[ULOC_FULLNAME_CAPACITY] = {};
     UErrorCode status = U_ZERO_ERROR;
@@ -24,7 +24,7 @@ QString LocaleDisplayName(int lcid, const char* displayLocale) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(name), n);
 }
 
-LanguageComboContent LanguageComboFor(const QStringList& lcidList, const char* displayLocale) {
+LanguageComboContent languageComboFor(const QStringList& lcidList, const char* displayLocale) {
     LanguageComboContent content;
     for (const QString& entry : lcidList) {
         bool ok = false;
@@ -36,7 +36,7 @@ LanguageComboContent LanguageComboFor(const QStringList& lcidList, const char* d
             fallback.enabled = false;
             return fallback;
         }
-        content.names << LocaleDisplayName(lcid, displayLocale);
+        content.names << localeDisplayName(lcid, displayLocale);
         content.lcids << lcid;
     }
     content.current = content.names.isEmpty() ? -1 : 0;
@@ -51,7 +51,7 @@ LanguageSelection::LanguageSelection(ModelTable& table) : m_table(table) {
 LanguageSelection::~LanguageSelection() { m_table.setRowFilter({}); }
 
 LanguageComboContent LanguageSelection::fill(const char* displayLocale) {
-    LanguageComboContent content = LanguageComboFor(m_table.lcidList(), displayLocale);
+    LanguageComboContent content = languageComboFor(m_table.lcidList(), displayLocale);
     m_currentIndex = content.current;
     // The combo shows the first language selected, so the grid shows that language.
     m_activeLcid = content.lcids.isEmpty() ? -1 : content.lcids.first();

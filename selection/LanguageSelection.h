@@ -10,7 +10,7 @@ namespace brevant {
 /// The display name of the language of a Windows locale identifier ("Italian (Italy)"
 /// for 1040), from ICU's own mapping of those identifiers, named in displayLocale
 /// (ICU's default locale when null). "<unknown>" for an identifier ICU doesn't know.
-QString LocaleDisplayName(int lcid, const char* displayLocale = nullptr);
+QString localeDisplayName(int lcid, const char* displayLocale = nullptr);
 
 /// What the language combo box holds.
 struct LanguageComboContent {
@@ -23,7 +23,7 @@ struct LanguageComboContent {
 /// The combo content for a language list: one named item per entry, the first one
 /// selected, enabled. When any entry is not an integer, the single disabled item
 /// "Default Language" instead.
-LanguageComboContent LanguageComboFor(const QStringList& lcidList, const char* displayLocale = nullptr);
+LanguageComboContent languageComboFor(const QStringList& lcidList, const char* displayLocale = nullptr);
 
 /// The language choice and its filter on the model table. Construction installs the
 /// filter as the table's per-row filter; destruction removes it.

@@ -19,7 +19,7 @@ struct PriceBoxes {
 /// data set has it (every field counts as present when hasField is empty).
 /// Runs when the "Cost" box changes; the other three boxes have no handler of their
 /// own, so their changes show at the next change of "Cost".
-void SetFieldVisibility(const PriceBoxes& boxes,
+void setFieldVisibility(const PriceBoxes& boxes,
                         const std::function<void(Field, bool)>& markField,
                         const std::function<bool(Field)>& hasField = {});
 

@@ -5,7 +5,7 @@
 
 namespace brevant {
 
-QString JoinPath(const QString& folder, const QString& relative) {
+QString joinPath(const QString& folder, const QString& relative) {
     QString out = folder;
     if (!out.endsWith(QLatin1Char('/'))) out += QLatin1Char('/');
     QString rel = relative;
@@ -30,7 +30,7 @@ const CaseInsensitivePaths::Listing& CaseInsensitivePaths::listing(const QString
 }
 
 PathMatch CaseInsensitivePaths::find(const QString& folder, const QString& relative) {
-    const QString exact = JoinPath(folder, relative);
+    const QString exact = joinPath(folder, relative);
     if (QFileInfo(exact).isFile()) return {exact, {}};
 
     QString rel = relative;

@@ -11,7 +11,7 @@ namespace brevant {
 
 /// folder with a "/" added when it has none, followed by relative (whose Windows
 /// separators become "/", since sources made on Windows write them).
-QString JoinPath(const QString& folder, const QString& relative);
+QString joinPath(const QString& folder, const QString& relative);
 
 /// What a look-up found: the file to use, or, when several files match without regard
 /// to letter case, none and the files that did.
@@ -28,7 +28,7 @@ public:
     /// observer, when set, is told of every folder listed (tests count listings).
     explicit CaseInsensitivePaths(std::function<void(const QString& folder)> observer = {});
 
-    /// The file JoinPath(folder, relative) when a file is there. Otherwise each
+    /// The file joinPath(folder, relative) when a file is there. Otherwise each
     /// component of relative is matched without regard to letter case (full Unicode
     /// case folding) against the folder's entries, and the file is used when exactly
     /// one matches. folder itself is taken as written; "." and ".." components are

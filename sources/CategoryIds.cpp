@@ -30,7 +30,7 @@ void CategoryDictionaries::reset() {
     idFamiglia = idGruppo = idSottogruppo = 0;
 }
 
-QString LookupCategoryId(DescriptionDictionary& dictionary, int& counter, const QString& description) {
+QString lookupCategoryId(DescriptionDictionary& dictionary, int& counter, const QString& description) {
     if (description.isEmpty()) return QString();
     const QString found = dictionary.find(description);
     if (!found.isNull()) return found;

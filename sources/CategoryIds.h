@@ -39,6 +39,6 @@ struct CategoryDictionaries {
 /// grows by one and its decimal digits become the id. An empty description gives a
 /// null text (no id). The description is compared as the dictionary stores it, cut to
 /// 50 characters, so a long name met again finds its first id.
-QString LookupCategoryId(DescriptionDictionary& dictionary, int& counter, const QString& description);
+QString lookupCategoryId(DescriptionDictionary& dictionary, int& counter, const QString& description);
 
 } // namespace brevant

@@ -2,7 +2,7 @@
 
 #include "RowProgress.h"
 #include "TextFile.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 #include <QFileInfo>
 
@@ -17,7 +17,7 @@ const char* const kExpectedCsvHeader =
     "\"SPEC_06\",\"SPEC_07\",\"NOTE\",\"TAG\",\"CALO_1\",\"CALO_2\",\"CALO_3\",\"UCM_1\",\"UCM_2\","
     "\"UCM_3\",\"COSTO\",\"UCM_C\",\"ITEMSORT\"";
 
-QString FinishCSVField(QStringView field, QStringView quote) {
+QString finishCSVField(QStringView field, QStringView quote) {
     qsizetype begin = 0, end = field.size();
     while (begin < end && field[begin].unicode() <= 0x20) ++begin;
     while (end > begin && field[end - 1].unicode() <= 0x20) --end;
@@ -48,7 +48,7 @@ int countCSVFields(QStringView line, QChar delimiter, QStringView quote, bool ke
     return count + 1;
 }
 
-QStringList SplitCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
+QStringList splitCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
     QStringList result;
     // Counting first costs one pass without allocations and saves growing the list.
     result.reserve(countCSVFields(line, delimiter, quote, keepEmpty));
@@ -62,17 +62,17 @@ QStringList SplitCSVFields(QStringView line, QChar delimiter, QStringView quote,
         const QChar c = line[i];
         if (hasQuote && c == q) inside = !inside;
         if (c == delimiter && !inside) {
-            if (keepEmpty || i > start) result.append(FinishCSVField(line.mid(start, i - start), quote));
+            if (keepEmpty || i > start) result.append(finishCSVField(line.mid(start, i - start), quote));
             start = i + 1;
         }
     }
-    result.append(FinishCSVField(line.mid(start), quote));
+    result.append(finishCSVField(line.mid(start), quote));
     return result;
 }
 
 namespace {
 
-// FinishCSVField written into dst, which keeps its buffer when it is big enough.
+// finishCSVField written into dst, which keeps its buffer when it is big enough.
 void finishFieldInto(QString& dst, QStringView field, QStringView quote) {
     qsizetype begin = 0, end = field.size();
     while (begin < end && field[begin].unicode() <= 0x20) ++begin;
@@ -92,7 +92,7 @@ void finishFieldInto(QString& dst, QStringView field, QStringView quote) {
 
 } // namespace
 
-void SplitCSVFieldsInto(QStringList& fields, QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
+void splitCSVFieldsInto(QStringList& fields, QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
     const qsizetype count = countCSVFields(line, delimiter, quote, keepEmpty);
     if (fields.size() > count) fields.resize(count);
     while (fields.size() < count) fields.append(QString());
@@ -112,13 +112,13 @@ void SplitCSVFieldsInto(QStringList& fields, QStringView line, QChar delimiter, 
     finishFieldInto(fields[n], line.mid(start), quote);
 }
 
-bool ValidateCSVFile(const QString& fileName, QString& errorText, Feedback& feedback) {
+bool validateCSVFile(const QString& fileName, QString& errorText, Feedback& feedback) {
     errorText.clear();
     if (!QFileInfo(fileName).isFile()) {
         errorText = QStringLiteral("File \"%1\" not exists").arg(fileName);
         return false;
     }
-    const int expected = int(SplitCSVFields(QString::fromLatin1(kExpectedCsvHeader), QLatin1Char(','),
+    const int expected = int(splitCSVFields(QString::fromLatin1(kExpectedCsvHeader), QLatin1Char(','),
                                             u"\"", true).size());
     struct ResetOnExit {
         Feedback& f;

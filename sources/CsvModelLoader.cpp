@@ -4,8 +4,8 @@
 #include "ModelTable.h"
 #include "RowProgress.h"
 #include "TextFile.h"
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 
 #include <QDateTime>
 
@@ -32,7 +32,7 @@ QString trimLeftBlanks(const QString& s) {
 
 /// Words of a field: runs of blanks count as one separator.
 QStringList wordsOf(const QString& field) {
-    return SplitCSVFields(field, kBlank, QStringView(), false);
+    return splitCSVFields(field, kBlank, QStringView(), false);
 }
 
 /// The id and symbol of a price's currency: the id keeps three characters; the symbol
@@ -40,7 +40,7 @@ QStringList wordsOf(const QString& field) {
 void setCurrency(ModelRow& row, Field idField, Field symbolField, const QString& currency) {
     row.setText(idField, currency);
     const QStringView storedId = row.textView(idField);
-    const QString symbol = CurrencySymbolOf(storedId.toString());
+    const QString symbol = currencySymbolOf(storedId.toString());
     row.setText(symbolField, symbol != storedId ? symbol : currency);
 }
 
@@ -69,11 +69,11 @@ public:
             const QStringList w = wordsOf(f[4]);
             r.setText(Field::ID_ANB_ART_METALLI, w[0]);
             r.setText(Field::DESCRIZIONE_METALLO, w[0]);
-            if (w.size() > 1) r.setNumber(Field::TITOLO, ParseTitleFineness(w[1], m_rs));
+            if (w.size() > 1) r.setNumber(Field::TITOLO, parseTitleFineness(w[1], m_rs));
         }
 
         int lcid = 0;
-        if (!ParseCsvLcid(f[2], &lcid))
+        if (!parseCsvLcid(f[2], &lcid))
             throw CsvRowError(QStringLiteral("Row %1: the LCID \"%2\" is not an integer").arg(rowNumber).arg(f[2]));
         r.setNumber(Field::LCID, lcid);
 
@@ -92,12 +92,12 @@ public:
             if (w.size() > 1 && m_rs.toDouble(w[1], &v)) r.setNumber(Field::COMM_MISURA_BASE, v);
         }
 
-        r.setNumber(Field::COMM_PESO_LORDO, ParseDecimalText(f[5], m_rs));
+        r.setNumber(Field::COMM_PESO_LORDO, parseDecimalText(f[5], m_rs));
 
         r.setNumber(Field::COMM_PREZZO_1, 0);
         r.setNull(Field::COMM_ID_ANB_MONETE);
         if (!f[7].isEmpty()) {
-            const PriceCurrency p = ParsePriceCurrency(f[7], m_rs);
+            const PriceCurrency p = parsePriceCurrency(f[7], m_rs);
             m_currency = p.currency;
             r.setNumber(Field::COMM_PREZZO_1, p.value);
             r.setText(Field::COMM_ID_ANB_MONETE, p.currency);
@@ -113,9 +113,9 @@ public:
         const QString famiglia = trimLeftBlanks(f[14]);
         const QString gruppo = trimLeftBlanks(f[15]);
         const QString sottogruppo = trimLeftBlanks(f[16]);
-        setId(r, Field::ID_ANB_ART_FAMIGL, LookupCategoryId(m_dict.famiglie, m_dict.idFamiglia, famiglia));
-        setId(r, Field::ID_ANB_ART_GRUPPI, LookupCategoryId(m_dict.gruppi, m_dict.idGruppo, gruppo));
-        setId(r, Field::ID_ANB_ART_SOT_GRU, LookupCategoryId(m_dict.sottogruppi, m_dict.idSottogruppo, sottogruppo));
+        setId(r, Field::ID_ANB_ART_FAMIGL, lookupCategoryId(m_dict.famiglie, m_dict.idFamiglia, famiglia));
+        setId(r, Field::ID_ANB_ART_GRUPPI, lookupCategoryId(m_dict.gruppi, m_dict.idGruppo, gruppo));
+        setId(r, Field::ID_ANB_ART_SOT_GRU, lookupCategoryId(m_dict.sottogruppi, m_dict.idSottogruppo, sottogruppo));
         r.setNull(Field::ID_ANB_ART_ATTRIB1);
         r.setNull(Field::ID_ANB_ART_ATTRIB2);
 
@@ -135,7 +135,7 @@ public:
         r.setNumber(Field::COSTO, 0);
         if (f.size() > 28) {
             if (!f[27].isEmpty()) {
-                const PriceCurrency p = ParsePriceCurrency(f[27], m_rs);
+                const PriceCurrency p = parsePriceCurrency(f[27], m_rs);
                 r.setNumber(Field::COSTO, p.value);
                 setCurrency(r, Field::ID_ANB_MONETE_C, Field::SIMBOLO_C, p.currency);
             }
@@ -145,7 +145,7 @@ public:
             // field 27 was there.
             r.setNumber(Field::COSTO, 0);
             r.setText(Field::ID_ANB_MONETE_C, QStringLiteral("EUR"));
-            r.setText(Field::SIMBOLO_C, CurrencySymbolOf(QStringLiteral("EUR")));
+            r.setText(Field::SIMBOLO_C, currencySymbolOf(QStringLiteral("EUR")));
         }
 
         r.setNull(Field::ID_IMB_CORNICI);
@@ -169,7 +169,7 @@ private:
     void price(ModelRow& r, const QString& text, Field value, Field id, Field symbol) {
         r.setNumber(value, 0);
         if (text.isEmpty()) return;
-        const PriceCurrency p = ParsePriceCurrency(text, m_rs);
+        const PriceCurrency p = parsePriceCurrency(text, m_rs);
         r.setNumber(value, p.value);
         setCurrency(r, id, symbol, p.currency);
     }
@@ -185,7 +185,7 @@ private:
 
 } // namespace
 
-bool ParseCsvLcid(const QString& text, int* value) {
+bool parseCsvLcid(const QString& text, int* value) {
     const QStringView t = trimBlanks(text);
     if (t.isEmpty()) return false;
     qsizetype i = (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-')) ? 1 : 0;
@@ -270,7 +270,7 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
             raw.append(line).append(QStringLiteral("<=="));
             m_feedback.writeLog(raw, false, false, true);
         }
-        SplitCSVFieldsInto(fields, line, kComma, u"\"", true);
+        splitCSVFieldsInto(fields, line, kComma, u"\"", true);
         if (options.trimFields)
             for (QString& field : fields) {
                 const QStringView t = trimBlanks(field);

@@ -28,10 +28,10 @@ struct CsvLoadResult {
     /// window goes on to point the grid at it and set up the languages. False when a
     /// row stopped the load (its error box has been shown) or the file could not be read.
     bool completed = false;
-    /// The currency of price 1 of the last row that had a price 1 (FsCurrency); empty
+    /// The currency of price 1 of the last row that had a price 1 (the window's currency code); empty
     /// optional when no row had one, so the window keeps its previous currency.
     std::optional<QString> currency;
-    /// The language to filter on after the load (FActiveLanguageLCID): the first entry of
+    /// The language to filter on after the load (the window's active language): the first entry of
     /// the language list, -1 when no row was loaded.
     int activeLanguageLcid = -1;
     /// Models stored.
@@ -51,7 +51,7 @@ constexpr int kCsvMinFields = 21;
 
 /// The loader's reading of an LCID field: decimal digits with an optional sign, within
 /// 32 bits, blanks around allowed. False for anything else, an empty text included.
-bool ParseCsvLcid(const QString& text, int* value);
+bool parseCsvLcid(const QString& text, int* value);
 
 /// The field at index read as a decimal number with the regional settings; def when
 /// the row has no such field or its text is not a number.

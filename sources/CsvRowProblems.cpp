@@ -10,7 +10,7 @@ namespace {
 const QChar kComma = QLatin1Char(',');
 
 QStringList headerNames() {
-    return SplitCSVFields(QString::fromLatin1(kExpectedCsvHeader), kComma, u"\"", true);
+    return splitCSVFields(QString::fromLatin1(kExpectedCsvHeader), kComma, u"\"", true);
 }
 
 QString trimmedField(const QString& field) {
@@ -54,7 +54,7 @@ const QStringList kCaptions{QStringLiteral("Row"), QStringLiteral("Column"), QSt
 
 } // namespace
 
-CsvProblemList FindCsvProblems(const QString& fileName, const CsvLoadOptions& options, int limit) {
+CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& options, int limit) {
     const QStringList names = headerNames();
     const int expected = int(names.size());
     const QByteArray bytes = readFileBytes(fileName);
@@ -74,7 +74,7 @@ CsvProblemList FindCsvProblems(const QString& fileName, const CsvLoadOptions& op
     for (qsizetype row = 1; row <= rows; ++row) {
         const int n = row < checked.size() ? countCSVFields(checked.line(row), kComma, u"\"", true) : 0;
         const QString line = row < loaded.size() ? loaded.line(row).toString() : QString();
-        SplitCSVFieldsInto(f, line, kComma, u"\"", true);
+        splitCSVFieldsInto(f, line, kComma, u"\"", true);
         if (options.trimFields)
             for (QString& field : f) field = trimmedField(field);
 
@@ -93,16 +93,16 @@ CsvProblemList FindCsvProblems(const QString& fileName, const CsvLoadOptions& op
         };
         if (f[0].isEmpty()) field(0, QStringLiteral("No model code: the loader stops at this row"));
         int lcid = 0;
-        if (!ParseCsvLcid(f[2], &lcid))
+        if (!parseCsvLcid(f[2], &lcid))
             field(2, QStringLiteral("The LCID is not a whole number: the loader stops at this row"));
         // The metal code is the first word of the field; a blank field has none.
-        if (f[4].isEmpty() || SplitCSVFields(f[4], QLatin1Char(' '), QStringView(), false).value(0).isEmpty())
+        if (f[4].isEmpty() || splitCSVFields(f[4], QLatin1Char(' '), QStringView(), false).value(0).isEmpty())
             field(4, QStringLiteral("No metal code: the loader stops at this row"));
     }
     return out.take();
 }
 
-QString CsvProblemsToTsv(const QList<CsvRowProblem>& problems) {
+QString csvProblemsToTsv(const QList<CsvRowProblem>& problems) {
     QString text = kCaptions.join(QLatin1Char('\t')) + QLatin1Char('\n');
     for (const CsvRowProblem& p : problems) {
         QStringList cells = cellsOf(p);
@@ -112,7 +112,7 @@ QString CsvProblemsToTsv(const QList<CsvRowProblem>& problems) {
     return text;
 }
 
-QString CsvProblemsToCsv(const QList<CsvRowProblem>& problems) {
+QString csvProblemsToCsv(const QList<CsvRowProblem>& problems) {
     QStringList lines;
     QStringList head;
     for (const QString& c : kCaptions) head << quoted(c);

@@ -34,14 +34,14 @@ struct CsvProblemList {
 /// loader cannot read (fewer than 21 fields), an empty MODEL, a DESCRIPTION_SPEC
 /// without a metal code, an LCID that is not a whole number, a first line without
 /// MODEL. Throws UserError naming the file when it cannot be read.
-CsvProblemList FindCsvProblems(const QString& fileName, const CsvLoadOptions& options, int limit = 1000);
+CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& options, int limit = 1000);
 
 /// The problems as text, one line each after a header line (Row, Column, Value, Reason):
 /// tab-separated for the clipboard, with tabs and line breaks inside values turned
 /// into blanks.
-QString CsvProblemsToTsv(const QList<CsvRowProblem>& problems);
+QString csvProblemsToTsv(const QList<CsvRowProblem>& problems);
 /// The same as a CSV file for a spreadsheet: comma-separated, every field quoted,
 /// quotes doubled.
-QString CsvProblemsToCsv(const QList<CsvRowProblem>& problems);
+QString csvProblemsToCsv(const QList<CsvRowProblem>& problems);
 
 } // namespace brevant

@@ -2,8 +2,8 @@
 
 #include "BuildConfig.h"
 #include "CsvFormat.h"
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 
 #include <QFileInfo>
 
@@ -11,11 +11,11 @@ namespace brevant {
 
 const char* const kCsvFileFilter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
 
-bool ValidateCsvFileWithMessages(const QString& fileName, Feedback& feedback, PlatformUi& ui) {
+bool validateCsvFileWithMessages(const QString& fileName, Feedback& feedback, PlatformUi& ui) {
     QString errorText;
     bool valid = false;
     try {
-        valid = ValidateCSVFile(fileName, errorText, feedback);
+        valid = validateCSVFile(fileName, errorText, feedback);
     } catch (const UserError& e) {
         feedback.resetProgress();
         ui.error(e.message());
@@ -28,16 +28,16 @@ bool ValidateCsvFileWithMessages(const QString& fileName, Feedback& feedback, Pl
     return valid;
 }
 
-bool ValidateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& options, Feedback& feedback,
+bool validateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& options, Feedback& feedback,
                                  PlatformUi& ui,
                                  const std::function<void(const QString& headline, const CsvProblemList& list)>& showProblems) {
     QString errorText;
     bool valid = false;
     CsvProblemList list;
     try {
-        valid = ValidateCSVFile(fileName, errorText, feedback);
+        valid = validateCSVFile(fileName, errorText, feedback);
         // A missing or empty file has no rows to list: its message says it all.
-        if (QFileInfo(fileName).isFile()) list = FindCsvProblems(fileName, options);
+        if (QFileInfo(fileName).isFile()) list = findCsvProblems(fileName, options);
     } catch (const UserError& e) {
         feedback.resetProgress();
         ui.error(e.message());
@@ -50,7 +50,7 @@ bool ValidateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& 
     return valid;
 }
 
-QString PickCsvFile(const QString& currentText, PlatformUi& ui) {
+QString askForCsvFile(const QString& currentText, PlatformUi& ui) {
     // The folder part is everything up to the last path separator; a bare file name
     // has none. Backslashes count too: paths may have been typed the Windows way.
     const qsizetype cut = std::max(currentText.lastIndexOf(QLatin1Char('/')), currentText.lastIndexOf(QLatin1Char('\\')));
@@ -59,6 +59,6 @@ QString PickCsvFile(const QString& currentText, PlatformUi& ui) {
     return chosen.isEmpty() ? currentText : chosen;
 }
 
-QString CsvSpecificationUrl() { return QStringLiteral(BREVANT_CSV_SPEC_URL); }
+QString csvSpecificationUrl() { return QStringLiteral(BREVANT_CSV_SPEC_URL); }
 
 } // namespace brevant

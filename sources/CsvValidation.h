@@ -17,23 +17,23 @@ extern const char* const kCsvFileFilter;
 /// file", or "Not correct CSV file:" with the reason on its own line). A file that
 /// exists but cannot be read gives an error box naming the file error. The progress
 /// bar is reset in every case. Returns true when the file is valid.
-bool ValidateCsvFileWithMessages(const QString& fileName, Feedback& feedback, PlatformUi& ui);
+bool validateCsvFileWithMessages(const QString& fileName, Feedback& feedback, PlatformUi& ui);
 
 /// The Validate button with every bad row: as ValidateCsvFileWithMessages, but when the
 /// validator or the loader (read with options) would reject a row, showProblems gets
 /// the box's text as the headline ("Not correct CSV file:" and the reason, or "Correct
 /// CSV file" when only the loader would stop) and the list, instead of the box. A file
 /// both accept gives the "Correct CSV file" box. Returns what the validator says.
-bool ValidateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& options, Feedback& feedback,
+bool validateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& options, Feedback& feedback,
                                  PlatformUi& ui,
                                  const std::function<void(const QString& headline, const CsvProblemList& list)>& showProblems);
 
 /// The shared handler of the three CSV browse buttons: opens the file dialog in the
 /// folder of the current text (the dialog's own start when it has no folder part) and
 /// returns the chosen full file name, or currentText unchanged when the user cancels.
-QString PickCsvFile(const QString& currentText, PlatformUi& ui);
+QString askForCsvFile(const QString& currentText, PlatformUi& ui);
 
 /// The address of the maker's CSV specification page (the Help button and the link).
-QString CsvSpecificationUrl();
+QString csvSpecificationUrl();
 
 } // namespace brevant

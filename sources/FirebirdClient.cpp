@@ -487,7 +487,7 @@ QString decodeUntaggedText(const char* data, qsizetype size) {
 
 // ---------------------------------------------------------------- named parameters
 
-PositionalStatement TranslateNamedParameters(const QString& sql) {
+PositionalStatement translateNamedParameters(const QString& sql) {
     PositionalStatement out;
     out.sql.reserve(sql.size());
     const int n = sql.size();

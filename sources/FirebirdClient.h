@@ -83,7 +83,7 @@ struct PositionalStatement {
     QString sql;
     QStringList names;
 };
-PositionalStatement TranslateNamedParameters(const QString& sql);
+PositionalStatement translateNamedParameters(const QString& sql);
 
 /// The text of bytes that may carry no character set: a column declared CHARACTER SET
 /// NONE (or OCTETS) is handed over exactly as stored, whatever the connection's

@@ -4,7 +4,7 @@
 
 namespace brevant {
 
-QString ModelPictureFile(const QString& imagePath, const QString& pathRelativa, const QString& noImageFile) {
+QString modelPictureFile(const QString& imagePath, const QString& pathRelativa, const QString& noImageFile) {
     if (imagePath.isEmpty() || pathRelativa.isEmpty()) return noImageFile;
     QString folder = imagePath;
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));

@@ -8,6 +8,6 @@ namespace brevant {
 /// file is there; otherwise noImageFile. Relative paths written the Windows way (with
 /// backslashes, in another letter case) are found as the generation run finds them
 /// (CaseInsensitivePaths); when several files match, noImageFile.
-QString ModelPictureFile(const QString& imagePath, const QString& pathRelativa, const QString& noImageFile);
+QString modelPictureFile(const QString& imagePath, const QString& pathRelativa, const QString& noImageFile);
 
 } // namespace brevant

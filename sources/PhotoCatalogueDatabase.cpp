@@ -1,6 +1,6 @@
 #include "PhotoCatalogueDatabase.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "sources/FirebirdClient.h"
 
 #include <QCoreApplication>
@@ -42,7 +42,7 @@ void runKeepingWindowDrawn(const std::function<void()>& work) {
 
 } // namespace
 
-std::vector<PhotoCatalogueClient> DefaultPhotoCatalogueClients() {
+std::vector<PhotoCatalogueClient> defaultPhotoCatalogueClients() {
     // InterBase's Linux client has been called libgds.so since the Borland days; a
     // Firebird client installed under that name (a common compatibility link) works
     // here too. Firebird's own client follows, then the engine in-process.
@@ -65,7 +65,7 @@ void PhotoCatalogueDatabase::disconnect() {
 
 bool PhotoCatalogueDatabase::isConnected() const { return m_attachment && m_attachment->isAttached(); }
 
-bool PhotoCatalogueDatabase::ConnectDatabase(const PhotoCatalogueLogin& login, Feedback& feedback) {
+bool PhotoCatalogueDatabase::connectDatabase(const PhotoCatalogueLogin& login, Feedback& feedback) {
     disconnect();
     for (int attempt = 0; attempt < int(m_clients.size()); ++attempt) {
         feedback.setStatusText(QStringLiteral("Connection to Orvex' Interbase database"));
@@ -106,7 +106,7 @@ bool PhotoCatalogueDatabase::ConnectDatabase(const PhotoCatalogueLogin& login, F
 QueryRows PhotoCatalogueDatabase::query(const QString& sql,
                                         const std::vector<std::pair<QString, QVariant>>& params) {
     if (!isConnected()) throw SourceError(QStringLiteral("Database not connected"));
-    const PositionalStatement statement = TranslateNamedParameters(sql);
+    const PositionalStatement statement = translateNamedParameters(sql);
     std::vector<QVariant> values;
     values.reserve(size_t(statement.names.size()));
     for (const QString& name : statement.names) {

@@ -23,7 +23,7 @@ struct PhotoCatalogueClient {
 /// The three clients, in the order they are tried: an InterBase-compatible client
 /// ("libgds.so"), the Firebird client ("libfbclient.so.2") and the embedded Firebird
 /// engine (the same library, forced to its in-process provider).
-std::vector<PhotoCatalogueClient> DefaultPhotoCatalogueClients();
+std::vector<PhotoCatalogueClient> defaultPhotoCatalogueClients();
 
 /// What page 2 gives for the connection.
 struct PhotoCatalogueLogin {
@@ -34,10 +34,10 @@ struct PhotoCatalogueLogin {
 
 /// The window's one connection to the photo-catalogue database. It stays connected
 /// after a load, for the category tree and the generation run, until the next
-/// ConnectDatabase or disconnect().
+/// connectDatabase or disconnect().
 class PhotoCatalogueDatabase : public PhotoCatalogueConnection {
 public:
-    explicit PhotoCatalogueDatabase(std::vector<PhotoCatalogueClient> clients = DefaultPhotoCatalogueClients());
+    explicit PhotoCatalogueDatabase(std::vector<PhotoCatalogueClient> clients = defaultPhotoCatalogueClients());
     ~PhotoCatalogueDatabase() override;
 
     /// Disconnects, then tries each client in turn; before each attempt the status
@@ -50,7 +50,7 @@ public:
     /// connect timeout. Meanwhile the attachment is made on a thread of its own and
     /// this thread keeps processing paint and timer events (never user input, so
     /// nothing else can be started), so the window stays drawn.
-    bool ConnectDatabase(const PhotoCatalogueLogin& login, Feedback& feedback);
+    bool connectDatabase(const PhotoCatalogueLogin& login, Feedback& feedback);
     void disconnect();
 
     /// Seconds each attempt gives a server to answer (15 unless set).

@@ -1,7 +1,7 @@
 #include "PhotoCatalogueLoader.h"
 
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 #include "sources/FirebirdClient.h"
 
 #include <QDateTime>
@@ -118,7 +118,7 @@ private:
 
 } // namespace
 
-PhotoCatalogueStatements BuildPhotoCatalogueStatements(const QString& databaseQueryDove,
+PhotoCatalogueStatements buildPhotoCatalogueStatements(const QString& databaseQueryDove,
                                                        const QDate& creationDateFrom,
                                                        const QDate& creationDateTo) {
     PhotoCatalogueStatements s;
@@ -150,15 +150,15 @@ PhotoCatalogueStatements BuildPhotoCatalogueStatements(const QString& databaseQu
     return s;
 }
 
-bool PhotoCatalogueLoader::LoadModelsFromDatabase(const PhotoCatalogueLoadSettings& settings, ModelTable& table,
+bool PhotoCatalogueLoader::loadModelsFromDatabase(const PhotoCatalogueLoadSettings& settings, ModelTable& table,
                                                   Feedback& feedback, PlatformUi& ui) {
     m_loaded = false;
-    if (!m_database.ConnectDatabase(settings.login, feedback)) {
+    if (!m_database.connectDatabase(settings.login, feedback)) {
         ui.error(QStringLiteral("Could not connect to database\nPlease verify connection parameters"));
         return false;
     }
 
-    m_statements = BuildPhotoCatalogueStatements(settings.databaseQueryDove, settings.creationDateFrom,
+    m_statements = buildPhotoCatalogueStatements(settings.databaseQueryDove, settings.creationDateFrom,
                                                  settings.creationDateTo);
     const QString lineBreak(QLatin1Char('\n'));
     feedback.setStatusText(QStringLiteral("Loading Data"));

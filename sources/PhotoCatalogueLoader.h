@@ -28,7 +28,7 @@ struct PhotoCatalogueStatements {
 /// configuration file, continuing the WHERE condition, e.g. "AND (...)") becomes a
 /// line of its own when not empty; the date line is added only when both dates are
 /// valid, with :DATA_CREAZIONE_DA and :DATA_CREAZIONE_A bound to midnight of each day.
-PhotoCatalogueStatements BuildPhotoCatalogueStatements(const QString& databaseQueryDove,
+PhotoCatalogueStatements buildPhotoCatalogueStatements(const QString& databaseQueryDove,
                                                        const QDate& creationDateFrom,
                                                        const QDate& creationDateTo);
 
@@ -43,8 +43,8 @@ struct PhotoCatalogueLoadSettings {
 /// Loads models from the photo-catalogue database into the model table.
 ///
 /// The window owns one PhotoCatalogueDatabase (its fidbPrincipale) and one loader
-/// over it. The page-3 entry for import type 0 calls LoadModelsFromDatabase and keeps
-/// the result as FDbConnected and currency() as FsCurrency; the category tree then
+/// over it. The page-3 entry for import type 0 calls loadModelsFromDatabase and keeps
+/// the result as its "database loaded" state and currency() as its currency code; the tree then
 /// takes familyTriples(); the generation run takes the database itself as its
 /// PhotoCatalogueConnection.
 class PhotoCatalogueLoader {
@@ -55,7 +55,7 @@ public:
     /// (also after an error): the window shows and restores the hourglass pointer.
     void setBusyHook(std::function<void(bool busy)> hook) { m_busyHook = std::move(hook); }
 
-    /// Connects (ConnectDatabase); when every client fails, shows the error box
+    /// Connects (connectDatabase); when every client fails, shows the error box
     /// "Could not connect to database" / "Please verify connection parameters" and
     /// returns false, leaving the model table and the status line as they are.
     /// Otherwise reads the count and the models ("Loading Data" on the status line,
@@ -65,10 +65,10 @@ public:
     /// of earlier loads stay). Returns true. A query error (SourceError) or a model
     /// without a key value (RequiredFieldError) propagates after the closing step,
     /// which clears the status line.
-    bool LoadModelsFromDatabase(const PhotoCatalogueLoadSettings& settings, ModelTable& table,
+    bool loadModelsFromDatabase(const PhotoCatalogueLoadSettings& settings, ModelTable& table,
                                 Feedback& feedback, PlatformUi& ui);
 
-    /// FsCurrency: COMM_ID_ANB_MONETE of the first model row of the last load, empty
+    /// The currency code: COMM_ID_ANB_MONETE of the first model row of the last load, empty
     /// when it had no row.
     QString currency() const { return m_currency; }
 

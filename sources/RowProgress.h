@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 namespace brevant {
 

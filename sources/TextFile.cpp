@@ -1,6 +1,6 @@
 #include "TextFile.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 #include <QFile>
 #include <QFileInfo>

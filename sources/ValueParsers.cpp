@@ -67,7 +67,7 @@ bool RegionalSettings::toDouble(const QString& input, double* value) const {
     return parseRegionalNumber(input, decimalSeparator, value);
 }
 
-double ParseDecimalText(const QString& text, const RegionalSettings& rs) {
+double parseDecimalText(const QString& text, const RegionalSettings& rs) {
     if (text.isEmpty()) return 0;
     QString kept;
     for (QChar c : text)
@@ -80,7 +80,7 @@ double ParseDecimalText(const QString& text, const RegionalSettings& rs) {
     return rs.toDouble(kept, &v) ? v : 0;
 }
 
-PriceCurrency ParsePriceCurrency(const QString& text, const RegionalSettings& rs) {
+PriceCurrency parsePriceCurrency(const QString& text, const RegionalSettings& rs) {
     QVarLengthArray<QChar, 64> number;
     QString currency;
     currency.reserve(text.size());
@@ -102,7 +102,7 @@ PriceCurrency ParsePriceCurrency(const QString& text, const RegionalSettings& rs
     return p;
 }
 
-double ParseTitleFineness(const QString& text, const RegionalSettings& rs) {
+double parseTitleFineness(const QString& text, const RegionalSettings& rs) {
     const QString upper = text.toUpper();
     if (upper.contains(QLatin1String("CT")) || upper.contains(QLatin1String("KT"))) {
         QString rest = upper;
@@ -124,7 +124,7 @@ double ParseTitleFineness(const QString& text, const RegionalSettings& rs) {
     return rs.toDouble(text, &v) ? v : 0;
 }
 
-QString CurrencySymbolOf(const QString& id) {
+QString currencySymbolOf(const QString& id) {
     if (id == QLatin1String("EUR")) return QString(QChar(0x20AC));
     if (id == QLatin1String("USD")) return QStringLiteral("$");
     if (id == QLatin1String("GBP")) return QString(QChar(0x00A3));

@@ -22,17 +22,17 @@ struct RegionalSettings {
     bool toDouble(const QString& text, double* value) const;
 };
 
-double ParseDecimalText(const QString& text, const RegionalSettings& rs);
+double parseDecimalText(const QString& text, const RegionalSettings& rs);
 
 struct PriceCurrency {
     double value = 0;
     QString currency;
 };
-PriceCurrency ParsePriceCurrency(const QString& text, const RegionalSettings& rs);
+PriceCurrency parsePriceCurrency(const QString& text, const RegionalSettings& rs);
 
-double ParseTitleFineness(const QString& text, const RegionalSettings& rs);
+double parseTitleFineness(const QString& text, const RegionalSettings& rs);
 
 /// "EUR" → "€", "USD" → "$", "GBP" → "£", anything else unchanged (case-sensitive).
-QString CurrencySymbolOf(const QString& currencyId);
+QString currencySymbolOf(const QString& currencyId);
 
 } // namespace brevant

@@ -1,6 +1,6 @@
 #include "update/LiveUpdate.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "update/MinisignVerifier.h"
 #include "update/SafeZipExtractor.h"
 
@@ -40,7 +40,7 @@ LiveUpdate::LiveUpdate(const UpdateSettings& settings, LiveUpdateView& view, Liv
       m_view(view),
       m_prompt(prompt),
       m_downloader(settings.transferTimeoutMs, settings.tls) {
-    ApplicationVersion = settings.applicationVersion.isEmpty() ? GetOwnFileVersion() : settings.applicationVersion;
+    ApplicationVersion = settings.applicationVersion.isEmpty() ? getOwnFileVersion() : settings.applicationVersion;
     ApplicationWebAddress = settings.primary;
     ApplicationWebAddressMirror1 = settings.mirror1;
     ApplicationWebAddressMirror2 = settings.mirror2;
@@ -48,19 +48,19 @@ LiveUpdate::LiveUpdate(const UpdateSettings& settings, LiveUpdateView& view, Liv
     ApplicationFolders = FolderMacroValues::forLinux(settings.programPath, settings.effectiveTempDir());
 }
 
-QString LiveUpdate::ExpandFolderMacros(const QString& text) const {
-    return brevant::ExpandFolderMacros(text, ApplicationFolders);
+QString LiveUpdate::expandFolderMacros(const QString& text) const {
+    return brevant::expandFolderMacros(text, ApplicationFolders);
 }
 
-bool LiveUpdate::DownloadFile(const QString& address, const QString& file) {
-    return m_downloader.download(address, file, [this](qint64 bytes) { m_view.OnProgress(bytes); }, nullptr,
+bool LiveUpdate::downloadFile(const QString& address, const QString& file) {
+    return m_downloader.download(address, file, [this](qint64 bytes) { m_view.onProgress(bytes); }, nullptr,
                                  m_limits);
 }
 
-bool LiveUpdate::DownloadTextList(const QString& address, QStringList& list, QByteArray* bytes) {
+bool LiveUpdate::downloadTextList(const QString& address, QStringList& list, QByteArray* bytes) {
     list.clear();
     const QString temp = m_programFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-    bool ok = DownloadFile(address, temp);
+    bool ok = downloadFile(address, temp);
     if (ok) {
         QFile f(temp);
         ok = f.open(QIODevice::ReadOnly);
@@ -89,7 +89,7 @@ bool LiveUpdate::downloadTextFromSite(const QString& site, const QString& name, 
     // Each text file is looked for with ".txt" first and then without an extension.
     for (const QString& candidate : {name + QStringLiteral(".txt"), name}) {
         const QString address = baseAddress(site) + candidate;
-        if (DownloadTextList(address, list, bytes)) {
+        if (downloadTextList(address, list, bytes)) {
             if (usedAddress) *usedAddress = address;
             return true;
         }
@@ -135,8 +135,8 @@ void LiveUpdate::prepareUpdateFolder(const QString& folder) {
     if (!QDir().mkpath(folder)) throw UserError(tr("The update folder \"%1\" cannot be created.").arg(folder));
 }
 
-int LiveUpdate::CheckForUpdates() {
-    m_view.OnLog(tr("Checking version ..."));
+int LiveUpdate::checkForUpdates() {
+    m_view.onLog(tr("Checking version ..."));
     m_view.setProgressMaximum(1);
 
     const QStringList sites{ApplicationWebAddress, ApplicationWebAddressMirror1, ApplicationWebAddressMirror2,
@@ -153,19 +153,19 @@ int LiveUpdate::CheckForUpdates() {
     }
     m_limits = {};
     if (working < 0) return NoUpdate;
-    m_view.OnLog(tr("Site: %1").arg(sites[working].trimmed()));
+    m_view.onLog(tr("Site: %1").arg(sites[working].trimmed()));
 
     if (!isNewerVersion(versionList.first().trimmed(), ApplicationVersion)) {
-        m_view.OnLog(tr("Software is up-to-date!"));
+        m_view.onLog(tr("Software is up-to-date!"));
         return NoUpdate;
     }
-    bool autoUpdate = ApplicationAutoUpdate;
+    bool autoUpdate = applicationAutoUpdate;
     const bool yes = m_prompt.askToDownload(versionList.join(QLatin1Char('\n')), autoUpdate);
-    ApplicationAutoUpdate = autoUpdate;
+    applicationAutoUpdate = autoUpdate;
     m_view.showWindow();
     if (!yes) return Declined;
 
-    m_view.OnLog(tr("Download filelist ..."));
+    m_view.onLog(tr("Download filelist ..."));
     m_view.setProgressMaximum(1);
     const QStringList order = siteOrder(working);
     QString fileListAddress;
@@ -179,14 +179,14 @@ int LiveUpdate::CheckForUpdates() {
     const ArchiveEntry archive = parseArchiveLine(fileList.first());
     if (!isPlainFileName(archive.name))
         throw UserError(tr("The update was refused: the file list names no usable archive (\"%1\").").arg(archive.name));
-    m_view.OnLog(tr("Download \"%1\" ...").arg(archive.name));
+    m_view.onLog(tr("Download \"%1\" ...").arg(archive.name));
     m_view.setProgressMaximum(archive.size);
 
     const QString archivePath = ApplicationFolders.userTempDir + archive.name;
     QString archiveAddress;
     for (const QString& site : order) {
         const QString address = baseAddress(site) + archive.name;
-        if (DownloadFile(address, archivePath)) {
+        if (downloadFile(address, archivePath)) {
             archiveAddress = address;
             break;
         }
@@ -219,7 +219,7 @@ int LiveUpdate::CheckForUpdates() {
         QStringList resolved{fileList.first()};
         for (int n = 1; n <= further; ++n) {
             const QString& line = fileList.at(n);
-            m_view.OnLog(tr("Process %1 of %2 \"%3\" ...").arg(n).arg(further).arg(fileListTarget(line)));
+            m_view.onLog(tr("Process %1 of %2 \"%3\" ...").arg(n).arg(further).arg(fileListTarget(line)));
             resolved << rewriteFileListLine(line, ApplicationFolders);
         }
         fileList = resolved;
@@ -233,7 +233,7 @@ int LiveUpdate::CheckForUpdates() {
         ApplicationUpdateDir.clear();
         throw;
     }
-    m_view.OnLog(tr("Download Complete!"));
+    m_view.onLog(tr("Download Complete!"));
     return Accepted;
 }
 

@@ -14,12 +14,12 @@ class LiveUpdateView {
 public:
     virtual ~LiveUpdateView() = default;
     /// A new line of the log; the window lets pending events run afterwards.
-    virtual void OnLog(const QString& text) = 0;
+    virtual void onLog(const QString& text) = 0;
     /// The progress bar's maximum (1 while text files are fetched, the archive's size
     /// while it downloads).
     virtual void setProgressMaximum(qint64 maximum) = 0;
     /// Bytes of the current download received so far.
-    virtual void OnProgress(qint64 downloadedBytes) = 0;
+    virtual void onProgress(qint64 downloadedBytes) = 0;
     /// Makes the window visible; called once the user has answered the prompt.
     virtual void showWindow() = 0;
 };
@@ -42,7 +42,7 @@ public:
 /// does not hand over.
 class LiveUpdate {
 public:
-    /// Results of CheckForUpdates.
+    /// Results of checkForUpdates.
     enum Result { NoUpdate = 0, Accepted = 6, Declined = 7 };
 
     LiveUpdate(const UpdateSettings& settings, LiveUpdateView& view, LiveUpdatePrompt& prompt);
@@ -57,7 +57,7 @@ public:
     /// %WINDIR% ... %ROOTDIR%; userTempDir is also where the archive and the update
     /// folder go.
     FolderMacroValues ApplicationFolders;
-    bool ApplicationAutoUpdate = true;
+    bool applicationAutoUpdate = true;
     /// The update folder, set once the archive has been unpacked.
     QString ApplicationUpdateDir;
 
@@ -66,17 +66,17 @@ public:
     QStringList fileList;
 
     /// Runs the check; see Result. Throws UserError when an accepted update is refused.
-    int CheckForUpdates();
+    int checkForUpdates();
 
     /// Downloads an address into a file, reporting progress to the view.
-    bool DownloadFile(const QString& address, const QString& file);
+    bool downloadFile(const QString& address, const QString& file);
     /// Downloads a text file into list (emptied first) through a temporary file in the
     /// program's folder (the temporary folder when installed) that is deleted again in
     /// every case. True when the download worked and gave at least one line. bytes, when
     /// given, receives the raw content.
-    bool DownloadTextList(const QString& address, QStringList& list, QByteArray* bytes = nullptr);
+    bool downloadTextList(const QString& address, QStringList& list, QByteArray* bytes = nullptr);
     /// The destination macros resolved with this check's folders.
-    QString ExpandFolderMacros(const QString& text) const;
+    QString expandFolderMacros(const QString& text) const;
 
 private:
     QStringList siteOrder(int workingSite) const;

@@ -1,6 +1,6 @@
 #include "update/SafeZipExtractor.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "update/UpdateRules.h"
 
 #include "BuildConfig.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 
 #include <QCoreApplication>
 
@@ -35,7 +35,7 @@ bool isNewerVersion(const QString& offered, const QString& current) {
     return false;
 }
 
-QString GetOwnFileVersion() {
+QString getOwnFileVersion() {
     QList<qint64> parts = parseVersion(QStringLiteral(BREVANT_VERSION)).value_or(QList<qint64>{});
     while (parts.size() < 4) parts << 0;
     return QStringLiteral("%1.%2.%3.%4").arg(parts[0]).arg(parts[1]).arg(parts[2]).arg(parts[3]);
@@ -74,7 +74,7 @@ QString updateFolderName(const QString& archiveName) {
     return base;
 }
 
-QString ExpandFolderMacros(const QString& text, const FolderMacroValues& values) {
+QString expandFolderMacros(const QString& text, const FolderMacroValues& values) {
     const std::pair<QLatin1String, const QString*> macros[] = {
         {QLatin1String("%WINDIR%"), &values.winDir},
         {QLatin1String("%SYSTEMDIR%"), &values.systemDir},
@@ -110,7 +110,7 @@ QString rewriteFileListLine(const QString& line, const FolderMacroValues& values
         throw UserError(QCoreApplication::translate("LiveUpdate", "'%1' is not a valid integer value")
                             .arg(numberText));
     return target + QLatin1Char(',') + QString::number(number) + QLatin1Char(',')
-           + ExpandFolderMacros(destination, values);
+           + expandFolderMacros(destination, values);
 }
 
 } // namespace brevant

@@ -19,7 +19,7 @@ std::optional<QList<qint64>> parseVersion(const QString& text);
 bool isNewerVersion(const QString& offered, const QString& current);
 
 /// The version the program was built as, "%d.%d.%d.%d" of major, minor, release, build.
-QString GetOwnFileVersion();
+QString getOwnFileVersion();
 
 /// First line of a file list: the archive's file name and its size in bytes.
 struct ArchiveEntry {
@@ -42,7 +42,7 @@ QString updateFolderName(const QString& archiveName);
 /// Replaces the first occurrence of each macro (%WINDIR%, %SYSTEMDIR%, %USERTEMP%,
 /// %APPDIR%, %ROOTDIR%, in that order, exact letter case), then makes every double
 /// backslash single.
-QString ExpandFolderMacros(const QString& text, const FolderMacroValues& values);
+QString expandFolderMacros(const QString& text, const FolderMacroValues& values);
 
 /// One further line of a file list, "target,number,destination", rewritten with the
 /// number in plain decimal digits and the destination's macros resolved.

@@ -1,7 +1,7 @@
 #include "update/UpdateSettings.h"
 
 #include "BuildConfig.h"
-#include "app/shell/AppPaths.h"
+#include "core/AppPaths.h"
 
 #include <QDir>
 #include <QFileInfo>

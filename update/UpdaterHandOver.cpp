@@ -1,6 +1,6 @@
 #include "update/UpdaterHandOver.h"
 
-#include "app/shell/AppPaths.h"
+#include "core/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

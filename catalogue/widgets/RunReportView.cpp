@@ -34,7 +34,7 @@ void RunReportView::setReport(const RunReport& report) {
     m_all->setVisible(names > 0);
 }
 
-QString RunReportView::text() const { return RunReportLines(m_report).join(QLatin1Char('\n')); }
+QString RunReportView::text() const { return runReportLines(m_report).join(QLatin1Char('\n')); }
 
 QString RunReportView::allPicturesText() const {
     QStringList lines;

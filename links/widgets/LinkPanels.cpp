@@ -2,7 +2,7 @@
 
 #include "ClickablePicture.h"
 #include "LinkPictures.h"
-#include "app/shell/PlatformUi.h"
+#include "core/PlatformUi.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -37,10 +37,10 @@ QWidget* silverLine(QWidget* parent) {
 
 } // namespace
 
-ClickablePicture* MakeLinkPicture(PlatformUi& ui, LinkPicture picture, const QString& objectName, QWidget* parent) {
-    auto* widget = new ClickablePicture(DrawLinkPicture(picture), parent);
+ClickablePicture* makeLinkPicture(PlatformUi& ui, LinkPicture picture, const QString& objectName, QWidget* parent) {
+    auto* widget = new ClickablePicture(drawLinkPicture(picture), parent);
     widget->setObjectName(objectName);
-    const QString address = LinkAddress(picture);
+    const QString address = linkAddress(picture);
     widget->setToolTip(address);
     widget->setAccessibleName(wordOf(picture));
     widget->setAccessibleDescription(QStringLiteral("Opens %1 in the web browser").arg(address));
@@ -49,7 +49,7 @@ ClickablePicture* MakeLinkPicture(PlatformUi& ui, LinkPicture picture, const QSt
 }
 
 WelcomePicture::WelcomePicture(PlatformUi& ui, QWidget* parent) : QWidget(parent) {
-    m_picture = MakeLinkPicture(ui, LinkPicture::Welcome, QStringLiteral("Image2"), this);
+    m_picture = makeLinkPicture(ui, LinkPicture::Welcome, QStringLiteral("Image2"), this);
     m_picture->setHandCursor(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -58,9 +58,9 @@ WelcomePicture::WelcomePicture(PlatformUi& ui, QWidget* parent) : QWidget(parent
 
 DeployPanel::DeployPanel(PlatformUi& ui, QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::NoFrame);
-    m_cloud = MakeLinkPicture(ui, LinkPicture::DeployCloud, QStringLiteral("Image1"), this);
-    m_itunes = MakeLinkPicture(ui, LinkPicture::DeployITunes, QStringLiteral("Image3"), this);
-    m_android = MakeLinkPicture(ui, LinkPicture::DeployAndroid, QStringLiteral("Image4"), this);
+    m_cloud = makeLinkPicture(ui, LinkPicture::DeployCloud, QStringLiteral("Image1"), this);
+    m_itunes = makeLinkPicture(ui, LinkPicture::DeployITunes, QStringLiteral("Image3"), this);
+    m_android = makeLinkPicture(ui, LinkPicture::DeployAndroid, QStringLiteral("Image4"), this);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

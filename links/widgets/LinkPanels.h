@@ -41,7 +41,7 @@ private:
 
 /// A picture widget for picture that opens its address through ui when clicked,
 /// named objectName, with the address as its tool tip.
-ClickablePicture* MakeLinkPicture(PlatformUi& ui, LinkPicture picture, const QString& objectName,
+ClickablePicture* makeLinkPicture(PlatformUi& ui, LinkPicture picture, const QString& objectName,
                                   QWidget* parent);
 
 } // namespace brevant

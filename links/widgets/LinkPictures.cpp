@@ -235,7 +235,7 @@ QImage LinkPictures::androidTile() {
                 tabletGlyph);
 }
 
-QImage DrawLinkPicture(LinkPicture picture) {
+QImage drawLinkPicture(LinkPicture picture) {
     switch (picture) {
     case LinkPicture::Welcome: return LinkPictures::welcome();
     case LinkPicture::DeployCloud: return LinkPictures::cloudTile();

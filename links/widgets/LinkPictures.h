@@ -25,6 +25,6 @@ struct LinkPictures {
 };
 
 /// The picture drawn for picture, at its own size.
-QImage DrawLinkPicture(LinkPicture picture);
+QImage drawLinkPicture(LinkPicture picture);
 
 } // namespace brevant

@@ -1,7 +1,7 @@
 #include "selection/widgets/CategorySelection.h"
 
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 #include "selection/CategoryFilter.h"
 #include "selection/widgets/CategoryTreeView.h"
 
@@ -12,7 +12,7 @@
 
 namespace brevant {
 
-void FillLanguageCombo(QComboBox* combo, const LanguageComboContent& content) {
+void fillLanguageBox(QComboBox* combo, const LanguageComboContent& content) {
     if (!combo) return;
     const QSignalBlocker block(combo);
     combo->clear();
@@ -23,12 +23,12 @@ void FillLanguageCombo(QComboBox* combo, const LanguageComboContent& content) {
     combo->setEnabled(content.enabled);
 }
 
-void ResetLanguageCombo(QComboBox* combo) {
+void resetLanguageCombo(QComboBox* combo) {
     LanguageComboContent start;
     start.names << QStringLiteral("Default Language");
     start.current = 0;
     start.enabled = false;
-    FillLanguageCombo(combo, start);
+    fillLanguageBox(combo, start);
 }
 
 CategorySelection::CategorySelection(ModelTable& table, PlatformUi& ui, CategoryTreeView* tree,
@@ -39,7 +39,7 @@ CategorySelection::CategorySelection(ModelTable& table, PlatformUi& ui, Category
         connect(m_tree, &CategoryTreeView::nodeToggled, this, [this] { applyCategoryFilter(); });
     if (m_combo) {
         m_combo->setObjectName(QStringLiteral("cxComboBoxLocales"));
-        ResetLanguageCombo(m_combo);
+        resetLanguageCombo(m_combo);
         // activated() comes from the user's choice only, never from filling the list.
         connect(m_combo, &QComboBox::activated, this, &CategorySelection::onLanguageActivated);
     }
@@ -48,16 +48,16 @@ CategorySelection::CategorySelection(ModelTable& table, PlatformUi& ui, Category
 CategorySelection::~CategorySelection() = default;
 
 bool CategorySelection::build(const std::vector<CategoryTriple>& triples, const QString& treeFilePath) {
-    CategoryTreeLines built = BuildCategoryTreeLines(triples);
+    CategoryTreeLines built = buildCategoryTreeLines(triples);
     try {
-        WriteCategoryTreeFile(treeFilePath, built.lines);
+        writeCategoryTreeFile(treeFilePath, built.lines);
     } catch (const UserError& e) {
         m_ui.error(e.message());
         return false;
     }
     m_ids = std::move(built.ids);
 
-    const IndentedTree parsed = ParseIndentedLines(built.lines);
+    const IndentedTree parsed = parseIndentedLines(built.lines);
     if (m_tree) {
         m_tree->loadNodes(parsed.nodes);
         m_tree->setAllStates(NodeTicked);
@@ -85,16 +85,16 @@ void CategorySelection::applyCategoryFilter() {
             if (!nodeStateSelects(CategoryTreeView::nodeState(node))) continue;
             int depth = 0;
             for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) ++depth;
-            m_selectedKeys << NodeCategoryKey(m_ids, CategoryTreeView::nodeLine(node), depth);
+            m_selectedKeys << nodeCategoryKey(m_ids, CategoryTreeView::nodeLine(node), depth);
         }
     }
-    SetCategoryFilterOnTables(m_table, m_selectedKeys);
+    setCategoryFilterOnTables(m_table, m_selectedKeys);
     emit categoryFilterChanged(m_table.categoryFilterText());
 }
 
 void CategorySelection::fillLanguageCombo(const char* displayLocale) {
     const LanguageComboContent content = m_languages->fill(displayLocale);
-    FillLanguageCombo(m_combo, content);
+    fillLanguageBox(m_combo, content);
 }
 
 void CategorySelection::onLanguageActivated(int index) {

@@ -16,14 +16,14 @@ namespace brevant {
 class CategoryTreeView;
 class PlatformUi;
 
-/// Fills a language combo box with `content` (FillLanguageCombo): its items carry
+/// Fills a language combo box with `content` (fillLanguageBox): its items carry
 /// their identifiers, the drop-down shows every item, the selection and the enabled
 /// state follow the content.
-void FillLanguageCombo(QComboBox* combo, const LanguageComboContent& content);
+void fillLanguageBox(QComboBox* combo, const LanguageComboContent& content);
 
 /// The combo's state before any CSV load: the single item "Default Language",
 /// selected and disabled.
-void ResetLanguageCombo(QComboBox* combo);
+void resetLanguageCombo(QComboBox* combo);
 
 /// The selection of page 3: category tree, category filter and language filter.
 ///

@@ -43,7 +43,7 @@ CategoryTreeView::CategoryTreeView(QWidget* parent) : QTreeWidget(parent) {
 
     m_delegate = new StateImageDelegate(this);
     setItemDelegate(m_delegate);
-    m_images = BuildTreeStateImages(this);
+    m_images = buildTreeStateImages(this);
     for (size_t i = 0; i < m_images.size(); ++i) m_icons[i] = QIcon(m_images[i]);
 
     m_menu = new QMenu(this);
@@ -94,7 +94,7 @@ void CategoryTreeView::setNodeState(QTreeWidgetItem* node, int state) {
     node->setIcon(0, m_icons[size_t(state >= 0 && state < 4 ? state : 0)]);
 }
 
-void CategoryTreeView::SetNodeStateRecursive(QTreeWidgetItem* node, int state, bool isStart) {
+void CategoryTreeView::setNodeStateRecursive(QTreeWidgetItem* node, int state, bool isStart) {
     if (!node) return;
     // Walked with an explicit stack: a family may hold thousands of subgroups, and a
     // call per sibling would nest that deep.
@@ -109,7 +109,7 @@ void CategoryTreeView::SetNodeStateRecursive(QTreeWidgetItem* node, int state, b
     }
 }
 
-void CategoryTreeView::UpdateParentStates(QTreeWidgetItem* node) {
+void CategoryTreeView::updateParentStates(QTreeWidgetItem* node) {
     while (node && node->parent()) {
         QTreeWidgetItem* parent = node->parent();
         const int own = nodeState(node);
@@ -124,8 +124,8 @@ void CategoryTreeView::UpdateParentStates(QTreeWidgetItem* node) {
 void CategoryTreeView::toggleNode(QTreeWidgetItem* node) {
     if (!node) return;
     const int newState = nodeState(node) == NodeTicked ? NodeUnticked : NodeTicked;
-    SetNodeStateRecursive(node, newState, true);
-    UpdateParentStates(node);
+    setNodeStateRecursive(node, newState, true);
+    updateParentStates(node);
     emit nodeToggled(node);
 }
 
@@ -168,7 +168,7 @@ CategoryTreeView::HitPart CategoryTreeView::hitTest(const QPoint& pos, QTreeWidg
     return HitPart::ElsewhereOnRow;
 }
 
-QTreeWidgetItem* CategoryTreeView::FoCurrentNode() const {
+QTreeWidgetItem* CategoryTreeView::currentNode() const {
     return m_currentNode.isValid() ? itemFromIndex(m_currentNode) : nullptr;
 }
 
@@ -187,11 +187,11 @@ void CategoryTreeView::collapseAllNodes() {
 }
 
 void CategoryTreeView::expandCurrentNode() {
-    if (QTreeWidgetItem* node = FoCurrentNode()) expandRecursively(indexFromItem(node));
+    if (QTreeWidgetItem* node = currentNode()) expandRecursively(indexFromItem(node));
 }
 
 void CategoryTreeView::collapseCurrentNode() {
-    QTreeWidgetItem* node = FoCurrentNode();
+    QTreeWidgetItem* node = currentNode();
     if (!node) return;
     std::vector<QTreeWidgetItem*> pending{node};
     while (!pending.empty()) {

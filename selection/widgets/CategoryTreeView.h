@@ -22,7 +22,7 @@ namespace brevant {
 /// current node. Either ticks the node and all its descendants (unticks them when the
 /// node was ticked), recomputes its ancestors and emits nodeToggled().
 ///
-/// The context menu (TreeViewPopupMenu) has "&Expand All", "&Collapse All", a separator,
+/// The context menu (popupMenu()) has "&Expand All", "&Collapse All", a separator,
 /// "Expand &Item" and "Collapse I&tem"; the two item entries are visible only after a
 /// right press on a node's text.
 class CategoryTreeView : public QTreeWidget {
@@ -47,10 +47,10 @@ public:
     void setNodeState(QTreeWidgetItem* node, int state);
     /// Gives `state` to `node` and all its descendants. isStart false also covers the
     /// node's later siblings and theirs; the start node's own siblings keep theirs.
-    void SetNodeStateRecursive(QTreeWidgetItem* node, int state, bool isStart);
+    void setNodeStateRecursive(QTreeWidgetItem* node, int state, bool isStart);
     /// Walks up from `node`: each parent becomes partly ticked when its children's
     /// states differ, else takes their common state.
-    void UpdateParentStates(QTreeWidgetItem* node);
+    void updateParentStates(QTreeWidgetItem* node);
     /// What a click on the node's check box does: ticked becomes unticked, anything
     /// else ticked; then descendants and ancestors follow and nodeToggled() is emitted.
     void toggleNode(QTreeWidgetItem* node);
@@ -63,14 +63,14 @@ public:
     QRect stateImageRect(QTreeWidgetItem* node) const;
     QRect labelRect(QTreeWidgetItem* node) const;
 
-    /// The node under the mouse at the last button press, or null (FoCurrentNode).
-    QTreeWidgetItem* FoCurrentNode() const;
-    QMenu* TreeViewPopupMenu() const { return m_menu; }
+    /// The node under the mouse at the last button press, or null.
+    QTreeWidgetItem* currentNode() const;
+    QMenu* popupMenu() const { return m_menu; }
     const std::array<QPixmap, 4>& stateImages() const { return m_images; }
 
     void expandAllNodes();
     void collapseAllNodes();
-    /// Expand or collapse FoCurrentNode and all its descendants; nothing without one.
+    /// Expand or collapse currentNode and all its descendants; nothing without one.
     void expandCurrentNode();
     void collapseCurrentNode();
 

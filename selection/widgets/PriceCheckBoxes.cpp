@@ -20,7 +20,7 @@ PriceCheckBoxes::PriceCheckBoxes(QCheckBox* price1, QCheckBox* price2, QCheckBox
         b.box->setChecked(true);
     }
     if (m_cost)
-        connect(m_cost, &QCheckBox::toggled, this, [this] { SetFieldVisibility(states(), m_markField, m_hasField); });
+        connect(m_cost, &QCheckBox::toggled, this, [this] { setFieldVisibility(states(), m_markField, m_hasField); });
 }
 
 void PriceCheckBoxes::setFieldHook(std::function<void(Field, bool)> markField, std::function<bool(Field)> hasField) {

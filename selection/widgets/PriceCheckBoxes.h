@@ -11,7 +11,7 @@ namespace brevant {
 
 /// The four price check boxes of the selection page. Gives them their names and
 /// captions ("Show Price 1", "Show Price 2", "Show Price 3", "Cost"), ticks them, and
-/// runs SetFieldVisibility through the field hook whenever "Cost" changes.
+/// runs setFieldVisibility through the field hook whenever "Cost" changes.
 class PriceCheckBoxes : public QObject {
     Q_OBJECT
 public:

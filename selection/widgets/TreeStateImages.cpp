@@ -35,7 +35,7 @@ QPixmap drawCheckBox(const QWidget* widget, bool ticked, bool enabled) {
 
 } // namespace
 
-std::array<QPixmap, 4> BuildTreeStateImages(const QWidget* widget) {
+std::array<QPixmap, 4> buildTreeStateImages(const QWidget* widget) {
     return {
         drawCheckBox(widget, false, true),
         drawCheckBox(widget, true, true),

@@ -64,13 +64,13 @@ QString CsvProblemsDialog::countText() const {
 }
 
 void CsvProblemsDialog::copyToClipboard() const {
-    QApplication::clipboard()->setText(CsvProblemsToTsv(m_list.problems));
+    QApplication::clipboard()->setText(csvProblemsToTsv(m_list.problems));
 }
 
 bool CsvProblemsDialog::saveTo(const QString& fileName, QString* errorText) const {
     QSaveFile file(fileName);
     // UTF-8 with a byte-order mark: spreadsheets then show accented values rightly.
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + CsvProblemsToCsv(m_list.problems).toUtf8();
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + csvProblemsToCsv(m_list.problems).toUtf8();
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
     if (errorText) *errorText = QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString());
     return false;

@@ -23,7 +23,7 @@ void ModelPreview::showCurrent() { showModel(m_grid ? m_grid->currentModel() : n
 void ModelPreview::showModel(const ModelRow* row) {
     if (!m_enabled) return;
     const QString imagePath = m_imagePath ? m_imagePath() : QString();
-    const QString file = ModelPictureFile(imagePath, row ? row->text(Field::PATH_RELATIVA) : QString(), m_noImageFile);
+    const QString file = modelPictureFile(imagePath, row ? row->text(Field::PATH_RELATIVA) : QString(), m_noImageFile);
     m_view->setVisible(true);
     m_view->loadFile(file);
     ++m_loads;

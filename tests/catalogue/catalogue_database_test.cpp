@@ -64,10 +64,10 @@ TEST_F(CatalogueDatabaseTest, TemplateHasWhatTheRunReliesOn) {
     ASSERT_TRUE(db.executeSQL(QStringLiteral("INSERT INTO ANT_ART_VARIANTI (ID) VALUES (1)"), SqlMode::Logged));
     EXPECT_FALSE(db.query(QStringLiteral("select TIPO from ANT_ART_VARIANTI")).rows[0][0].isNull());
     // A template that has every column: the upgrade statements all fail, silently.
-    for (const QString& sql : UpgradeStatements()) EXPECT_FALSE(db.executeSQL(sql, SqlMode::Quiet)) << sql.toStdString();
+    for (const QString& sql : upgradeStatements()) EXPECT_FALSE(db.executeSQL(sql, SqlMode::Quiet)) << sql.toStdString();
     EXPECT_TRUE(feedback.logLines.isEmpty());
-    EXPECT_EQ(UpgradeStatements().size(), 19);
-    EXPECT_EQ(IndexStatements().size(), 18);
+    EXPECT_EQ(upgradeStatements().size(), 19);
+    EXPECT_EQ(indexStatements().size(), 18);
 }
 
 TEST_F(CatalogueDatabaseTest, FailingStatementInABatchFailsAlone) {
@@ -115,7 +115,7 @@ TEST_F(CatalogueDatabaseTest, FullDiskEndsTheWorkAndDiscardLeavesTheCatalogueAsI
     db.discard();
     EXPECT_EQ(bytes(path), before);
     EXPECT_TRUE(sideFiles().isEmpty()) << sideFiles().join(QLatin1Char(' ')).toStdString();
-    EXPECT_FALSE(QFileInfo::exists(WorkFolderOf(folder))) << "the work copy is gone, its space given back";
+    EXPECT_FALSE(QFileInfo::exists(workFolderOf(folder))) << "the work copy is gone, its space given back";
 }
 
 TEST_F(CatalogueDatabaseTest, WorkCopyReplacesTheCatalogueOnlyAtClose) {

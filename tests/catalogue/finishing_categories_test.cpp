@@ -43,12 +43,12 @@ class CategoryTableTest : public CatalogueFixture, public ::testing::WithParamIn
 TEST_P(CategoryTableTest, CountsTheModelsOfEveryRunAndKeepsTheTexts) {
     const bool doubleQuoted = GetParam();
     ASSERT_EQ(sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_DQS_DML, doubleQuoted ? 1 : 0, nullptr), SQLITE_OK);
-    ASSERT_EQ(AcceptsDoubleQuotedLiterals(*db), doubleQuoted);
+    ASSERT_EQ(acceptsDoubleQuotedLiterals(*db), doubleQuoted);
 
     insertModel(model("M1", "01", "Anelli \"Luxe\"", "02", "Oro", "S1", "Fedi"));
     insertModel(model("M2", "01", "Anelli \"Luxe\"", "02", "Oro", "S1", "Fedi"));
     insertModel(model("M3", "02", "Collane", "", "", "", ""));
-    BuildCategoryTable(*db, feedback, 2, nullptr);
+    buildCategoryTable(*db, feedback, 2, nullptr);
     EXPECT_EQ(categoryRows(*db), (QStringList{QStringLiteral("01|Anelli 'Luxe'|02|Oro|S1|Fedi|2|integer"),
                                               QStringLiteral("02|Collane|||||1|integer")}));
 
@@ -56,7 +56,7 @@ TEST_P(CategoryTableTest, CountsTheModelsOfEveryRunAndKeepsTheTexts) {
     insertModel(model("M4", "03", "L'oro", "01", "COUNTER", "", ""));
     insertModel(model("M5", "01", "Anelli \"Luxe\"", "02", "Oro", "S1", "Fedi"));
     insertModel(model("M6", "", "", "", "", "", ""));
-    BuildCategoryTable(*db, feedback, 2, nullptr);
+    buildCategoryTable(*db, feedback, 2, nullptr);
 
     EXPECT_TRUE(feedback.shown.isEmpty()) << feedback.shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(feedback.statusTexts, QStringList(2, QStringLiteral("Family, group, subgroup reindex")));
@@ -81,12 +81,12 @@ TEST_F(FinishingCategories, DetectionAgreesWithTheSqliteLibraryInUse) {
     } catch (const SqlError&) {
         accepted = false;
     }
-    EXPECT_EQ(AcceptsDoubleQuotedLiterals(*db), accepted);
+    EXPECT_EQ(acceptsDoubleQuotedLiterals(*db), accepted);
 }
 
 TEST_F(FinishingCategories, FailingGroupQueryEndsTheRun) {
     exec(QStringLiteral("DROP TABLE ANT_ART_PAD_FIG"));
-    EXPECT_THROW(BuildCategoryTable(*db, feedback, 2, nullptr), SqlError);
+    EXPECT_THROW(buildCategoryTable(*db, feedback, 2, nullptr), SqlError);
 }
 
 TEST(FinishingCategoryImageQuery, PicksTheMostSpecificLevel) {
@@ -101,7 +101,7 @@ TEST(FinishingCategoryImageQuery, PicksTheMostSpecificLevel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);
-        const CategoryImageQuery q = BuildCategoryImageQuery(QString::fromUtf8(c.family), QString::fromUtf8(c.group),
+        const CategoryImageQuery q = buildCategoryImageQuery(QString::fromUtf8(c.family), QString::fromUtf8(c.group),
                                                              QString::fromUtf8(c.subgroup));
         EXPECT_EQ(q.column, QString::fromUtf8(c.column));
         EXPECT_EQ(int(q.params.size()), c.params);
@@ -155,7 +155,7 @@ TEST_F(FinishingCategories, PicturesOfImportTypeZeroGoToEveryRowOfTheirLevel) {
         return r;
     };
 
-    BuildCategoryTable(*db, feedback, 0, &photo);
+    buildCategoryTable(*db, feedback, 0, &photo);
 
     EXPECT_TRUE(feedback.logLines.isEmpty()) << feedback.logLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(feedback.shown.isEmpty()) << feedback.shown.join(QLatin1Char('\n')).toStdString();
@@ -204,7 +204,7 @@ TEST_F(FinishingCategories, PhotoCatalogueErrorsAreOnlyLogged) {
     photo.answer = [](const QString& sql, const FakePhotoCatalogue::Params&) -> QueryRows {
         throw SourceError(QStringLiteral("Dynamic SQL Error in ") + sql.section(QLatin1Char(' '), 3, 3));
     };
-    BuildCategoryTable(*db, feedback, 0, &photo);
+    buildCategoryTable(*db, feedback, 0, &photo);
     EXPECT_EQ(feedback.logLines, (QStringList{QStringLiteral("Dynamic SQL Error in ANB_ART_SOT_GRU"),
                                               QStringLiteral("Dynamic SQL Error in ANB_ART_FAMIGL")}));
     EXPECT_TRUE(feedback.shown.isEmpty());
@@ -212,12 +212,12 @@ TEST_F(FinishingCategories, PhotoCatalogueErrorsAreOnlyLogged) {
 
     feedback.logLines.clear();
     photo.connected = false;
-    BuildCategoryTable(*db, feedback, 0, &photo);
+    buildCategoryTable(*db, feedback, 0, &photo);
     EXPECT_EQ(feedback.logLines.size(), 2);
     EXPECT_EQ(photo.queries.size(), 2) << "a disconnected database is not queried";
 
     feedback.logLines.clear();
-    BuildCategoryTable(*db, feedback, 1, &photo);
+    buildCategoryTable(*db, feedback, 1, &photo);
     EXPECT_TRUE(feedback.logLines.isEmpty());
     EXPECT_EQ(photo.queries.size(), 2) << "no pictures for a CSV import";
 }

@@ -18,8 +18,8 @@ TEST_F(FinishingDatabase, BarcodesZeroGetTheirRowNumberAndNothingElseChanges) {
     const QString snapshot = QStringLiteral("SELECT rowid, * FROM ANT_ART_PAD_FIG ORDER BY rowid");
     QueryRows before = rows(snapshot);
 
-    ReindexDatabase(*db, feedback);
-    CreateBarcodes(*db, feedback);
+    reindexDatabase(*db, feedback);
+    createBarcodes(*db, feedback);
 
     EXPECT_TRUE(feedback.shown.isEmpty()) << feedback.shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(feedback.statusTexts, (QStringList{QStringLiteral("Database reindex"), QStringLiteral("Barcode creation")}));
@@ -39,7 +39,7 @@ TEST_F(FinishingDatabase, BarcodesZeroGetTheirRowNumberAndNothingElseChanges) {
 
 TEST_F(FinishingDatabase, CountingQueryFailureEndsTheRun) {
     exec(QStringLiteral("DROP TABLE ANT_ART_PAD_FIG"));
-    EXPECT_THROW(CreateBarcodes(*db, feedback), SqlError);
+    EXPECT_THROW(createBarcodes(*db, feedback), SqlError);
 }
 
 struct VersionCase {
@@ -58,10 +58,10 @@ TEST_P(VersionTest, SetsVersionOne) {
     const VersionCase& c = GetParam();
     if (*c.preparation) exec(QString::fromUtf8(c.preparation));
     if (c.throws) {
-        EXPECT_THROW(SetVersion(*db, c.startNew), SqlError);
+        EXPECT_THROW(setVersion(*db, c.startNew), SqlError);
         return;
     }
-    SetVersion(*db, c.startNew);
+    setVersion(*db, c.startNew);
     EXPECT_EQ(feedback.logLines.size(), c.logLines) << feedback.logLines.join(QLatin1Char('|')).toStdString();
     for (const QString& line : feedback.logLines) EXPECT_TRUE(line.contains(QStringLiteral("duplicate column")));
     EXPECT_TRUE(feedback.shown.isEmpty());
@@ -88,7 +88,7 @@ TEST(FinishingVersion, RefusesAVersionThatIsNotANumber) {
     db.open(dir.filePath(QStringLiteral("v.sqlite")));
     ASSERT_TRUE(db.executeSQL(QStringLiteral("CREATE TABLE GENERALE (ID INTEGER, VERSION VARCHAR(50))"), SqlMode::Shown));
     ASSERT_TRUE(db.executeSQL(QStringLiteral("INSERT INTO GENERALE VALUES (1, '0')"), SqlMode::Shown));
-    EXPECT_THROW(SetDatabaseVersion(db, QStringLiteral("1; DELETE FROM GENERALE")), SqlError);
+    EXPECT_THROW(setDatabaseVersion(db, QStringLiteral("1; DELETE FROM GENERALE")), SqlError);
     EXPECT_EQ(db.query(QStringLiteral("SELECT COUNT(*) FROM GENERALE")).rows.front().front().toInt(), 1);
 }
 
@@ -101,7 +101,7 @@ TEST_P(VacuumTest, FreesThePagesOfDeletedRows) {
     ASSERT_GT(scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
     if (GetParam()) db->beginBatch(); // a run that still has a batch open
 
-    FinalVacuum(*db, feedback);
+    runFinalVacuum(*db, feedback);
 
     EXPECT_FALSE(feedback.halted);
     EXPECT_EQ(feedback.statusTexts, QStringList{QStringLiteral("Vacuum SQLite")});
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Finishing, VacuumTest, ::testing::Bool());
 
 TEST_F(FinishingDatabase, FailingVacuumEndsTheProgram) {
     exec(QStringLiteral("BEGIN")); // not a batch of the connection: VACUUM must fail
-    EXPECT_THROW(FinalVacuum(*db, feedback), ProgramHalted);
+    EXPECT_THROW(runFinalVacuum(*db, feedback), ProgramHalted);
     EXPECT_EQ(feedback.shown.size(), 1);
 }
 

@@ -16,7 +16,7 @@ TEST(FinishingCurrency, CatalogueSymbolOfTheRunsCurrencyCode) {
         {"USD", "$"},         {"GBP", "GBP"},          {"chf", "chf"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CatalogueCurrencySymbol(QString::fromUtf8(c.code)), QString::fromUtf8(c.symbol)) << c.code;
+        EXPECT_EQ(catalogueCurrencySymbol(QString::fromUtf8(c.code)), QString::fromUtf8(c.symbol)) << c.code;
 }
 
 TEST_F(FinishingGeneral, TwoRunsLeaveOneLinkRowAndStoreEveryTextExactly) {
@@ -28,8 +28,8 @@ TEST_F(FinishingGeneral, TwoRunsLeaveOneLinkRowAndStoreEveryTextExactly) {
     f.close();
     const QString link = QStringLiteral("https://example.com/l'atelier?x='); DELETE FROM GENERALE; --");
 
-    WriteGeneralSettings(*db, feedback, logoPath, QStringLiteral("https://first.example"), QStringLiteral("usd"));
-    WriteGeneralSettings(*db, feedback, logoPath, link, QStringLiteral("it's"));
+    writeGeneralSettings(*db, feedback, logoPath, QStringLiteral("https://first.example"), QStringLiteral("usd"));
+    writeGeneralSettings(*db, feedback, logoPath, link, QStringLiteral("it's"));
 
     EXPECT_TRUE(feedback.shown.isEmpty()) << feedback.shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(feedback.logLines.isEmpty());
@@ -48,8 +48,8 @@ TEST_F(FinishingGeneral, TwoRunsLeaveOneLinkRowAndStoreEveryTextExactly) {
 
 TEST_F(FinishingGeneral, WithoutALogoFileTheStoredLogoStays) {
     exec(QStringLiteral("UPDATE GENERALE SET LOGO_BLOB = x'0102'"));
-    WriteGeneralSettings(*db, feedback, QString(), QStringLiteral("https://a.example"), QString());
-    WriteGeneralSettings(*db, feedback, dir.filePath(QStringLiteral("gone.png")), QStringLiteral("https://a.example"),
+    writeGeneralSettings(*db, feedback, QString(), QStringLiteral("https://a.example"), QString());
+    writeGeneralSettings(*db, feedback, dir.filePath(QStringLiteral("gone.png")), QStringLiteral("https://a.example"),
                          QString());
     EXPECT_TRUE(feedback.statusTexts.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT LOGO_BLOB FROM GENERALE WHERE ID = 1")).toByteArray(), QByteArray("\x01\x02"));
@@ -69,7 +69,7 @@ TEST_F(FinishingGeneral, UnreadableLogoEndsTheRun) {
     for (const QString& logo : logos) {
         if (logo == noPermission && QFile(logo).open(QIODevice::ReadOnly)) continue; // the super-user reads anything
         exec(QStringLiteral("UPDATE GENERALE SET LOGO_BLOB = x'0102'"));
-        EXPECT_THROW(WriteGeneralSettings(*db, feedback, logo, QStringLiteral("https://a.example"), QString()), UserError)
+        EXPECT_THROW(writeGeneralSettings(*db, feedback, logo, QStringLiteral("https://a.example"), QString()), UserError)
             << logo.toStdString();
         EXPECT_EQ(scalar(QStringLiteral("SELECT LOGO_BLOB FROM GENERALE WHERE ID = 1")).toByteArray(), QByteArray("\x01\x02"));
     }
@@ -94,7 +94,7 @@ TEST(FinishingPickers, OpenInTheFolderOfTheCurrentTextWithTheirFilter) {
     for (const auto& c : cases) {
         ScriptedPlatformUi ui;
         if (*c.chosen) ui.fileNames.push_back(QString::fromUtf8(c.chosen));
-        EXPECT_EQ(PickPictureFile(ui, QString::fromUtf8(c.current), QString::fromUtf8(c.filter)),
+        EXPECT_EQ(pickPictureFile(ui, QString::fromUtf8(c.current), QString::fromUtf8(c.filter)),
                   QString::fromUtf8(c.expectedText));
         EXPECT_EQ(ui.calls, QStringList{QString::fromUtf8(c.expectedCall)});
     }

@@ -51,7 +51,7 @@ double meanDifference(const VImage& a, const VImage& b) {
 class SplashFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(InitImaging());
+        ASSERT_TRUE(initImaging());
         ASSERT_TRUE(dir.isValid());
         out = dir.filePath(QStringLiteral("SendToDevice"));
         ASSERT_TRUE(QDir().mkpath(out));
@@ -82,7 +82,7 @@ TEST_P(SplashSizeTest, BothFilesAre768By1024AndTheSecondIsTheFirstTurned) {
     const VImage source = testPicture(c.width, c.height);
     const QString pic = picture("splash.jpg", jpegBytes(source));
 
-    MakeSplashScreens(pic, out, QStringLiteral("up.jpg"), QStringLiteral("down.jpg"), feedback);
+    makeSplashScreens(pic, out, QStringLiteral("up.jpg"), QStringLiteral("down.jpg"), feedback);
 
     const VImage up = load(outFile("up.jpg"));
     const VImage down = load(outFile("down.jpg"));
@@ -120,7 +120,7 @@ TEST_F(SplashFixture, PhotosAreTurnedUprightByTheirOrientationTag) {
                   c.orientation);
         const QString pic = picture("photo.jpg", bytes);
 
-        MakeSplashScreens(pic, out, QStringLiteral("up.jpg"), QStringLiteral("down.jpg"), feedback);
+        makeSplashScreens(pic, out, QStringLiteral("up.jpg"), QStringLiteral("down.jpg"), feedback);
 
         const VImage up = load(outFile("up.jpg"));
         const VImage down = load(outFile("down.jpg"));
@@ -142,7 +142,7 @@ TEST_F(SplashFixture, PictureThatIsNotAJpegIsLoggedAndWritesNothing) {
     const QString pic = picture("splash.jpg", QByteArray(static_cast<const char*>(data), qsizetype(len)));
     vips_area_unref(VIPS_AREA(blob));
 
-    MakeSplashScreens(pic, out, QStringLiteral("up.jpg"), QStringLiteral("down.jpg"), feedback);
+    makeSplashScreens(pic, out, QStringLiteral("up.jpg"), QStringLiteral("down.jpg"), feedback);
 
     ASSERT_EQ(feedback.logLines.size(), 1);
     EXPECT_TRUE(feedback.logLines.front().contains(pic));
@@ -152,12 +152,12 @@ TEST_F(SplashFixture, PictureThatIsNotAJpegIsLoggedAndWritesNothing) {
 TEST_F(SplashFixture, DamagedJpegOrUnwritableFolderEndsTheRun) {
     const QByteArray good = jpegBytes(testPicture(400, 300));
     const QString truncated = picture("truncated.jpg", good.left(good.size() / 2));
-    EXPECT_THROW(MakeSplashScreens(truncated, out, QStringLiteral("up.jpg"), QStringLiteral("down.jpg"), feedback),
+    EXPECT_THROW(makeSplashScreens(truncated, out, QStringLiteral("up.jpg"), QStringLiteral("down.jpg"), feedback),
                  UserError);
     EXPECT_TRUE(QDir(out).isEmpty());
 
     const QString pic = picture("good.jpg", good);
-    EXPECT_THROW(MakeSplashScreens(pic, dir.filePath(QStringLiteral("no/such/folder")), QStringLiteral("up.jpg"),
+    EXPECT_THROW(makeSplashScreens(pic, dir.filePath(QStringLiteral("no/such/folder")), QStringLiteral("up.jpg"),
                                    QStringLiteral("down.jpg"), feedback),
                  UserError);
 }
@@ -167,8 +167,8 @@ TEST_F(SplashFixture, OnlyTheOrientationsWithAPictureAreWritten) {
     writeBytes(outFile(kSplashPortraitUpright), "from an earlier run");
     const QString vertical = picture("v.jpg", jpegBytes(testPicture(768, 1024)));
 
-    MakeAllSplashScreens(dir.filePath(QStringLiteral("missing.jpg")), vertical, out, feedback);
-    MakeAllSplashScreens(QString(), vertical, out, feedback);
+    makeAllSplashScreens(dir.filePath(QStringLiteral("missing.jpg")), vertical, out, feedback);
+    makeAllSplashScreens(QString(), vertical, out, feedback);
 
     QFile kept(outFile(kSplashLandscapeUpright));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

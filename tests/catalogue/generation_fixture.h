@@ -85,7 +85,7 @@ protected:
     QStringList outputListing() const {
         return QDir(paths.outputFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
-    QString workFolder() const { return WorkFolderOf(paths.outputFolder()); }
+    QString workFolder() const { return workFolderOf(paths.outputFolder()); }
 
     /// A photo-like picture (gradient and shapes) of the given size.
     QString writePicture(const QString& relative, int w, int h, const char* format = "JPG") {

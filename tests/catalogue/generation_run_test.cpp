@@ -119,7 +119,7 @@ TEST_F(GenerationFixture, NewCatalogueHoldsEveryModelWithItsPicture) {
     EXPECT_EQ(sortCounter, 4);
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(QLatin1Char(' ')).toStdString();
 
-    FinishGenerationRun(out, ui, [&] { hooks << QStringLiteral("page 5"); });
+    finishGenerationRun(out, ui, [&] { hooks << QStringLiteral("page 5"); });
     EXPECT_EQ(hooks.last(), QStringLiteral("page 5"));
     EXPECT_EQ(ui.calls, QStringList{QStringLiteral("showInFileManager: ") + paths.catalogueDatabasePath()});
 }
@@ -212,7 +212,7 @@ TEST_F(GenerationFixture, CancelLeavesTheCatalogueUntouched) {
     EXPECT_TRUE(strayFiles().isEmpty());
 
     ui.calls.clear();
-    FinishGenerationRun(out, ui, [] { FAIL() << "a cancelled run does not move the wizard"; });
+    finishGenerationRun(out, ui, [] { FAIL() << "a cancelled run does not move the wizard"; });
     EXPECT_TRUE(ui.calls.isEmpty());
 }
 
@@ -261,7 +261,7 @@ TEST_P(BrokenStartTest, RunEndsAtTheFirstLookUpWithTheDatabaseMessage) {
     EXPECT_TRUE(strayFiles().isEmpty());
     EXPECT_EQ(feedback.statusTexts.last(), QString());
 
-    FinishGenerationRun(out, ui, {});
+    finishGenerationRun(out, ui, {});
     EXPECT_EQ(ui.calls, (QStringList{QStringLiteral("showInFileManager: ") + paths.catalogueDatabasePath(),
                                      QStringLiteral("error: no such table: ANT_ART_PAD_FIG")}));
 }

@@ -17,7 +17,7 @@
 namespace brevant {
 namespace {
 
-// ---------------------------------------------------------------- FormatFloatDot
+// ---------------------------------------------------------------- formatFloatDot
 
 struct FormatCase {
     const char* format;
@@ -29,7 +29,7 @@ class FormatFloatDotTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatFloatDotTest, FormatsWithFullStopAndRounding) {
     const FormatCase& c = GetParam();
-    EXPECT_EQ(FormatFloatDot(QLatin1String(c.format), c.value).toStdString(), c.expected)
+    EXPECT_EQ(formatFloatDot(QLatin1String(c.format), c.value).toStdString(), c.expected)
         << c.format << " " << c.value;
 }
 
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatFloatDot, IgnoresACommaLocale) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QString text = FormatFloatDot(QStringLiteral("#0.00##"), 1234.5);
+    const QString text = formatFloatDot(QStringLiteral("#0.00##"), 1234.5);
     QLocale::setDefault(saved);
     EXPECT_EQ(text, QStringLiteral("1234.50"));
 }
@@ -62,7 +62,7 @@ TEST(PadLeft, FillsUpToWidthOnly) {
         const char* expected;
     } cases[] = {{"1", 16, "0000000000000001"}, {"12345", 3, "12345"}, {"abc", 3, "abc"}, {"", 2, "00"}};
     for (const Case& c : cases)
-        EXPECT_EQ(PadLeft(QLatin1String(c.text), c.width, QLatin1Char('0')).toStdString(), c.expected) << c.text;
+        EXPECT_EQ(padLeft(QLatin1String(c.text), c.width, QLatin1Char('0')).toStdString(), c.expected) << c.text;
 }
 
 // ---------------------------------------------------------------- literals and expansion
@@ -87,12 +87,12 @@ TEST(SqlLiteral, WritesEachKind) {
         {SqlParamKind::Number, std::nullopt, "Null"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SqlLiteral({QStringLiteral("X"), c.kind, c.value}).toStdString(), c.expected) << c.expected;
+        EXPECT_EQ(sqlLiteral({QStringLiteral("X"), c.kind, c.value}).toStdString(), c.expected) << c.expected;
 }
 
 TEST(SqlLiteral, TimestampThatIsNoDateFails) {
-    EXPECT_THROW(SqlLiteral({QStringLiteral("D"), SqlParamKind::Timestamp, QString()}), ValueConversionError);
-    EXPECT_THROW(SqlLiteral({QStringLiteral("D"), SqlParamKind::Timestamp, QStringLiteral("yesterday")}),
+    EXPECT_THROW(sqlLiteral({QStringLiteral("D"), SqlParamKind::Timestamp, QString()}), ValueConversionError);
+    EXPECT_THROW(sqlLiteral({QStringLiteral("D"), SqlParamKind::Timestamp, QStringLiteral("yesterday")}),
                  ValueConversionError);
 }
 
@@ -102,7 +102,7 @@ TEST(ExpandSQLParams, ReplacesMarkersButNeverInsideInsertedLiterals) {
         {QStringLiteral("B"), SqlParamKind::Number, QStringLiteral("2")},
         {QStringLiteral("A"), SqlParamKind::Text, QStringLiteral("second entry of A, never used")},
     };
-    EXPECT_EQ(ExpandSQLParams(QStringLiteral("X(:A, :B)\r\nY = :A;:B\r\n:Bx :b :C "), params),
+    EXPECT_EQ(expandSQLParams(QStringLiteral("X(:A, :B)\r\nY = :A;:B\r\n:Bx :b :C "), params),
               QStringLiteral("X(':B, :B)', 2)\r\nY = ':B, :B)';2\r\n:Bx :b :C "));
 }
 
@@ -120,18 +120,18 @@ TEST(ExpandSQLParams, RewritesNullComparisonsAfterWhereOutsideLiterals) {
         {"insert into T values (null) ; select 1 = null", "insert into T values (null) ; select 1 = null"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExpandSQLParams(QLatin1String(c.templ), {}).toStdString(), c.expected) << c.templ;
+        EXPECT_EQ(expandSQLParams(QLatin1String(c.templ), {}).toStdString(), c.expected) << c.templ;
 }
 
 // ---------------------------------------------------------------- templates
 
 TEST(StatementTemplates, HaveTheFixedLayout) {
-    const QString ins = InsertTemplateText();
+    const QString ins = insertTemplateText();
     EXPECT_TRUE(ins.startsWith(QStringLiteral("\r\nINSERT INTO ANT_ART_PAD_FIG(\r\n    ARTICOLO,\r\n    ID_ANB_ART_METALLI,\r\n")));
     EXPECT_TRUE(ins.contains(QStringLiteral("    ITEMSORT)\r\nVALUES (\r\n    :ARTICOLO,\r\n")));
     EXPECT_TRUE(ins.endsWith(QStringLiteral("    :SIMBOLO_C,\r\n    :ITEMSORT)\r\n")));
 
-    const QString upd = UpdateTemplateText();
+    const QString upd = updateTemplateText();
     EXPECT_TRUE(upd.startsWith(QStringLiteral("update ANT_ART_PAD_FIG set\r\n    ARTICOLO =                    :ARTICOLO,\r\n")));
     EXPECT_TRUE(upd.contains(QStringLiteral("\r\n    ITEMSORT =                    :ITEMSORT\r\nwhere\r\n")));
     EXPECT_TRUE(upd.endsWith(QStringLiteral("  ANT_ART_PAD_FIG.TITOLO = :TITOLO AND\r\n"
@@ -140,8 +140,8 @@ TEST(StatementTemplates, HaveTheFixedLayout) {
     for (const QString& line : upd.split(QStringLiteral("\r\n")))
         if (line.startsWith(QStringLiteral("    "))) EXPECT_EQ(line.indexOf(QLatin1Char(':')), 34) << line.toStdString();
 
-    EXPECT_EQ(InsertTemplateText().count(QLatin1Char(':')), 52);
-    EXPECT_EQ(UpdateTemplateText().count(QLatin1Char(':')), 56);
+    EXPECT_EQ(insertTemplateText().count(QLatin1Char(':')), 52);
+    EXPECT_EQ(updateTemplateText().count(QLatin1Char(':')), 56);
 }
 
 // ---------------------------------------------------------------- statements for models
@@ -209,7 +209,7 @@ TEST_P(ModelRowStatementTest, WritesEachColumnLiteral) {
     ModelRow row = baseModel();
     if (c.change) c.change(row);
     int counter = 1;
-    const QHash<QString, QString> lit = setLiterals(BuildModelRowSQL(row, true, c.prices, counter));
+    const QHash<QString, QString> lit = setLiterals(buildModelRowSQL(row, true, c.prices, counter));
     ASSERT_EQ(lit.size(), 52);
     for (const auto& [column, literal] : c.expected)
         EXPECT_EQ(lit.value(QLatin1String(column)).toStdString(), literal) << c.name << ": " << column;
@@ -277,7 +277,7 @@ TEST(BuildModelRowSQL, UpdateRepeatsTheKeyInItsWherePart) {
     ModelRow row = baseModel();
     row.setText(Field::ARTICOLO, QStringLiteral("D'ORO1"));
     int counter = 1;
-    const QString sql = BuildModelRowSQL(row, true, {}, counter);
+    const QString sql = buildModelRowSQL(row, true, {}, counter);
     EXPECT_TRUE(sql.endsWith(QStringLiteral("where\r\n  ANT_ART_PAD_FIG.ARTICOLO = 'D''ORO1' AND\r\n"
                                             "  ANT_ART_PAD_FIG.ID_ANB_ART_METALLI = 'AU' AND\r\n"
                                             "  ANT_ART_PAD_FIG.TITOLO = 750.0000 AND\r\n"
@@ -288,7 +288,7 @@ TEST(BuildModelRowSQL, UpdateRepeatsTheKeyInItsWherePart) {
 
 TEST(BuildModelRowSQL, InsertListsTheValuesInColumnOrder) {
     int counter = 1;
-    const QString sql = BuildModelRowSQL(baseModel(), false, {}, counter);
+    const QString sql = buildModelRowSQL(baseModel(), false, {}, counter);
     EXPECT_TRUE(sql.startsWith(QStringLiteral("\r\nINSERT INTO ANT_ART_PAD_FIG(\r\n")));
     EXPECT_TRUE(sql.contains(QStringLiteral("VALUES (\r\n    'AN100',\r\n    'AU',\r\n    750.0000,\r\n    'G',\r\n"
                                             "    'Anello',\r\n    '123',\r\n")))
@@ -302,7 +302,7 @@ TEST(BuildModelRowSQL, SortCounterNumbersModelsWithoutSortKey) {
     ModelRow none = baseModel();
     none.setText(Field::ITEMSORT, QString());
     int counter = 1;
-    const auto itemsort = [&](const ModelRow& r) { return setLiterals(BuildModelRowSQL(r, true, {}, counter)).value(QStringLiteral("ITEMSORT")); };
+    const auto itemsort = [&](const ModelRow& r) { return setLiterals(buildModelRowSQL(r, true, {}, counter)).value(QStringLiteral("ITEMSORT")); };
     EXPECT_EQ(itemsort(none), QStringLiteral("'0000000000000001'"));
     EXPECT_EQ(itemsort(own), QStringLiteral("'0005'"));
     EXPECT_EQ(counter, 2);
@@ -314,7 +314,7 @@ TEST(BuildModelRowSQL, ModelWithoutCreationDateFails) {
     ModelRow row = baseModel();
     row.setNull(Field::DATA_CREAZIONE);
     int counter = 1;
-    EXPECT_THROW(BuildModelRowSQL(row, false, {}, counter), ValueConversionError);
+    EXPECT_THROW(buildModelRowSQL(row, false, {}, counter), ValueConversionError);
 }
 
 // The run executes the writer's statements with their values bound; both forms must
@@ -349,16 +349,16 @@ TEST(BuildModelRowSQL, BoundFormStoresWhatTheLiteralTextStores) {
         int literalCounter = 1, boundCounter = 1;
         for (ModelRow r : rows) {
             if (isUpdate) r.setText(Field::DESCRIZIONE_ARTICOLO, QStringLiteral("updated ") + r.text(Field::ARTICOLO));
-            EXPECT_TRUE(literal.executeSQL(BuildModelRowSQL(r, isUpdate, prices, literalCounter), SqlMode::Logged));
+            EXPECT_TRUE(literal.executeSQL(buildModelRowSQL(r, isUpdate, prices, literalCounter), SqlMode::Logged));
             QVariantList values;
-            for (const SqlParam& p : ModelRowParams(r, prices, boundCounter)) values << BoundValue(p);
-            EXPECT_TRUE(bound.executeBound(BoundTemplateText(isUpdate), values, SqlMode::Logged));
+            for (const SqlParam& p : modelRowParams(r, prices, boundCounter)) values << boundValue(p);
+            EXPECT_TRUE(bound.executeBound(boundTemplateText(isUpdate), values, SqlMode::Logged));
         }
     }
     EXPECT_TRUE(feedback.logLines.isEmpty()) << feedback.logLines.join(QLatin1Char('\n')).toStdString();
     QString columns;
     int counter = 1;
-    for (const SqlParam& p : ModelRowParams(baseModel(), prices, counter)) columns += QStringLiteral("typeof(%1) || ':' || quote(%1) || '|' || ").arg(p.name);
+    for (const SqlParam& p : modelRowParams(baseModel(), prices, counter)) columns += QStringLiteral("typeof(%1) || ':' || quote(%1) || '|' || ").arg(p.name);
     const QString sql = QStringLiteral("select ") + columns + QStringLiteral("'' from ANT_ART_PAD_FIG order by rowid");
     const QueryRows a = literal.query(sql), b = bound.query(sql);
     ASSERT_EQ(a.rows.size(), rows.size());

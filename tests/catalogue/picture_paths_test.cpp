@@ -101,23 +101,23 @@ TEST_F(CaseInsensitivePathsTest, ModelFilesAndThePreviewUseTheLookUp) {
     row.setText(Field::ANIMAZIONE, QStringLiteral("Dup\\X.jpg"));
     CaseInsensitivePaths paths;
 
-    ModelFile picture = PictureFileOf(row, images, noImage, paths);
+    ModelFile picture = pictureFileOf(row, images, noImage, paths);
     EXPECT_EQ(picture.file, under("sub/pend.png"));
     EXPECT_TRUE(picture.logLine.isEmpty());
-    EXPECT_EQ(ModelPictureFile(images, row.text(Field::PATH_RELATIVA), noImage), under("sub/pend.png"));
+    EXPECT_EQ(modelPictureFile(images, row.text(Field::PATH_RELATIVA), noImage), under("sub/pend.png"));
 
     row.setText(Field::PATH_RELATIVA, QStringLiteral("TWO.JPG"));
-    picture = PictureFileOf(row, images, noImage, paths);
+    picture = pictureFileOf(row, images, noImage, paths);
     EXPECT_EQ(picture.file, noImage);
     EXPECT_EQ(picture.logLine, QStringLiteral("Picture file \"%1\" not found as written; it matches several files when "
                                               "letter case is ignored, so none is used: %2, %3")
                                    .arg(under("TWO.JPG"), under("Two.jpg"), under("two.JPG")));
-    EXPECT_EQ(ModelPictureFile(images, row.text(Field::PATH_RELATIVA), noImage), noImage);
+    EXPECT_EQ(modelPictureFile(images, row.text(Field::PATH_RELATIVA), noImage), noImage);
 
-    const ModelFile exact = AnimationFileOf(row, 2, images, QString(), paths);
+    const ModelFile exact = animationFileOf(row, 2, images, QString(), paths);
     EXPECT_EQ(exact.file, under("two.JPG"));
     EXPECT_TRUE(exact.logLine.isEmpty());
-    const ModelFile ambiguous = AnimationFileOf(row, 0, QString(), images, paths);
+    const ModelFile ambiguous = animationFileOf(row, 0, QString(), images, paths);
     EXPECT_EQ(ambiguous.file, under("Dup/X.jpg")) << "the path as written, which then fails to open";
     EXPECT_TRUE(ambiguous.logLine.startsWith(QStringLiteral("Animation file \"") + under("Dup/X.jpg")));
 }

@@ -25,7 +25,7 @@ TEST(ImageQuality, ChangeSetsAreaAndDeviceResolution) {
         bool device;
     } cases[] = {{0, 500000, false}, {1, 1000000, false}, {2, 2000000, false}, {3, std::nullopt, true}, {4, std::nullopt, false}};
     for (const Case& c : cases) {
-        const ImageQualityChange change = ImageQualityChanged(c.index);
+        const ImageQualityChange change = imageQualityChanged(c.index);
         EXPECT_EQ(change.maxPixelArea, c.area) << c.index;
         EXPECT_EQ(change.deviceResolutionEnabled, c.device) << c.index;
     }
@@ -45,7 +45,7 @@ TEST(StoredPictureSize, AreaRuleTruncatesBothSides) {
         {100000, 1, QualityNormal, 10, {1000, 1}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StoredPictureSize(c.w, c.h, c.quality, c.area), c.expected) << c.w << "x" << c.h;
+        EXPECT_EQ(storedPictureSize(c.w, c.h, c.quality, c.area), c.expected) << c.w << "x" << c.h;
 }
 
 TEST(PictureFormatOf, LooksAtTheWholeUpperCasedPath) {
@@ -55,7 +55,7 @@ TEST(PictureFormatOf, LooksAtTheWholeUpperCasedPath) {
     } cases[] = {{"/p/MODEL.Jpg", PictureFormat::Jpeg}, {"/p/model.gif", PictureFormat::None},
                  {"/p/a.png", PictureFormat::Png}, {"/p/x.png/model.jpg", PictureFormat::Png},
                  {"/p/model.jpeg", PictureFormat::None}, {"/p/model.JPG.bak", PictureFormat::Jpeg}};
-    for (const Case& c : cases) EXPECT_EQ(PictureFormatOf(QLatin1String(c.path)), c.format) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(pictureFormatOf(QLatin1String(c.path)), c.format) << c.path;
 }
 
 TEST(PictureFile, NoImageRuleComparesPathsExactly) {
@@ -72,15 +72,15 @@ TEST(PictureFile, NoImageRuleComparesPathsExactly) {
     for (const Case& c : cases) {
         row.setText(Field::PATH_RELATIVA, QLatin1String(c.relative));
         CaseInsensitivePaths paths;
-        const ModelFile found = PictureFileOf(row, imagePath, noImage, paths);
+        const ModelFile found = pictureFileOf(row, imagePath, noImage, paths);
         const QString& file = found.file;
         EXPECT_TRUE(found.logLine.isEmpty()) << c.relative;
         EXPECT_EQ(file != noImage, c.own) << c.relative;
-        EXPECT_EQ(ModelGetsPicture(file, noImage, false), c.own) << c.relative;
-        EXPECT_TRUE(ModelGetsPicture(file, noImage, true)) << c.relative;
+        EXPECT_EQ(modelGetsPicture(file, noImage, false), c.own) << c.relative;
+        EXPECT_TRUE(modelGetsPicture(file, noImage, true)) << c.relative;
     }
-    EXPECT_FALSE(ModelGetsPicture(QStringLiteral("/a/no-image.jpg"), QStringLiteral("/a/no-image.jpg"), false));
-    EXPECT_TRUE(ModelGetsPicture(QStringLiteral("/a/No-Image.jpg"), QStringLiteral("/a/no-image.jpg"), false));
+    EXPECT_FALSE(modelGetsPicture(QStringLiteral("/a/no-image.jpg"), QStringLiteral("/a/no-image.jpg"), false));
+    EXPECT_TRUE(modelGetsPicture(QStringLiteral("/a/No-Image.jpg"), QStringLiteral("/a/no-image.jpg"), false));
 }
 
 TEST(PictureStatements, ByBarcodeOrByKey) {
@@ -108,19 +108,19 @@ TEST(PictureStatements, ByBarcodeOrByKey) {
         row.setNumber(Field::TITOLO, 18.5);
         row.setText(Field::ID_ANB_ART_COLORI, QString::fromLatin1(c.colour) + (*c.colour ? QStringLiteral("'") : QString()));
         row.setText(Field::CODICE_BARRE, QLatin1String(c.barcode));
-        EXPECT_EQ(PictureStatement(row).toStdString(), c.picture) << c.barcode;
+        EXPECT_EQ(pictureStatement(row).toStdString(), c.picture) << c.barcode;
         if (c.animation)
-            EXPECT_EQ(AnimationStatement(row).toStdString(), c.animation) << c.barcode;
+            EXPECT_EQ(animationStatement(row).toStdString(), c.animation) << c.barcode;
         else
-            EXPECT_THROW(AnimationStatement(row), UserError) << c.barcode;
+            EXPECT_THROW(animationStatement(row), UserError) << c.barcode;
     }
 }
 
 TEST(PickFolder, StartsInTheFieldsFolderAndEndsWithASeparator) {
     test::ScriptedPlatformUi ui;
     ui.fileNames = {QStringLiteral("/photos/new")};
-    EXPECT_EQ(PickFolder(ui, QStringLiteral("/photos/old/")), QStringLiteral("/photos/new/"));
-    EXPECT_EQ(PickFolder(ui, QStringLiteral("/photos/old/")), QStringLiteral("/photos/old/")) << "cancelled";
+    EXPECT_EQ(askForFolder(ui, QStringLiteral("/photos/old/")), QStringLiteral("/photos/new/"));
+    EXPECT_EQ(askForFolder(ui, QStringLiteral("/photos/old/")), QStringLiteral("/photos/old/")) << "cancelled";
     EXPECT_EQ(ui.calls, (QStringList{QStringLiteral("folder: /photos/old"), QStringLiteral("folder: /photos/old")}));
 }
 
@@ -129,7 +129,7 @@ TEST(PickFolder, StartsInTheFieldsFolderAndEndsWithASeparator) {
 class PreparePictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(InitImaging());
+        ASSERT_TRUE(initImaging());
         ASSERT_TRUE(dir.isValid());
     }
     QString picture(const QString& name, int w, int h, const char* format) {
@@ -163,13 +163,13 @@ TEST_F(PreparePictureTest, StoresAtTheRuleSizeInTheSourceFormat) {
         {"odd.png", 1001, 1000, QualityFine, 1000000, {1000, 999}},
     };
     for (const Case& c : cases) {
-        const QString path = picture(QLatin1String(c.name), c.w, c.h, PictureFormatOf(QLatin1String(c.name)) == PictureFormat::Png ? "PNG" : "JPG");
-        const PreparedPicture p = PreparePicture(path, c.quality, c.area);
+        const QString path = picture(QLatin1String(c.name), c.w, c.h, pictureFormatOf(QLatin1String(c.name)) == PictureFormat::Png ? "PNG" : "JPG");
+        const PreparedPicture p = preparePicture(path, c.quality, c.area);
         ASSERT_EQ(p.status, PreparedPicture::Status::Ok) << c.name << ": " << p.error.toStdString();
         QImage back;
         ASSERT_TRUE(back.loadFromData(p.bytes)) << c.name;
         EXPECT_EQ(back.size(), c.stored) << c.name;
-        if (PictureFormatOf(path) == PictureFormat::Png) {
+        if (pictureFormatOf(path) == PictureFormat::Png) {
             EXPECT_TRUE(p.bytes.startsWith("\x89PNG")) << c.name;
         } else {
             EXPECT_TRUE(p.bytes.startsWith("\xFF\xD8")) << c.name;
@@ -184,7 +184,7 @@ TEST_F(PreparePictureTest, ReducedDecodingKeepsThePictureClose) {
     // A picture big enough for the 1/4 reduced decode, compared with a full-size
     // resample of the same picture: the bicubic step decides, so the two agree.
     const QString path = picture(QStringLiteral("photo.jpg"), 4000, 3000, "JPG");
-    const PreparedPicture p = PreparePicture(path, QualityNormal, 500000);
+    const PreparedPicture p = preparePicture(path, QualityNormal, 500000);
     ASSERT_EQ(p.status, PreparedPicture::Status::Ok);
     QImage stored;
     ASSERT_TRUE(stored.loadFromData(p.bytes));
@@ -264,7 +264,7 @@ TEST_F(PreparePictureTest, PhotosAreStoredUprightAtTheSizeOfTheUprightPicture) {
             f.write(file);
         }
 
-        const PreparedPicture p = PreparePicture(path, c.quality, c.area);
+        const PreparedPicture p = preparePicture(path, c.quality, c.area);
         ASSERT_EQ(p.status, PreparedPicture::Status::Ok) << c.name << ": " << p.error.toStdString();
         const VImage stored = VImage::new_from_buffer(p.bytes.constData(), size_t(p.bytes.size()), "");
         EXPECT_EQ(QSize(stored.width(), stored.height()), c.stored) << c.name;
@@ -299,7 +299,7 @@ TEST_F(PreparePictureTest, UnreadablePictureIsRefusedWithAReason) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.bytes);
         f.close();
-        const PreparedPicture p = PreparePicture(path, QualityNormal, 500000);
+        const PreparedPicture p = preparePicture(path, QualityNormal, 500000);
         EXPECT_EQ(p.status, PreparedPicture::Status::LoadFailed) << c.name;
         EXPECT_FALSE(p.error.trimmed().isEmpty()) << c.name;
         EXPECT_TRUE(p.bytes.isEmpty()) << c.name;
@@ -308,7 +308,7 @@ TEST_F(PreparePictureTest, UnreadablePictureIsRefusedWithAReason) {
 
 TEST_F(PreparePictureTest, FileNeitherPngNorJpegGivesAnEmptyValue) {
     const QString path = picture(QStringLiteral("model.gif"), 10, 10, "PNG");
-    const PreparedPicture p = PreparePicture(path, QualityNormal, 500000);
+    const PreparedPicture p = preparePicture(path, QualityNormal, 500000);
     EXPECT_EQ(p.status, PreparedPicture::Status::Ok);
     EXPECT_TRUE(p.bytes.isEmpty());
 }

@@ -58,7 +58,7 @@ TEST_F(GenerationFixture, RunReportCountsWhatTheRunDid) {
     EXPECT_GT(r.catalogueBytes, 0);
     EXPECT_GE(r.elapsedMs, 0);
 
-    const QStringList lines = RunReportLines(r);
+    const QStringList lines = runReportLines(r);
     EXPECT_TRUE(lines.contains(QStringLiteral("Models: 4 inserted, 1 updated, 1 skipped")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Pictures: 1 stored, 1 missing, 1 refused")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Missing pictures: gone.jpg")));
@@ -67,7 +67,7 @@ TEST_F(GenerationFixture, RunReportCountsWhatTheRunDid) {
 
     // Written after the run's own lines, in the same order.
     const qsizetype before = feedback.logLines.size();
-    WriteRunReport(r, feedback);
+    writeRunReport(r, feedback);
     EXPECT_EQ(feedback.logLines.mid(before), lines);
 }
 
@@ -80,20 +80,20 @@ TEST_F(GenerationFixture, RunReportOfARunThatPublishedNothing) {
     ASSERT_TRUE(out.cancelled);
     EXPECT_FALSE(out.report.modelsWritten);
     EXPECT_EQ(out.report.catalogueBytes, -1);
-    EXPECT_TRUE(RunReportLines(out.report).contains(QStringLiteral("Catalogue size: the catalogue was not replaced")));
+    EXPECT_TRUE(runReportLines(out.report).contains(QStringLiteral("Catalogue size: the catalogue was not replaced")));
 }
 
 TEST(RunReportLines, NamesTheFirstFewAndCountsTheRest) {
     RunReport r;
     for (int i = 1; i <= 13; ++i) r.picturesRefused << QStringLiteral("p%1.jpg").arg(i);
     r.elapsedMs = 3723400;   // 1 h 2 min 3.4 s
-    const QStringList lines = RunReportLines(r, 10);
+    const QStringList lines = runReportLines(r, 10);
     EXPECT_TRUE(lines.contains(QStringLiteral("Refused pictures: p1.jpg, p2.jpg, p3.jpg, p4.jpg, p5.jpg, p6.jpg, "
                                               "p7.jpg, p8.jpg, p9.jpg, p10.jpg and 3 more")));
     EXPECT_TRUE(lines.filter(QStringLiteral("Missing pictures")).isEmpty());
     EXPECT_TRUE(lines.contains(QStringLiteral("Time taken: 1:02:03")));
-    EXPECT_EQ(FormatElapsed(59600), QStringLiteral("1:00"));
-    EXPECT_EQ(FormatElapsed(0), QStringLiteral("0:00"));
+    EXPECT_EQ(formatElapsed(59600), QStringLiteral("1:00"));
+    EXPECT_EQ(formatElapsed(0), QStringLiteral("0:00"));
 }
 
 } // namespace

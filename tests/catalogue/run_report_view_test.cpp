@@ -19,7 +19,7 @@ TEST(RunReportView, ShowsTheSummaryAndListsEveryPictureBehindTheButton) {
     r.catalogueBytes = 2048;
     view.setReport(r);
 
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("summary"))->text(), RunReportLines(r).join(QLatin1Char('\n')));
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("summary"))->text(), runReportLines(r).join(QLatin1Char('\n')));
     EXPECT_FALSE(view.allPicturesButton()->isHidden());
     const QStringList all = view.allPicturesText().split(QLatin1Char('\n'));
     EXPECT_EQ(all.front(), QStringLiteral("Missing pictures (12):"));

@@ -5,7 +5,7 @@
 // a work file.
 #include "generation_fixture.h"
 
-#include "app/shell/RunLog.h"
+#include "core/RunLog.h"
 #include "catalogue/FinishingSteps.h"
 
 #include <QCoreApplication>
@@ -98,7 +98,7 @@ public:
 TEST_F(RunSafety, ChildRun) {
     const QString folder = qEnvironmentVariable(kChildFolder);
     if (folder.isEmpty()) GTEST_SKIP() << "the child process of the kill and signal tests";
-    InstallStopSignals(-1);
+    installStopSignals(-1);
     paths = AppPaths::forExecutable(folder + QStringLiteral("/brevant"));
     images = folder + QStringLiteral("/images/");
     for (int i = 0; i < kChildModels; ++i) add(model(QStringLiteral("NEW%1").arg(i), QStringLiteral("p%1.jpg").arg(i)));
@@ -219,7 +219,7 @@ TEST_F(RunSafety, FullDiskEndsTheRunWithoutPublishingACutCatalogue) {
     expectOldCatalogueWhole();
     EXPECT_FALSE(QFileInfo::exists(workFolder()));
 
-    FinishGenerationRun(out, ui, {});
+    finishGenerationRun(out, ui, {});
     EXPECT_EQ(ui.calls.last(), QStringLiteral("error: ") + out.errorMessage);
 }
 
@@ -294,7 +294,7 @@ TEST_F(RunSafety, CatalogueThatCannotBePutInPlaceIsAFailedRunAndTheNewCopyIsKept
                   2)
             << "the kept copy is the finished catalogue";
     }
-    FinishGenerationRun(out, ui, {});
+    finishGenerationRun(out, ui, {});
     EXPECT_EQ(ui.calls.last(), QStringLiteral("error: ") + out.errorMessage);
 
     // The next run leaves the kept copy alone.

@@ -24,7 +24,7 @@ class TranslateNamedParametersTest : public ::testing::TestWithParam<TranslateCa
 
 TEST_P(TranslateNamedParametersTest, RewritesOnlyRealPlaceholders) {
     const TranslateCase& c = GetParam();
-    const PositionalStatement s = TranslateNamedParameters(QString::fromUtf8(c.sql));
+    const PositionalStatement s = translateNamedParameters(QString::fromUtf8(c.sql));
     EXPECT_EQ(s.sql, QString::fromUtf8(c.expected));
     EXPECT_EQ(s.names, c.names);
 }
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PhotoCatalogueStatementsTest, LinesInOrder) {
     const QString dove = QStringLiteral("AND (ID_ANB_ART_FAMIGL = '01')");
     const PhotoCatalogueStatements s =
-        BuildPhotoCatalogueStatements(dove, QDate(2023, 3, 10), QDate(2023, 3, 20));
+        buildPhotoCatalogueStatements(dove, QDate(2023, 3, 10), QDate(2023, 3, 20));
     for (const QStringList* lines : {&s.model, &s.count, &s.family}) {
         ASSERT_GE(lines->size(), 3);
         EXPECT_TRUE(lines->at(0).startsWith(QStringLiteral("SELECT ")));
@@ -69,7 +69,7 @@ TEST(PhotoCatalogueStatementsTest, LinesInOrder) {
 TEST(PhotoCatalogueStatementsTest, NoConditionNoDatesWhenUnset) {
     struct Case { QDate from, to; };
     for (const Case& c : {Case{{}, {}}, Case{QDate(2023, 1, 1), {}}, Case{{}, QDate(2023, 1, 1)}}) {
-        const PhotoCatalogueStatements s = BuildPhotoCatalogueStatements(QString(), c.from, c.to);
+        const PhotoCatalogueStatements s = buildPhotoCatalogueStatements(QString(), c.from, c.to);
         EXPECT_EQ(s.model.size(), 2);
         EXPECT_EQ(s.count.size(), 1);
         EXPECT_EQ(s.family.size(), 2);
@@ -85,7 +85,7 @@ TEST(PhotoCatalogueDatabaseTest, MissingClientLibrariesAreLoggedNotFatal) {
                                {{QStringLiteral("libm.so.6")}, false},
                                {{QStringLiteral("libbrevant-no-such-a.so"), QStringLiteral("libbrevant-no-such-b.so")}, true}});
     test::RecordingFeedback feedback;
-    EXPECT_FALSE(db.ConnectDatabase({QStringLiteral("localhost:/nowhere.fdb"), QStringLiteral("SYSDBA"),
+    EXPECT_FALSE(db.connectDatabase({QStringLiteral("localhost:/nowhere.fdb"), QStringLiteral("SYSDBA"),
                                      QStringLiteral("x")},
                                     feedback));
     EXPECT_FALSE(db.isConnected());
@@ -119,7 +119,7 @@ TEST(PhotoCatalogueDatabaseTest, SilentServerIsGivenUpWhileTheWindowStaysDrawn) 
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start();
-    const bool connected = db.ConnectDatabase(
+    const bool connected = db.connectDatabase(
         {QStringLiteral("127.0.0.1/%1:/silent/photo.fdb").arg(silent.port()), QStringLiteral("SYSDBA"),
          QStringLiteral("x")},
         feedback);
@@ -149,7 +149,7 @@ TEST(PhotoCatalogueLoaderTest, FailedConnectionShowsBoxAndKeepsTable) {
     int busyCalls = 0;
     loader.setBusyHook([&](bool) { ++busyCalls; });
 
-    EXPECT_FALSE(loader.LoadModelsFromDatabase({}, table, feedback, ui));
+    EXPECT_FALSE(loader.loadModelsFromDatabase({}, table, feedback, ui));
     EXPECT_EQ(ui.calls, QStringList{QStringLiteral("error: Could not connect to database\nPlease verify connection parameters")});
     EXPECT_EQ(feedback.statusTexts.last(), QStringLiteral("Connection to Orvex' Interbase database"));
     EXPECT_EQ(table.rowCount(), 1);

@@ -69,8 +69,8 @@ protected:
 TEST_F(ImportTypeZeroTest, CategoryTreeComesFromTheFamilyQuery) {
     PhotoCatalogueLoadSettings settings;
     settings.login = test::FirebirdEnv::login();
-    ASSERT_TRUE(loader.LoadModelsFromDatabase(settings, table, feedback, ui));
-    const CategoryTreeLines tree = BuildCategoryTreeLines(loader.familyTriples());
+    ASSERT_TRUE(loader.loadModelsFromDatabase(settings, table, feedback, ui));
+    const CategoryTreeLines tree = buildCategoryTreeLines(loader.familyTriples());
     QStringList sorted = tree.lines;
     sorted.sort();
     EXPECT_EQ(sorted, (QStringList{"\t\tClassiche – oro", "\tFedi nuziali", "\tGirocolli", "\tOrecchini",
@@ -81,7 +81,7 @@ TEST_F(ImportTypeZeroTest, CategoryTreeComesFromTheFamilyQuery) {
 TEST_F(ImportTypeZeroTest, GenerationRunWritesModelsCategoriesAndVariants) {
     PhotoCatalogueLoadSettings settings;
     settings.login = test::FirebirdEnv::login();
-    ASSERT_TRUE(loader.LoadModelsFromDatabase(settings, table, feedback, ui));
+    ASSERT_TRUE(loader.loadModelsFromDatabase(settings, table, feedback, ui));
     ASSERT_EQ(table.rowCount(), 6);
     feedback.progress.clear();
     feedback.logLines.clear();

@@ -45,7 +45,7 @@ protected:
         return s;
     }
 
-    bool load(const PhotoCatalogueLoadSettings& s) { return loader.LoadModelsFromDatabase(s, table, feedback, ui); }
+    bool load(const PhotoCatalogueLoadSettings& s) { return loader.loadModelsFromDatabase(s, table, feedback, ui); }
 
     // The Firebird client first, so that loads log nothing but their own lines; the
     // default list (InterBase client first) has tests of its own.
@@ -62,7 +62,7 @@ protected:
 TEST_F(PhotoCatalogueServerTest, AttemptsStopAtTheFirstThatConnects) {
     PhotoCatalogueDatabase firebirdFirst({{{QStringLiteral("libfbclient.so.2")}, false},
                                           {{QStringLiteral("libbrevant-no-such-client.so")}, false}});
-    EXPECT_TRUE(firebirdFirst.ConnectDatabase(test::FirebirdEnv::login(), feedback));
+    EXPECT_TRUE(firebirdFirst.connectDatabase(test::FirebirdEnv::login(), feedback));
     EXPECT_EQ(firebirdFirst.connectedClient(), 0);
     EXPECT_TRUE(feedback.logLines.isEmpty()) << feedback.logLines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(feedback.statusTexts, QStringList{kConnecting});
@@ -70,7 +70,7 @@ TEST_F(PhotoCatalogueServerTest, AttemptsStopAtTheFirstThatConnects) {
     // This machine has no InterBase client, so the default list connects at its second try.
     test::RecordingFeedback defaults;
     PhotoCatalogueDatabase defaultClients;
-    ASSERT_TRUE(defaultClients.ConnectDatabase(test::FirebirdEnv::login(), defaults));
+    ASSERT_TRUE(defaultClients.connectDatabase(test::FirebirdEnv::login(), defaults));
     EXPECT_EQ(defaultClients.connectedClient(), 1);
     ASSERT_EQ(defaults.logLines.size(), 1);
     EXPECT_TRUE(defaults.logLines[0].contains(QStringLiteral("libgds.so")));
@@ -83,7 +83,7 @@ TEST_F(PhotoCatalogueServerTest, EmbeddedEngineReadsAPlainPath) {
     PhotoCatalogueLoader embeddedLoader(embeddedOnly);
     PhotoCatalogueLoadSettings s = settings();
     s.login.database = test::FirebirdEnv::embeddedDatabase();
-    ASSERT_TRUE(embeddedLoader.LoadModelsFromDatabase(s, table, feedback, ui))
+    ASSERT_TRUE(embeddedLoader.loadModelsFromDatabase(s, table, feedback, ui))
         << feedback.logLines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(table.rowCount(), 6);
     EXPECT_EQ(table.row(0).text(Field::DESCRIZIONE_ARTICOLO), QStringLiteral("Fede in oro giallo è lucidata a mano"));
@@ -105,7 +105,7 @@ TEST_F(PhotoCatalogueServerTest, WrongPasswordLogsEveryAttemptAndShowsTheBox) {
     kept.setText(Field::ID_ANB_ART_COLORI, QStringLiteral("GI"));
     table.append(kept);
 
-    EXPECT_FALSE(defaultLoader.LoadModelsFromDatabase(s, table, feedback, ui));
+    EXPECT_FALSE(defaultLoader.loadModelsFromDatabase(s, table, feedback, ui));
     ASSERT_EQ(feedback.logLines.size(), 3) << feedback.logLines.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(feedback.logLines[0].contains(QStringLiteral("libgds.so")));
     EXPECT_EQ(feedback.logLines[1],
@@ -306,7 +306,7 @@ TEST_F(PhotoCatalogueServerTest, QueryErrorClearsStatusAndPropagates) {
 
 // Values bound by name reach the server as values, never as SQL text.
 TEST_F(PhotoCatalogueServerTest, NamedParametersAreBoundNotSpliced) {
-    ASSERT_TRUE(db.ConnectDatabase(test::FirebirdEnv::login(), feedback));
+    ASSERT_TRUE(db.connectDatabase(test::FirebirdEnv::login(), feedback));
     struct Case {
         QVariant value;
         int rows;
@@ -330,7 +330,7 @@ TEST_F(PhotoCatalogueServerTest, NamedParametersAreBoundNotSpliced) {
 }
 
 TEST_F(PhotoCatalogueServerTest, ValuesArriveInTheirOwnTypes) {
-    ASSERT_TRUE(db.ConnectDatabase(test::FirebirdEnv::login(), feedback));
+    ASSERT_TRUE(db.connectDatabase(test::FirebirdEnv::login(), feedback));
     const QueryRows r = db.query(QStringLiteral(
         "SELECT NOTE, ATTIVO, TITOLO, COSTO, RISOLUZIONE, DATA_CREAZIONE, CAST(DATA_CREAZIONE AS DATE) AS GIORNO, "
         "UNITA_CALCOLO_MANIF_1, LCID FROM ANT_ART_PAD_FIG WHERE ARTICOLO = 'AN001'"));

@@ -115,7 +115,7 @@ TEST(PlaceMainWindow, FitsTheFreeAreaAndKeepsItsSizeWhereThereIsRoom) {
         {"second screen left of the first", {-1280, 0, 1280, 1024}, {1010, 780}, {880, 780}},
     };
     for (const Case& c : cases) {
-        const MainWindowPlacement place = PlaceMainWindow(c.available, frame);
+        const MainWindowPlacement place = placeMainWindow(c.available, frame);
         EXPECT_EQ(place.client.size(), c.client) << c.screen;
         EXPECT_EQ(place.minimum, c.minimum) << c.screen;
         // The whole window, frame included, lies in the free area, centred.
@@ -147,7 +147,7 @@ TEST(ImportSettingsTest, CreationDateRangeIsCompletedAtOneEnd) {
     };
     for (const Case& c : cases) {
         QDate from = c.from, to = c.to;
-        CompleteCreationDates(from, to, today);
+        completeCreationDates(from, to, today);
         EXPECT_EQ(from, c.wantFrom);
         EXPECT_EQ(to, c.wantTo);
     }
@@ -159,10 +159,10 @@ TEST(ImportSettingsTest, TextsCountAsTypedSoABlankUserNamePasses) {
     s.database = QStringLiteral("srv:/x.fdb");
     s.userName = QStringLiteral(" ");
     QString message;
-    EXPECT_FALSE(ValidateImportSettings(s, message));
+    EXPECT_FALSE(validateImportSettings(s, message));
     EXPECT_EQ(message, QStringLiteral("Please specify a password (default 'quiltfern')"));
     s.password = QStringLiteral("pw");
-    EXPECT_TRUE(ValidateImportSettings(s, message));
+    EXPECT_TRUE(validateImportSettings(s, message));
     EXPECT_TRUE(message.isEmpty());
 }
 

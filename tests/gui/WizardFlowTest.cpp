@@ -3,16 +3,21 @@
 // the page rules that also govern Back.
 #include "app/MainWindow.h"
 #include "app/Wizard.h"
+#include "catalogue/widgets/RunReportView.h"
 #include "selection/LanguageSelection.h"
 #include "support/Fakes.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -70,8 +75,8 @@ TEST_F(WizardFlowTest, EnteringTheSelectionPageLoadsTheCsvSortedAndFilteredByThe
     ASSERT_EQ(locales->count(), 2);
     EXPECT_TRUE(locales->isEnabled());
     // Named in the user's language (Italian on an Italian desktop), in the file's order.
-    EXPECT_EQ(locales->itemText(0), LocaleDisplayName(1040)) << locales->itemText(0).toStdString();
-    EXPECT_EQ(locales->itemText(1), LocaleDisplayName(1033)) << locales->itemText(1).toStdString();
+    EXPECT_EQ(locales->itemText(0), localeDisplayName(1040)) << locales->itemText(0).toStdString();
+    EXPECT_EQ(locales->itemText(1), localeDisplayName(1033)) << locales->itemText(1).toStdString();
     // Choosing the second language shows the English models instead.
     locales->setCurrentIndex(1);
     emit locales->activated(1);
@@ -130,6 +135,11 @@ TEST_F(WizardFlowTest, AFileWithoutTheModelHeaderEndsTheProgramAfterItsMessage) 
     const QByteArray text = log.readAll();
     EXPECT_FALSE(text.contains("Incorrect CSV File"));
     EXPECT_TRUE(text.endsWith(": ImportOrvexToIphone closing\r\n")) << text.toStdString();
+    // The window asked the application to quit while no event loop ran; Qt keeps that
+    // request and would end every later modal window at once. One pass of the
+    // application's own loop takes it back, as the real program's exit would.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 TEST_F(WizardFlowTest, NextOnTheOptionsPageGeneratesTheCatalogueAndEndsOnTheLastPage) {
@@ -158,6 +168,52 @@ TEST_F(WizardFlowTest, NextOnTheOptionsPageGeneratesTheCatalogueAndEndsOnTheLast
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "https://www.example.com/l'oro");
     sqlite3_finalize(st);
     sqlite3_close(db);
+
+    // The last page and the end of the run log account for the run.
+    auto* report = w->findChild<RunReportView*>(QStringLiteral("runReport"));
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isVisibleTo(w.get()));
+    EXPECT_EQ(report->report().modelsInserted, 3);
+    EXPECT_TRUE(report->text().contains(QLatin1String("Models: 3 inserted"))) << report->text().toStdString();
+    QFile log(paths.logPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logText = QString::fromLocal8Bit(log.readAll());
+    EXPECT_TRUE(logText.contains(QLatin1String("Models: 3 inserted"))) << logText.toStdString();
+}
+
+TEST_F(WizardFlowTest, ValidateListsEveryRowTheLoaderWouldRefuse) {
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("SHORT1,1,1040,too few fields\r\n");
+        f.write("SHORT2,2,1040,also too few\r\n");
+    }
+    auto w = openWithCsv(2);
+    ASSERT_TRUE(w->wizard()->goTo(1));
+    // The list comes in a window of its own; close it once it is up and keep what it
+    // showed. Validating lets timers run while it reads, so wait for the window itself.
+    QStringList shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll.stop();
+        if (auto* table = dialog->findChild<QTableWidget*>())
+            for (int r = 0; r < table->rowCount(); ++r)
+                shown << table->item(r, 0)->text() + QLatin1Char(' ') + table->item(r, 3)->text();
+        dialog->reject();
+    });
+    poll.start(10);
+    w->findChild<QPushButton*>(QStringLiteral("cxValidation"))->click();
+    // The fixture's own short rows (the loader takes them) and the two that stop the load.
+    const QStringList expected{
+        QStringLiteral("3 28 columns instead of 30"),
+        QStringLiteral("5 21 columns instead of 30"),
+        QStringLiteral("6 4 columns instead of 30; the loader needs at least 21 and stops at this row"),
+        QStringLiteral("7 4 columns instead of 30; the loader needs at least 21 and stops at this row"),
+    };
+    EXPECT_EQ(shown, expected) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ui.calls.isEmpty()) << "the list replaces the message box: " << ui.calls.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(WizardFlowTest, AReloadThatStopsPartwayIsNeverGenerated) {

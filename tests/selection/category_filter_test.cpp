@@ -22,7 +22,7 @@ void PrintTo(const FilterTextCase& c, std::ostream* os) { *os << c.name; }
 
 class FilterTextTest : public ::testing::TestWithParam<FilterTextCase> {};
 
-TEST_P(FilterTextTest, Text) { EXPECT_EQ(CategoryFilterText(GetParam().keys), GetParam().text); }
+TEST_P(FilterTextTest, Text) { EXPECT_EQ(buildCategoryFilterText(GetParam().keys), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, FilterTextTest,
@@ -53,7 +53,7 @@ TEST(NodeKey, DepthDecidesWhichIdsCount) {
         {2, 0, "F1" + S + S},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NodeCategoryKey(ids, c.index, c.depth), c.key) << c.index << "/" << c.depth;
+        EXPECT_EQ(nodeCategoryKey(ids, c.index, c.depth), c.key) << c.index << "/" << c.depth;
 }
 
 class TablesFilter : public ::testing::Test {
@@ -81,17 +81,17 @@ TEST_F(TablesFilter, SelectsExactlyTheKeys) {
         {"nothing", {}, {}},
     };
     for (const auto& c : cases) {
-        SetCategoryFilterOnTables(table, c.keys);
+        setCategoryFilterOnTables(table, c.keys);
         EXPECT_EQ(visibleModels(table), c.visible) << c.name;
         EXPECT_TRUE(table.isFiltered()) << c.name;
-        EXPECT_EQ(table.categoryFilterText(), CategoryFilterText(c.keys)) << c.name;
-        EXPECT_EQ(table.triples().filterText(), CategoryFilterText(c.keys)) << c.name;
+        EXPECT_EQ(table.categoryFilterText(), buildCategoryFilterText(c.keys)) << c.name;
+        EXPECT_EQ(table.triples().filterText(), buildCategoryFilterText(c.keys)) << c.name;
     }
 }
 
 TEST_F(TablesFilter, OneDisplayUpdatePerFilter) {
     changes = 0;
-    SetCategoryFilterOnTables(table, {"3" + S + S});
+    setCategoryFilterOnTables(table, {"3" + S + S});
     EXPECT_EQ(changes, 1);
 }
 

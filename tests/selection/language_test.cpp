@@ -20,7 +20,7 @@ TEST(LocaleDisplayName, NamesFromIcu) {
         {0, "<unknown>"},
         {-1, "<unknown>"},
     };
-    for (const auto& c : cases) EXPECT_EQ(LocaleDisplayName(c.lcid, "en"), QString(c.name)) << c.lcid;
+    for (const auto& c : cases) EXPECT_EQ(localeDisplayName(c.lcid, "en"), QString(c.name)) << c.lcid;
 }
 
 TEST(LanguageCombo, ContentFromLanguageList) {
@@ -39,7 +39,7 @@ TEST(LanguageCombo, ContentFromLanguageList) {
         {"empty list", {}, {}, {}, -1, true},
     };
     for (const auto& c : cases) {
-        const LanguageComboContent content = LanguageComboFor(c.list, "en");
+        const LanguageComboContent content = languageComboFor(c.list, "en");
         EXPECT_EQ(content.names, c.names) << c.name;
         EXPECT_EQ(content.lcids, c.lcids) << c.name;
         EXPECT_EQ(content.current, c.current) << c.name;

@@ -15,12 +15,12 @@ TEST(SetFieldVisibility, FourFieldsInOrderOnlyWhenPresent) {
     std::vector<Mark> marks;
     auto record = [&](Field f, bool visible) { marks.emplace_back(f, visible); };
 
-    SetFieldVisibility({true, false, true, false}, record);
+    setFieldVisibility({true, false, true, false}, record);
     EXPECT_EQ(marks, (std::vector<Mark>{{Field::COMM_PREZZO_1, true}, {Field::COMM_PREZZO_2, false},
                                         {Field::COMM_PREZZO_3, true}, {Field::COSTO, false}}));
 
     marks.clear();
-    SetFieldVisibility({false, false, false, false}, record, [](Field f) { return f != Field::COSTO; });
+    setFieldVisibility({false, false, false, false}, record, [](Field f) { return f != Field::COSTO; });
     EXPECT_EQ(marks, (std::vector<Mark>{{Field::COMM_PREZZO_1, false}, {Field::COMM_PREZZO_2, false},
                                         {Field::COMM_PREZZO_3, false}}));
 }

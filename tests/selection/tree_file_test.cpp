@@ -1,7 +1,7 @@
 // The category tree file: lines and node ids from triples, the file on disk, and the
 // indentation rule that turns lines back into nodes.
 #include "selection/CategoryTree.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "selection_helpers.h"
 
 #include <QDir>
@@ -31,7 +31,7 @@ class TreeLinesTest : public ::testing::TestWithParam<TreeLinesCase> {};
 
 TEST_P(TreeLinesTest, LinesAndIdsStayInStep) {
     const TreeLinesCase& c = GetParam();
-    const CategoryTreeLines built = BuildCategoryTreeLines(c.triples);
+    const CategoryTreeLines built = buildCategoryTreeLines(c.triples);
     EXPECT_EQ(built.lines, c.lines);
     ASSERT_EQ(built.ids.count(), int(c.ids.size()));
     ASSERT_EQ(built.ids.IdGruppo.size(), built.ids.IdFamiglia.size());
@@ -90,7 +90,7 @@ TEST(TreeLinesFromTripleTable, SortedWithoutRegardToCase) {
     table.addIfMissing(triple("F1", "rings", "G1", "gold", "S1", "Plain"));
     table.addIfMissing(triple("F2", "Chains"));
     table.addIfMissing(triple("F1", "rings", "G1", "gold"));
-    const CategoryTreeLines built = BuildCategoryTreeLines(table.sortedByDescription());
+    const CategoryTreeLines built = buildCategoryTreeLines(table.sortedByDescription());
     EXPECT_EQ(built.lines, QStringList({"Chains", "rings", "\tgold", "\t\tPlain", "\tSilver"}));
 }
 
@@ -98,8 +98,8 @@ TEST(TreeFile, WrittenWithCrLfAndReplacedOnEveryBuild) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("brevant.tree");
-    WriteCategoryTreeFile(path, {"A long first build", "\tGold", "\t\tPlain", "\tSilver"});
-    WriteCategoryTreeFile(path, {"Chains", "\tGold"});
+    writeCategoryTreeFile(path, {"A long first build", "\tGold", "\t\tPlain", "\tSilver"});
+    writeCategoryTreeFile(path, {"Chains", "\tGold"});
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Chains\r\n\tGold\r\n"));
@@ -111,7 +111,7 @@ TEST(TreeFile, FolderInPlaceOfFileIsReportedWithItsPath) {
     const QString path = dir.filePath("brevant.tree");
     ASSERT_TRUE(QDir().mkdir(path));
     try {
-        WriteCategoryTreeFile(path, {"Chains"});
+        writeCategoryTreeFile(path, {"Chains"});
         FAIL() << "no error for a folder";
     } catch (const UserError& e) {
         EXPECT_TRUE(e.message().startsWith("Cannot create file \"")) << e.message().toStdString();
@@ -134,7 +134,7 @@ class IndentationTest : public ::testing::TestWithParam<IndentCase> {};
 
 TEST_P(IndentationTest, NodesAndError) {
     const IndentCase& c = GetParam();
-    const IndentedTree tree = ParseIndentedLines(c.lines);
+    const IndentedTree tree = parseIndentedLines(c.lines);
     ASSERT_EQ(tree.nodes.size(), c.nodes.size());
     for (size_t i = 0; i < c.nodes.size(); ++i) {
         EXPECT_EQ(tree.nodes[i].text, c.nodes[i].first) << "node " << i;
@@ -164,10 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IndentationRule, ReadsBackWhatTheBuilderWrites) {
-    const CategoryTreeLines built = BuildCategoryTreeLines(
+    const CategoryTreeLines built = buildCategoryTreeLines(
         {triple("", "", "G1", "Gold"), triple("F1", "Rings", "G1", "Gold", "S1", "Plain"),
          triple("F1", "Rings", "G2", "Silver", "S1", "Plain")});
-    const IndentedTree tree = ParseIndentedLines(built.lines);
+    const IndentedTree tree = parseIndentedLines(built.lines);
     EXPECT_FALSE(tree.error.has_value());
     ASSERT_EQ(int(tree.nodes.size()), built.ids.count());
     // A node's depth says which ids it stands for: a family has no group id, a group

@@ -29,7 +29,7 @@ const QString S = QString(QChar(0x00A7));
 
 TEST(TreeStateImages, FourCheckBoxesToldApart) {
     QWidget widget;
-    const auto images = BuildTreeStateImages(&widget);
+    const auto images = buildTreeStateImages(&widget);
     for (const QPixmap& p : images) EXPECT_EQ(p.size(), QSize(16, 16));
     EXPECT_EQ(images[0].toImage(), images[2].toImage());
     EXPECT_NE(images[0].toImage(), images[1].toImage());
@@ -95,7 +95,7 @@ protected:
     }
     QStringList visibleMenuEntries() {
         QStringList out;
-        for (QAction* a : tree.TreeViewPopupMenu()->actions())
+        for (QAction* a : tree.popupMenu()->actions())
             if (a->isVisible() && !a->isSeparator()) out << a->text();
         return out;
     }
@@ -223,7 +223,7 @@ TEST_F(TreeWidget, FilterKeysFollowTheTicks) {
     QStringList withoutB = all;
     withoutB.removeAll("F1" + S + "G1" + S + "S2");
     EXPECT_EQ(selection.selectedKeys(), withoutB);
-    EXPECT_EQ(table.categoryFilterText(), CategoryFilterText(withoutB));
+    EXPECT_EQ(table.categoryFilterText(), buildCategoryFilterText(withoutB));
 
     clickCheckBox("Rings");   // partly ticked: ticks all again
     clickCheckBox("Rings");
@@ -250,7 +250,7 @@ TEST_F(TreeWidget, ItemEntriesOnlyAfterRightPressOnText) {
         QTest::mousePress(tree.viewport(), c.button, {}, c.at);
         QTest::mouseRelease(tree.viewport(), c.button, {}, c.at);
         EXPECT_EQ(visibleMenuEntries(), c.entries) << c.name;
-        EXPECT_EQ(tree.FoCurrentNode(), c.current) << c.name;
+        EXPECT_EQ(tree.currentNode(), c.current) << c.name;
     }
 }
 
@@ -260,9 +260,9 @@ TEST_F(TreeWidget, ContextMenuOpensWithoutWaiting) {
     QTest::mousePress(tree.viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(tree.viewport(), &event);
-    EXPECT_TRUE(tree.TreeViewPopupMenu()->isVisible());
+    EXPECT_TRUE(tree.popupMenu()->isVisible());
     EXPECT_EQ(visibleMenuEntries().size(), 4);
-    tree.TreeViewPopupMenu()->close();
+    tree.popupMenu()->close();
 }
 
 TEST_F(TreeWidget, ExpandAndCollapseItemWorkOnTheNodeUnderTheMouse) {

@@ -1,6 +1,6 @@
 // Where the program keeps its files: the layout decision (installed or beside the
 // executable) on real folder trees, the user's XDG folders, and their creation.
-#include "app/shell/AppPaths.h"
+#include "core/AppPaths.h"
 
 #include <QDir>
 #include <QFile>

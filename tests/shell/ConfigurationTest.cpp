@@ -1,9 +1,9 @@
 // Section "Import" of the configuration file: defaults, the ImportType rules, the
 // two radio buttons, keys that are only read, the stored password form, and the
 // keyring that keeps the password instead of the file.
-#include "app/shell/Configuration.h"
-#include "app/shell/IniFile.h"
-#include "app/shell/PasswordStore.h"
+#include "core/Configuration.h"
+#include "core/IniFile.h"
+#include "core/PasswordStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,21 +220,21 @@ QString legacyForm(const QString& plain) {
 }
 
 TEST(PasswordForm, AbcStoredAsSixCodes) {
-    EXPECT_EQ(DecodePassword(fromCodes({96, 98, 96, 100, 96, 102})), QStringLiteral("abc"));
+    EXPECT_EQ(decodePassword(fromCodes({96, 98, 96, 100, 96, 102})), QStringLiteral("abc"));
 }
 
 TEST(PasswordForm, OddLengthDecodesAsIfLastEvenCharFollowed) {
-    EXPECT_EQ(DecodePassword(fromCodes({96, 98, 96, 100, 96})), QStringLiteral("abc"));
-    EXPECT_EQ(DecodePassword(fromCodes({96})), QStringLiteral("a"));
-    EXPECT_EQ(DecodePassword(QString()), QString());
+    EXPECT_EQ(decodePassword(fromCodes({96, 98, 96, 100, 96})), QStringLiteral("abc"));
+    EXPECT_EQ(decodePassword(fromCodes({96})), QStringLiteral("a"));
+    EXPECT_EQ(decodePassword(QString()), QString());
 }
 
 TEST(PasswordForm, EvenPositionsIgnoredOnRead) {
-    EXPECT_EQ(DecodePassword(fromCodes({96, 0, 96, 0xFFFF})), QStringLiteral("ab"));
+    EXPECT_EQ(decodePassword(fromCodes({96, 0, 96, 0xFFFF})), QStringLiteral("ab"));
 }
 
 TEST(PasswordForm, CodesWrapModulo65536) {
-    EXPECT_EQ(DecodePassword(fromCodes({0xFFFF, 0x0001, 0xFFFD, 0x0001, 0xFFFE, 0x0004})),
+    EXPECT_EQ(decodePassword(fromCodes({0xFFFF, 0x0001, 0xFFFD, 0x0001, 0xFFFE, 0x0004})),
               fromCodes({0x0000, 0xFFFF, 0x0001}));
 }
 

@@ -1,7 +1,7 @@
 // The configuration file's INI layer: lines it does not write stay byte for byte,
 // written keys are updated in place or appended to their section, and values are
 // taken as they stand.
-#include "app/shell/IniFile.h"
+#include "core/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -16,10 +16,10 @@ using namespace brevant;
 namespace {
 
 TEST(LinkAddresses, HostsFromBuildSettingsPathsFixed) {
-    EXPECT_EQ(LinkAddress(LinkPicture::Welcome), QStringLiteral(BREVANT_MAKER_SITE "/page/orvex-plugins"));
-    EXPECT_EQ(LinkAddress(LinkPicture::DeployCloud), LinkAddress(LinkPicture::Welcome));
-    EXPECT_EQ(LinkAddress(LinkPicture::DeployAndroid), LinkAddress(LinkPicture::Welcome));
-    EXPECT_EQ(LinkAddress(LinkPicture::DeployITunes), QStringLiteral(BREVANT_VENDOR_SUPPORT_SITE "/en-us/HT201301"));
+    EXPECT_EQ(linkAddress(LinkPicture::Welcome), QStringLiteral(BREVANT_MAKER_SITE "/page/orvex-plugins"));
+    EXPECT_EQ(linkAddress(LinkPicture::DeployCloud), linkAddress(LinkPicture::Welcome));
+    EXPECT_EQ(linkAddress(LinkPicture::DeployAndroid), linkAddress(LinkPicture::Welcome));
+    EXPECT_EQ(linkAddress(LinkPicture::DeployITunes), QStringLiteral(BREVANT_VENDOR_SUPPORT_SITE "/en-us/HT201301"));
 }
 
 TEST(LinkAddresses, JoinUsesOneSlash) {
@@ -50,7 +50,7 @@ TEST(LinkPictures, DrawnAtTheirSizesAndNotBlank) {
         {LinkPicture::DeployAndroid, {321, 559}},
     };
     for (const auto& c : cases) {
-        const QImage image = DrawLinkPicture(c.picture);
+        const QImage image = drawLinkPicture(c.picture);
         EXPECT_EQ(image.size(), c.size) << int(c.picture);
         // A glyph and words were drawn: far more than the background's few colours.
         QSet<QRgb> colours;

@@ -1,8 +1,8 @@
 // The run log's entry format and flushing, and the switches of WriteLog with the
 // shut-down that runs once.
-#include "app/shell/Feedback.h"
-#include "app/shell/ProgramLog.h"
-#include "app/shell/RunLog.h"
+#include "core/Feedback.h"
+#include "core/ProgramLog.h"
+#include "core/RunLog.h"
 #include "support/Fakes.h"
 
 #include <QDir>
@@ -91,7 +91,7 @@ TEST(RunLogDevice, FailedWriteRaisesUserError) {
     }
 }
 
-// ------------------------------------------------------------------ WriteLog and CloseProgram
+// ------------------------------------------------------------------ WriteLog and closeProgram
 
 class ProgramLogTest : public RunLogFile {
 protected:
@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteLogSwitches, ::testing::ValuesIn(kSwitchCas
 
 TEST_F(ProgramLogTest, CloseProgramRunsOnce) {
     ProgramLog pl = make();
-    EXPECT_THROW(pl.CloseProgram(), ProgramHalted);
-    pl.CloseProgram(); // already closing: returns at once
+    EXPECT_THROW(pl.closeProgram(), ProgramHalted);
+    pl.closeProgram(); // already closing: returns at once
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(endCodes, QList<int>{1});
     EXPECT_EQ(entries(), QStringList{kClosing});
@@ -173,7 +173,7 @@ TEST_F(ProgramLogTest, HaltWhileClosingEndsWithoutSavingAgain) {
                   },
                   [this](int code) { endCodes << code; throw ProgramHalted(); });
     self = &pl;
-    EXPECT_THROW(pl.CloseProgram(), ProgramHalted);
+    EXPECT_THROW(pl.closeProgram(), ProgramHalted);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(endCodes, QList<int>{1});
     EXPECT_EQ(entries(), QStringList{QStringLiteral("fatal while saving")});
@@ -191,7 +191,7 @@ TEST_F(ProgramLogTest, EndThatReturnsIsCalledOnce) {
 TEST_F(ProgramLogTest, UnsavableConfigurationStillEndsTheProgram) {
     saveFails = true;
     ProgramLog pl = make();
-    EXPECT_THROW(pl.CloseProgram(), ProgramHalted);
+    EXPECT_THROW(pl.closeProgram(), ProgramHalted);
     EXPECT_EQ(endCodes, QList<int>{1});
     ASSERT_EQ(ui.calls.size(), 1);
     EXPECT_TRUE(ui.calls[0].startsWith(QStringLiteral("error: Cannot write the configuration file")));

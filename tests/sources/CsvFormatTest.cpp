@@ -50,9 +50,9 @@ TEST(SplitCSVFields, FollowsTheFormatRules) {
     QStringList reused{"left", "over", "from", "an", "earlier", "row", "with", "more", "fields"};
     for (const auto& c : cases) {
         const QString line = QString::fromUtf8(c.line);
-        const QStringList got = SplitCSVFields(line, QLatin1Char(c.delimiter), QString::fromUtf8(c.quote), c.keepEmpty);
+        const QStringList got = splitCSVFields(line, QLatin1Char(c.delimiter), QString::fromUtf8(c.quote), c.keepEmpty);
         EXPECT_EQ(got, c.expected) << "line [" << c.line << "] delimiter [" << c.delimiter << "]";
-        SplitCSVFieldsInto(reused, line, QLatin1Char(c.delimiter), QString::fromUtf8(c.quote), c.keepEmpty);
+        splitCSVFieldsInto(reused, line, QLatin1Char(c.delimiter), QString::fromUtf8(c.quote), c.keepEmpty);
         EXPECT_EQ(reused, c.expected) << "reused, line [" << c.line << "]";
         EXPECT_EQ(countCSVFields(line, QLatin1Char(c.delimiter), QString::fromUtf8(c.quote), c.keepEmpty), got.size())
             << c.line;
@@ -60,16 +60,16 @@ TEST(SplitCSVFields, FollowsTheFormatRules) {
 }
 
 TEST(FinishCSVField, TrimsControlsAndDropsQuotes) {
-    EXPECT_EQ(FinishCSVField(u"  \"a b\"  ", u"\""), QStringLiteral("a b"));
-    EXPECT_EQ(FinishCSVField(u"\"  a \"", u"\""), QStringLiteral("  a "));
-    EXPECT_EQ(FinishCSVField(u" \"a\" ", u""), QStringLiteral("\"a\""));
-    EXPECT_EQ(FinishCSVField(QStringView(u"\0a\0", 3), u"\""), QStringLiteral("a"));
+    EXPECT_EQ(finishCSVField(u"  \"a b\"  ", u"\""), QStringLiteral("a b"));
+    EXPECT_EQ(finishCSVField(u"\"  a \"", u"\""), QStringLiteral("  a "));
+    EXPECT_EQ(finishCSVField(u" \"a\" ", u""), QStringLiteral("\"a\""));
+    EXPECT_EQ(finishCSVField(QStringView(u"\0a\0", 3), u"\""), QStringLiteral("a"));
 }
 
 TEST(SplitCSVFields, CopesWithHugeRows) {
     QString many;
     for (int i = 0; i < 5000; ++i) many += QStringLiteral("f%1,").arg(i);
-    const QStringList fields = SplitCSVFields(many, QLatin1Char(','), u"\"", true);
+    const QStringList fields = splitCSVFields(many, QLatin1Char(','), u"\"", true);
     ASSERT_EQ(fields.size(), 5001);
     EXPECT_EQ(fields[4999], QStringLiteral("f4999"));
     EXPECT_EQ(fields[5000], QString());
@@ -122,7 +122,7 @@ TEST_F(CsvValidatorTest, ReportsTheFirstBadRow) {
     for (const auto& c : cases) {
         const QString path = write(c.lines.join(QStringLiteral("\r\n")).toUtf8());
         QString error = QStringLiteral("stale");
-        const bool valid = ValidateCSVFile(path, error, feedback);
+        const bool valid = validateCSVFile(path, error, feedback);
         EXPECT_EQ(valid, *c.error == 0) << c.what;
         EXPECT_EQ(error, QString::fromLatin1(c.error)) << c.what;
     }
@@ -131,18 +131,18 @@ TEST_F(CsvValidatorTest, ReportsTheFirstBadRow) {
 TEST_F(CsvValidatorTest, NamesMissingAndEmptyFiles) {
     QString error;
     const QString missing = dir.filePath(QStringLiteral("nope.csv"));
-    EXPECT_FALSE(ValidateCSVFile(missing, error, feedback));
+    EXPECT_FALSE(validateCSVFile(missing, error, feedback));
     EXPECT_EQ(error, QStringLiteral("File \"%1\" not exists").arg(missing));
-    EXPECT_FALSE(ValidateCSVFile(dir.path(), error, feedback));
+    EXPECT_FALSE(validateCSVFile(dir.path(), error, feedback));
     EXPECT_EQ(error, QStringLiteral("File \"%1\" not exists").arg(dir.path()));
-    EXPECT_FALSE(ValidateCSVFile(write(QByteArray()), error, feedback));
+    EXPECT_FALSE(validateCSVFile(write(QByteArray()), error, feedback));
     EXPECT_EQ(error, QStringLiteral("No data in file"));
 }
 
 TEST_F(CsvValidatorTest, ReportsProgressPerRowAndResetsIt) {
     const QString path = write((QStringList{header(), row30(), row30(), row30()}.join(QStringLiteral("\n"))).toUtf8());
     QString error;
-    ASSERT_TRUE(ValidateCSVFile(path, error, feedback));
+    ASSERT_TRUE(validateCSVFile(path, error, feedback));
     EXPECT_EQ(feedback.progress, (QStringList{"1/3", "2/3", "3/3"}));
     EXPECT_EQ(feedback.resets, 1);
 }
@@ -152,15 +152,15 @@ TEST_F(CsvValidatorTest, ReadsUtf16WithItsByteOrderMark) {
     QByteArray le("\xFF\xFE", 2);
     le.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     QString error;
-    EXPECT_TRUE(ValidateCSVFile(write(le), error, feedback)) << error.toStdString();
+    EXPECT_TRUE(validateCSVFile(write(le), error, feedback)) << error.toStdString();
 }
 
 TEST_F(CsvValidatorTest, ButtonSaysTheOutcomeInABox) {
     ScriptedPlatformUi ui;
     const QString good = write(header().toUtf8(), QStringLiteral("good.csv"));
     const QString empty = write(QByteArray(), QStringLiteral("empty.csv"));
-    EXPECT_TRUE(ValidateCsvFileWithMessages(good, feedback, ui));
-    EXPECT_FALSE(ValidateCsvFileWithMessages(empty, feedback, ui));
+    EXPECT_TRUE(validateCsvFileWithMessages(good, feedback, ui));
+    EXPECT_FALSE(validateCsvFileWithMessages(empty, feedback, ui));
     EXPECT_EQ(ui.calls, (QStringList{"information: Correct CSV file",
                                      "error: Not correct CSV file:\r\nNo data in file"}));
     EXPECT_EQ(feedback.resets, 2);
@@ -169,7 +169,7 @@ TEST_F(CsvValidatorTest, ButtonSaysTheOutcomeInABox) {
 TEST_F(CsvValidatorTest, UnreadableFileGivesAnErrorBoxAndResetsProgress) {
     // /proc/self/mem is a file that exists and fails to read at its start, for root too.
     ScriptedPlatformUi ui;
-    EXPECT_FALSE(ValidateCsvFileWithMessages(QStringLiteral("/proc/self/mem"), feedback, ui));
+    EXPECT_FALSE(validateCsvFileWithMessages(QStringLiteral("/proc/self/mem"), feedback, ui));
     ASSERT_EQ(ui.calls.size(), 1);
     EXPECT_TRUE(ui.calls[0].startsWith(QStringLiteral("error: Cannot read file \"/proc/self/mem\"")))
         << ui.calls[0].toStdString();
@@ -192,7 +192,7 @@ TEST(PickCsvFile, OpensInTheFolderOfTheCurrentFile) {
     for (const auto& c : cases) {
         ScriptedPlatformUi ui;
         if (*c.chosen) ui.fileNames.push_back(QString::fromUtf8(c.chosen));
-        EXPECT_EQ(PickCsvFile(QString::fromUtf8(c.current), ui), QString::fromUtf8(c.result)) << c.current;
+        EXPECT_EQ(askForCsvFile(QString::fromUtf8(c.current), ui), QString::fromUtf8(c.result)) << c.current;
         ASSERT_EQ(ui.calls.size(), 1);
         EXPECT_EQ(ui.calls[0], QStringLiteral("openFileName: %1 | CSV files (*.csv)|*.csv|All files (*.*)|*.*")
                                    .arg(QString::fromUtf8(c.startDir)));

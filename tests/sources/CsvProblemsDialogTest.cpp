@@ -36,7 +36,7 @@ TEST(CsvProblemsDialog, ShowsTheHeadlineTheRowsAndTheTotal) {
     EXPECT_EQ(t->item(0, 3)->text(), QStringLiteral("3 columns instead of 30; the loader stops"));
 
     dialog.copyButton()->click();
-    EXPECT_EQ(QApplication::clipboard()->text(), CsvProblemsToTsv(sample().problems));
+    EXPECT_EQ(QApplication::clipboard()->text(), csvProblemsToTsv(sample().problems));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("problems.csv"));
@@ -44,7 +44,7 @@ TEST(CsvProblemsDialog, ShowsTheHeadlineTheRowsAndTheTotal) {
     ASSERT_TRUE(dialog.saveTo(path, &error)) << error.toStdString();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF") + CsvProblemsToCsv(sample().problems).toUtf8());
+    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF") + csvProblemsToCsv(sample().problems).toUtf8());
 
     // A folder where the file should go: the error names the file, nothing is claimed.
     EXPECT_FALSE(dialog.saveTo(dir.path(), &error));

@@ -67,7 +67,7 @@ TEST_F(CsvRowProblemsTest, ListsEveryRejectedRowWithColumnValueAndReason) {
         dataRow(30, QString(), QStringLiteral(" "), QStringLiteral("\" \"")), // row 6: three fields at once
     };
     const QString path = writeLines(lines);
-    const CsvProblemList list = FindCsvProblems(path, options());
+    const CsvProblemList list = findCsvProblems(path, options());
 
     const Expected expected[] = {
         {2, -1, nullptr, "29 columns instead of 30", false},
@@ -79,7 +79,7 @@ TEST_F(CsvRowProblemsTest, ListsEveryRejectedRowWithColumnValueAndReason) {
     };
     ASSERT_EQ(list.problems.size(), qsizetype(std::size(expected)));
     EXPECT_EQ(list.total, int(std::size(expected)));
-    const QStringList names = SplitCSVFields(header(), QLatin1Char(','), u"\"", true);
+    const QStringList names = splitCSVFields(header(), QLatin1Char(','), u"\"", true);
     for (size_t i = 0; i < std::size(expected); ++i) {
         const CsvRowProblem& p = list.problems[qsizetype(i)];
         const Expected& e = expected[i];
@@ -94,7 +94,7 @@ TEST_F(CsvRowProblemsTest, ListsEveryRejectedRowWithColumnValueAndReason) {
 
     // The headline names the first row of the list.
     QString headline;
-    EXPECT_FALSE(ValidateCSVFile(path, headline, feedback));
+    EXPECT_FALSE(validateCSVFile(path, headline, feedback));
     EXPECT_EQ(headline, QStringLiteral("29 columns instead of 30 on row 2"));
 
     // The loader stops at the first row the list says stops it, and at no earlier one.
@@ -113,14 +113,14 @@ TEST_F(CsvRowProblemsTest, ListsEveryRejectedRowWithColumnValueAndReason) {
         const CsvLoadResult r = l.load(single, options());
         EXPECT_FALSE(r.completed) << "row " << row;
         EXPECT_EQ(r.rowsStored, 0) << "row " << row;
-        EXPECT_TRUE(FindCsvProblems(single, options()).problems.front().stopsLoad);
+        EXPECT_TRUE(findCsvProblems(single, options()).problems.front().stopsLoad);
     }
 }
 
 TEST_F(CsvRowProblemsTest, HeaderWithoutModelAndTheLimit) {
     QStringList lines{QStringLiteral("a,b,c")};
     for (int i = 0; i < 7; ++i) lines << dataRow(25, QStringLiteral("M%1").arg(i));
-    const CsvProblemList list = FindCsvProblems(writeLines(lines), options(), 5);
+    const CsvProblemList list = findCsvProblems(writeLines(lines), options(), 5);
     EXPECT_EQ(list.total, 8);
     ASSERT_EQ(list.problems.size(), 5);
     EXPECT_EQ(list.problems[0].row, 0);
@@ -131,9 +131,9 @@ TEST_F(CsvRowProblemsTest, HeaderWithoutModelAndTheLimit) {
 }
 
 TEST_F(CsvRowProblemsTest, ValidFileHasNoProblemsAndAnUnreadableOneThrows) {
-    EXPECT_EQ(FindCsvProblems(writeLines({header(), dataRow(30), dataRow(30, QStringLiteral("M2"))}), options()).total, 0);
-    EXPECT_EQ(FindCsvProblems(writeLines({header()}), options()).total, 0);
-    EXPECT_THROW(FindCsvProblems(dir.filePath(QStringLiteral("none.csv")), options()), UserError);
+    EXPECT_EQ(findCsvProblems(writeLines({header(), dataRow(30), dataRow(30, QStringLiteral("M2"))}), options()).total, 0);
+    EXPECT_EQ(findCsvProblems(writeLines({header()}), options()).total, 0);
+    EXPECT_THROW(findCsvProblems(dir.filePath(QStringLiteral("none.csv")), options()), UserError);
 }
 
 // The Validate button: the box when there is nothing to list, the list with the box's
@@ -154,7 +154,7 @@ TEST_F(CsvRowProblemsTest, ValidateButtonShowsTheListUnderTheHeadline) {
     for (const Case& c : cases) {
         const QString path = writeLines(c.lines);
         ScriptedPlatformUi buttonUi;
-        const bool valid = ValidateCsvFileWithProblems(path, options(), feedback, buttonUi,
+        const bool valid = validateCsvFileWithProblems(path, options(), feedback, buttonUi,
                                                        [&](const QString& headline, const CsvProblemList& list) {
                                                            buttonUi.calls << QStringLiteral("list: %1 / %2").arg(headline).arg(list.total);
                                                        });
@@ -168,11 +168,11 @@ TEST(CsvProblemsText, ClipboardAndCsvKeepEveryCellWhole) {
         {3, 2, QStringLiteral("LCID"), QStringLiteral("10\t40"), QStringLiteral("The LCID is not a whole number"), true},
         {0, -1, QString(), QStringLiteral("say \"hi\",x"), QStringLiteral("first line"), true},
     };
-    EXPECT_EQ(CsvProblemsToTsv(problems),
+    EXPECT_EQ(csvProblemsToTsv(problems),
               QStringLiteral("Row\tColumn\tValue\tReason\n"
                              "3\tLCID\t10 40\tThe LCID is not a whole number\n"
                              "header\t\tsay \"hi\",x\tfirst line\n"));
-    EXPECT_EQ(CsvProblemsToCsv(problems),
+    EXPECT_EQ(csvProblemsToCsv(problems),
               QStringLiteral("\"Row\",\"Column\",\"Value\",\"Reason\"\r\n"
                              "\"3\",\"LCID\",\"10\t40\",\"The LCID is not a whole number\"\r\n"
                              "\"header\",\"\",\"say \"\"hi\"\",x\",\"first line\"\r\n"));

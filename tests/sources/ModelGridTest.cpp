@@ -237,7 +237,7 @@ TEST_F(ModelPreviewTest, ChoosesThePictureOrTheNoImagePicture) {
         {img, QStringLiteral("foto"), noImage},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ModelPictureFile(c.imagePath, c.relative, noImage), c.expected)
+        EXPECT_EQ(modelPictureFile(c.imagePath, c.relative, noImage), c.expected)
             << c.imagePath.toStdString() << " + " << c.relative.toStdString();
 }
 

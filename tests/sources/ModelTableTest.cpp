@@ -338,7 +338,7 @@ TEST(LookupCategoryId, NumbersDescriptionsInOrderOfFirstAppearance) {
         {longName.left(50), "5"},
     };
     for (const auto& [description, id] : cases) {
-        const QString got = LookupCategoryId(d, counter, description);
+        const QString got = lookupCategoryId(d, counter, description);
         EXPECT_EQ(got, id) << description.toStdString();
         EXPECT_EQ(got.isNull(), id.isNull());
     }

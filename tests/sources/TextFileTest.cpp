@@ -1,5 +1,5 @@
 // Text decodings and line splitting of CSV files.
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "sources/TextFile.h"
 
 #include <QFile>

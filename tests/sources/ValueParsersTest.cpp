@@ -43,7 +43,7 @@ TEST(ParseDecimalText, ReadsDigitsAndEitherSeparator) {
         {Locale::FullStop, "kg", 0},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(ParseDecimalText(QString::fromUtf8(c.text), settings(c.locale)), c.expected)
+        EXPECT_DOUBLE_EQ(parseDecimalText(QString::fromUtf8(c.text), settings(c.locale)), c.expected)
             << c.text << " under " << name(c.locale);
 }
 
@@ -72,7 +72,7 @@ TEST(ParsePriceCurrency, SplitsAmountAndCurrency) {
         {Locale::FullStop, "USD 7.25", 7.25, "USD"},
     };
     for (const auto& c : cases) {
-        const PriceCurrency p = ParsePriceCurrency(QString::fromUtf8(c.text), settings(c.locale));
+        const PriceCurrency p = parsePriceCurrency(QString::fromUtf8(c.text), settings(c.locale));
         EXPECT_DOUBLE_EQ(p.value, c.value) << c.text << " under " << name(c.locale);
         EXPECT_EQ(p.currency, QString::fromUtf8(c.currency)) << c.text << " under " << name(c.locale);
     }
@@ -104,7 +104,7 @@ TEST(ParseTitleFineness, MapsCaratsToThousandths) {
         {Locale::FullStop, "1e308KT", 0}, // thousandths beyond any number: not readable
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(ParseTitleFineness(QString::fromUtf8(c.text), settings(c.locale)), c.expected)
+        EXPECT_DOUBLE_EQ(parseTitleFineness(QString::fromUtf8(c.text), settings(c.locale)), c.expected)
             << c.text << " under " << name(c.locale);
 }
 
@@ -114,7 +114,7 @@ TEST(CurrencySymbolOf, KnowsThreeIdsExactly) {
         {"eur", "eur"}, {"CHF", "CHF"}, {"", ""}, {"EURO", "EURO"},
     };
     for (const auto& [id, symbol] : cases)
-        EXPECT_EQ(CurrencySymbolOf(QString::fromUtf8(id)), QString::fromUtf8(symbol)) << id;
+        EXPECT_EQ(currencySymbolOf(QString::fromUtf8(id)), QString::fromUtf8(symbol)) << id;
 }
 
 TEST(RegionalSettings, ConvertsWithOneDecimalSeparatorOnly) {
@@ -155,9 +155,9 @@ TEST(RegionalSettings, TheSystemSeparatorsReadTheUsersNumbers) {
     double v = 0;
     EXPECT_TRUE(rs.toDouble(QStringLiteral("3") + rs.decimalSeparator + QStringLiteral("5"), &v));
     EXPECT_EQ(v, 3.5);
-    EXPECT_EQ(ParseDecimalText(QStringLiteral("3,5 gr"), rs), 3.5);
-    EXPECT_EQ(ParseDecimalText(QStringLiteral("1.25"), rs), 1.25);
-    EXPECT_EQ(ParsePriceCurrency(QStringLiteral("EUR 12") + rs.decimalSeparator + QStringLiteral("50"), rs).value, 12.5);
+    EXPECT_EQ(parseDecimalText(QStringLiteral("3,5 gr"), rs), 3.5);
+    EXPECT_EQ(parseDecimalText(QStringLiteral("1.25"), rs), 1.25);
+    EXPECT_EQ(parsePriceCurrency(QStringLiteral("EUR 12") + rs.decimalSeparator + QStringLiteral("50"), rs).value, 12.5);
 }
 
 } // namespace

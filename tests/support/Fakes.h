@@ -2,8 +2,8 @@
 // Test doubles for the two seams: Feedback (status, progress, run log) and PlatformUi
 // (message boxes, dialogs, browser, file manager). Both record every call; the
 // platform fake answers from a script.
-#include "app/shell/Feedback.h"
-#include "app/shell/PlatformUi.h"
+#include "core/Feedback.h"
+#include "core/PlatformUi.h"
 
 #include <QStringList>
 #include <deque>

@@ -32,9 +32,9 @@ TEST_F(InstalledUpdateTest, NewerVersionIsAnnouncedAndNothingIsDownloaded) {
     UpdateAction action(ui, settings, 1);
     action.setPrompt(&yes);
 
-    EXPECT_FALSE(action.ActionApplicationUpdateExecute());
+    EXPECT_FALSE(action.run());
     EXPECT_EQ(yes.asked, 0);
-    EXPECT_FALSE(action.FbUpdateDownloaded);
+    EXPECT_FALSE(action.updateDownloaded);
     ASSERT_EQ(ui.calls.size(), 1) << ui.calls.join('|').toStdString();
     EXPECT_TRUE(ui.calls[0].startsWith(QStringLiteral("information: Brevant 1.2.3.5 is available.")))
         << ui.calls[0].toStdString();
@@ -50,7 +50,7 @@ TEST_F(InstalledUpdateTest, UpToDateSaysNothing) {
     publish(QStringLiteral("p"), "1.2.3.4\n");
     settings.primary = site(QStringLiteral("p"));
     UpdateAction action(ui, settings, 1);
-    EXPECT_FALSE(action.ActionApplicationUpdateExecute());
+    EXPECT_FALSE(action.run());
     EXPECT_EQ(action.lastResult, LiveUpdate::NoUpdate);
     EXPECT_TRUE(ui.calls.isEmpty()) << ui.calls.join('|').toStdString();
     EXPECT_FALSE(requestsWith(QStringLiteral("FileVersion")).isEmpty());

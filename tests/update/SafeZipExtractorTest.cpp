@@ -1,6 +1,6 @@
 // An update archive is unpacked into its folder and nowhere else.
 #include "UpdateTestSupport.h"
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "update/SafeZipExtractor.h"
 
 #include <QDir>

@@ -24,10 +24,10 @@ namespace {
 /// Waits until the prompt is open, lets inspect look at it, then presses a button.
 class PromptAnswerer {
 public:
-    PromptAnswerer(bool yes, std::function<void(TFLiveUpdateRequest&)> inspect = {}) {
+    PromptAnswerer(bool yes, std::function<void(UpdateRequestDialog&)> inspect = {}) {
         QObject::connect(&m_timer, &QTimer::timeout, [this, yes, inspect] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<TFLiveUpdateRequest*>(w);
+                auto* dialog = qobject_cast<UpdateRequestDialog*>(w);
                 if (!dialog || !dialog->isVisible()) continue;
                 m_timer.stop();
                 ++seen;
@@ -72,14 +72,14 @@ TEST_F(UpdateActionTest, AcceptedUpdateHandsOverToTheUpdaterWithThreeValues) {
     publish(QStringLiteral("p"));
     settings.primary = site(QStringLiteral("p"));
     bool openedTicked = false;
-    PromptAnswerer answer(true, [&](TFLiveUpdateRequest& d) { openedTicked = d.checkBoxAutoUpdate()->isChecked(); });
+    PromptAnswerer answer(true, [&](UpdateRequestDialog& d) { openedTicked = d.checkBoxAutoUpdate()->isChecked(); });
 
     UpdateAction action(ui, settings, quintptr(4849667));
-    EXPECT_TRUE(action.ActionApplicationUpdateExecute());
+    EXPECT_TRUE(action.run());
     EXPECT_EQ(answer.seen, 1);
     EXPECT_TRUE(openedTicked);
     EXPECT_TRUE(ui.calls.isEmpty()) << ui.calls.join('|').toStdString();
-    EXPECT_TRUE(action.FbUpdateDownloaded);
+    EXPECT_TRUE(action.updateDownloaded);
     EXPECT_EQ(waitForLines(updater + QStringLiteral(".args")),
               (QStringList{settings.programPath, tempPath(QStringLiteral("update")), QStringLiteral("4849667")}));
     EXPECT_TRUE(QFileInfo::exists(tempPath(QStringLiteral("update/FileList"))));
@@ -90,10 +90,10 @@ TEST_F(UpdateActionTest, AnswerNoKeepsTheProgramRunning) {
     settings.primary = site(QStringLiteral("p"));
     PromptAnswerer answer(false);
     UpdateAction action(ui, settings, 1);
-    EXPECT_FALSE(action.ActionApplicationUpdateExecute());
+    EXPECT_FALSE(action.run());
     EXPECT_EQ(answer.seen, 1);
     EXPECT_EQ(action.lastResult, LiveUpdate::Declined);
-    EXPECT_FALSE(action.FbUpdateDownloaded);
+    EXPECT_FALSE(action.updateDownloaded);
     EXPECT_TRUE(ui.calls.isEmpty());
 }
 
@@ -104,8 +104,8 @@ TEST_F(UpdateActionTest, ARefusedUpdateIsShownAndNothingIsHandedOver) {
     ScriptedPrompt yes;
     UpdateAction action(ui, settings, 1);
     action.setPrompt(&yes);
-    EXPECT_FALSE(action.ActionApplicationUpdateExecute());
-    EXPECT_FALSE(action.FbUpdateDownloaded);
+    EXPECT_FALSE(action.run());
+    EXPECT_FALSE(action.updateDownloaded);
     ASSERT_EQ(ui.calls.size(), 1);
     EXPECT_TRUE(ui.calls[0].startsWith(QStringLiteral("error: ")) && ui.calls[0].contains(QStringLiteral("signature")))
         << ui.calls[0].toStdString();
@@ -119,8 +119,8 @@ TEST_F(UpdateActionTest, AnUpdaterThatCannotStartIsShownAndTheProgramKeepsRunnin
     ScriptedPrompt yes;
     UpdateAction action(ui, settings, 1);
     action.setPrompt(&yes);
-    EXPECT_FALSE(action.ActionApplicationUpdateExecute());
-    EXPECT_TRUE(action.FbUpdateDownloaded);
+    EXPECT_FALSE(action.run());
+    EXPECT_TRUE(action.updateDownloaded);
     ASSERT_EQ(ui.calls.size(), 1);
     EXPECT_TRUE(ui.calls[0].startsWith(QStringLiteral("error: ")) && ui.calls[0].contains(updater))
         << ui.calls[0].toStdString();
@@ -142,23 +142,24 @@ TEST(LiveUpdateRequestTest, ShowsTheQuestionAndHandsBackTheStartupChoice) {
     struct Case {
         bool yes;
         bool untick;
-        int result;
+        UpdateRequestDialog::ModalResult result;
         bool autoUpdate;
     };
-    for (const Case c : {Case{true, false, TFLiveUpdateRequest::mrYes, true}, Case{false, true, TFLiveUpdateRequest::mrNo, false}}) {
-        TFLiveUpdateRequest dialog;
-        dialog.AutoUpdate = true;
-        dialog.SetCheckBoxAutoUpdate();
+    for (const Case c : {Case{true, false, UpdateRequestDialog::ModalResult::Yes, true},
+                         Case{false, true, UpdateRequestDialog::ModalResult::No, false}}) {
+        UpdateRequestDialog dialog;
+        dialog.autoUpdate = true;
+        dialog.showAutoUpdate();
         QStringList labels;
-        PromptAnswerer answer(c.yes, [&](TFLiveUpdateRequest& d) {
+        PromptAnswerer answer(c.yes, [&](UpdateRequestDialog& d) {
             for (const QLabel* l : d.findChildren<QLabel*>()) labels << l->text();
             if (c.untick) d.checkBoxAutoUpdate()->setChecked(false);
         });
-        EXPECT_EQ(dialog.exec(), c.result);
-        EXPECT_EQ(dialog.AutoUpdate, c.autoUpdate);
+        EXPECT_EQ(dialog.exec(), int(c.result));
+        EXPECT_EQ(dialog.autoUpdate, c.autoUpdate);
         EXPECT_EQ(labels, (QStringList{QStringLiteral("New update found"), QStringLiteral("Download and install this update?")}));
     }
-    TFLiveUpdateRequest dialog;
+    UpdateRequestDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Update Request ..."));
     EXPECT_EQ(dialog.buttonYes()->text(), QStringLiteral("&Yes"));
     EXPECT_EQ(dialog.buttonNo()->text(), QStringLiteral("&No"));
@@ -167,12 +168,12 @@ TEST(LiveUpdateRequestTest, ShowsTheQuestionAndHandsBackTheStartupChoice) {
 }
 
 TEST(LiveUpdateWindowTest, IsABorderlessWindowOnTop) {
-    TFLiveUpdate window;
+    UpdateProgressWindow window;
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(window.isVisible());
-    window.OnLog(QStringLiteral("Checking version ..."));
-    window.OnLog(QStringLiteral("Site: https://example.org/"));
+    window.onLog(QStringLiteral("Checking version ..."));
+    window.onLog(QStringLiteral("Site: https://example.org/"));
     EXPECT_EQ(window.memoLog()->toPlainText(), QStringLiteral("Checking version ...\nSite: https://example.org/"));
     window.showWindow();
     EXPECT_TRUE(window.isVisible());
@@ -191,9 +192,9 @@ TEST(LiveUpdateWindowTest, ProgressMovesOnlyAgainstAKnownSize) {
         {qint64(INT_MAX) * 4, qint64(INT_MAX) * 2, 0.5}, // larger than the bar counts
     };
     for (const Case& c : cases) {
-        TFLiveUpdate window;
+        UpdateProgressWindow window;
         window.setProgressMaximum(c.maximum);
-        window.OnProgress(c.received);
+        window.onProgress(c.received);
         const QProgressBar* bar = window.progressBar();
         EXPECT_NEAR(double(bar->value()) / bar->maximum(), c.fraction, 1e-6) << c.maximum << " " << c.received;
     }

@@ -1,6 +1,6 @@
 // The text rules of an update: versions, the file list's lines, the destination
 // macros and the updater's command line.
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "update/UpdateRules.h"
 #include "update/UpdaterHandOver.h"
 
@@ -39,8 +39,8 @@ TEST(UpdateVersionTest, ComparesNumberByNumber) {
 }
 
 TEST(UpdateVersionTest, OwnVersionHasFourNumbers) {
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(GetOwnFileVersion()).hasMatch())
-        << GetOwnFileVersion().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(getOwnFileVersion()).hasMatch())
+        << getOwnFileVersion().toStdString();
 }
 
 struct ArchiveLineCase {
@@ -114,7 +114,7 @@ TEST(UpdateFileListTest, MacrosReplaceTheFirstExactOccurrenceThenSingleBackslash
         {"", ""},
     };
     for (const MacroCase& c : cases)
-        EXPECT_EQ(ExpandFolderMacros(QString::fromLatin1(c.text), windowsLikeFolders()), QString::fromLatin1(c.expanded))
+        EXPECT_EQ(expandFolderMacros(QString::fromLatin1(c.text), windowsLikeFolders()), QString::fromLatin1(c.expanded))
             << c.text;
 }
 
@@ -128,7 +128,7 @@ TEST(UpdateFileListTest, LinuxFoldersStandInForTheWindowsOnes) {
         {"%WINDIR%", "/"},
     };
     for (const MacroCase& c : cases)
-        EXPECT_EQ(ExpandFolderMacros(QString::fromLatin1(c.text), v), QString::fromLatin1(c.expanded)) << c.text;
+        EXPECT_EQ(expandFolderMacros(QString::fromLatin1(c.text), v), QString::fromLatin1(c.expanded)) << c.text;
 }
 
 TEST(UpdateFileListTest, FurtherLinesAreRewrittenWithPlainNumbersAndResolvedFolders) {

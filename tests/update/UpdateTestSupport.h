@@ -75,9 +75,9 @@ QByteArray makeZip(const QList<ZipItem>& items);
 /// Records what the check shows.
 class RecordingView : public LiveUpdateView {
 public:
-    void OnLog(const QString& text) override { log << text; }
+    void onLog(const QString& text) override { log << text; }
     void setProgressMaximum(qint64 maximum) override { maxima << maximum; }
-    void OnProgress(qint64 bytes) override { lastProgress = bytes; }
+    void onProgress(qint64 bytes) override { lastProgress = bytes; }
     void showWindow() override { ++shown; }
 
     QStringList log;

@@ -10,7 +10,7 @@
 
 namespace brevant {
 
-TFLiveUpdateRequest::TFLiveUpdateRequest(QWidget* parent)
+UpdateRequestDialog::UpdateRequestDialog(QWidget* parent)
     : QDialog(parent),
       m_yes(new QPushButton(tr("&Yes"), this)),
       m_no(new QPushButton(tr("&No"), this)),
@@ -29,8 +29,8 @@ TFLiveUpdateRequest::TFLiveUpdateRequest(QWidget* parent)
     m_yes->setObjectName(QStringLiteral("btnYes"));
     m_no->setObjectName(QStringLiteral("btnNo"));
     m_yes->setDefault(true);
-    connect(m_yes, &QPushButton::clicked, this, [this] { done(mrYes); });
-    connect(m_no, &QPushButton::clicked, this, [this] { done(mrNo); });
+    connect(m_yes, &QPushButton::clicked, this, [this] { done(int(ModalResult::Yes)); });
+    connect(m_no, &QPushButton::clicked, this, [this] { done(int(ModalResult::No)); });
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -52,14 +52,14 @@ TFLiveUpdateRequest::TFLiveUpdateRequest(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TFLiveUpdateRequest::SetCheckBoxAutoUpdate() { m_autoUpdate->setChecked(AutoUpdate); }
+void UpdateRequestDialog::showAutoUpdate() { m_autoUpdate->setChecked(autoUpdate); }
 
-void TFLiveUpdateRequest::done(int result) {
-    AutoUpdate = m_autoUpdate->isChecked();
+void UpdateRequestDialog::done(int result) {
+    autoUpdate = m_autoUpdate->isChecked();
     QDialog::done(result);
 }
 
-void TFLiveUpdateRequest::showEvent(QShowEvent* event) {
+void UpdateRequestDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }

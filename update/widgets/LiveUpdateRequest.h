@@ -9,22 +9,23 @@ class QPushButton;
 namespace brevant {
 
 /// The prompt "Update Request ...": asks whether a newer version is to be downloaded
-/// and installed, with a "Check on Startup" box. exec() returns mrYes or mrNo (0 when
-/// closed otherwise, which counts as No).
-class TFLiveUpdateRequest : public QDialog {
+/// and installed, with a "Check on Startup" box. exec() returns int(ModalResult::Yes) or int(ModalResult::No) (ModalResult::None,
+/// 0, when closed otherwise, which counts as No).
+class UpdateRequestDialog : public QDialog {
     Q_OBJECT
 public:
-    enum ModalResult { mrYes = 6, mrNo = 7 };
+    /// The values are those the update check passes on (0 none, 6 Yes, 7 No).
+    enum class ModalResult { None = 0, Yes = 6, No = 7 };
 
-    explicit TFLiveUpdateRequest(QWidget* parent = nullptr);
+    explicit UpdateRequestDialog(QWidget* parent = nullptr);
 
     /// The version file's text; kept for the caller, not displayed.
-    QString UpdateVersion;
-    /// The "Check on Startup" choice: set before SetCheckBoxAutoUpdate, read after exec().
-    bool AutoUpdate = false;
+    QString updateVersion;
+    /// The "Check on Startup" choice: set before showAutoUpdate, read after exec().
+    bool autoUpdate = false;
 
-    /// Makes the check box show AutoUpdate.
-    void SetCheckBoxAutoUpdate();
+    /// Makes the check box show autoUpdate.
+    void showAutoUpdate();
 
     void done(int result) override;
 

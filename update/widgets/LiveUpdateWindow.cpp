@@ -9,7 +9,7 @@
 
 namespace brevant {
 
-TFLiveUpdate::TFLiveUpdate(QWidget* parent)
+UpdateProgressWindow::UpdateProgressWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_memo(new QPlainTextEdit(this)),
       m_progress(new QProgressBar(this)) {
@@ -26,12 +26,12 @@ TFLiveUpdate::TFLiveUpdate(QWidget* parent)
     resize(480, 260);
 }
 
-void TFLiveUpdate::OnLog(const QString& text) {
+void UpdateProgressWindow::onLog(const QString& text) {
     m_memo->appendPlainText(text);
     QCoreApplication::processEvents();
 }
 
-void TFLiveUpdate::setProgressMaximum(qint64 maximum) {
+void UpdateProgressWindow::setProgressMaximum(qint64 maximum) {
     m_maximum = maximum;
     m_shift = 0;
     while ((maximum >> m_shift) > INT_MAX) ++m_shift;
@@ -39,7 +39,7 @@ void TFLiveUpdate::setProgressMaximum(qint64 maximum) {
     m_progress->setValue(0);
 }
 
-void TFLiveUpdate::OnProgress(qint64 downloadedBytes) {
+void UpdateProgressWindow::onProgress(qint64 downloadedBytes) {
     if (m_maximum > 1) {
         const qint64 clamped = std::clamp<qint64>(downloadedBytes, 0, m_maximum);
         m_progress->setValue(static_cast<int>(clamped >> m_shift));
@@ -47,7 +47,7 @@ void TFLiveUpdate::OnProgress(qint64 downloadedBytes) {
     QCoreApplication::processEvents();
 }
 
-void TFLiveUpdate::showWindow() {
+void UpdateProgressWindow::showWindow() {
     if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     show();
     raise();

@@ -11,16 +11,16 @@ namespace brevant {
 /// The update window: a borderless, always-on-top window in the middle of the screen
 /// with a log above a progress bar. It lets pending events run at every log line and
 /// progress report, so it stays painted while downloads block.
-class TFLiveUpdate : public QWidget, public LiveUpdateView {
+class UpdateProgressWindow : public QWidget, public LiveUpdateView {
     Q_OBJECT
 public:
-    explicit TFLiveUpdate(QWidget* parent = nullptr);
+    explicit UpdateProgressWindow(QWidget* parent = nullptr);
 
-    void OnLog(const QString& text) override;
+    void onLog(const QString& text) override;
     void setProgressMaximum(qint64 maximum) override;
     /// Moves the bar only while its maximum is greater than 1 (text downloads report
     /// progress too, but only the archive's has a size to measure against).
-    void OnProgress(qint64 downloadedBytes) override;
+    void onProgress(qint64 downloadedBytes) override;
     void showWindow() override;
 
     QPlainTextEdit* memoLog() const { return m_memo; }

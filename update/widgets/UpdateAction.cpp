@@ -1,6 +1,6 @@
 #include "update/widgets/UpdateAction.h"
 
-#include "app/shell/Feedback.h"
+#include "core/Feedback.h"
 #include "update/UpdaterHandOver.h"
 #include "update/widgets/LiveUpdateRequest.h"
 #include "update/widgets/LiveUpdateWindow.h"
@@ -12,13 +12,13 @@
 namespace brevant {
 
 bool DialogUpdatePrompt::askToDownload(const QString& updateVersion, bool& autoUpdate) {
-    TFLiveUpdateRequest dialog;
-    dialog.UpdateVersion = updateVersion;
-    dialog.AutoUpdate = autoUpdate;
-    dialog.SetCheckBoxAutoUpdate();
+    UpdateRequestDialog dialog;
+    dialog.updateVersion = updateVersion;
+    dialog.autoUpdate = autoUpdate;
+    dialog.showAutoUpdate();
     const int answer = dialog.exec();
-    autoUpdate = dialog.AutoUpdate;
-    return answer == TFLiveUpdateRequest::mrYes;
+    autoUpdate = dialog.autoUpdate;
+    return answer == int(UpdateRequestDialog::ModalResult::Yes);
 }
 
 namespace {
@@ -53,8 +53,8 @@ struct BusyCursor {
 };
 } // namespace
 
-bool UpdateAction::ActionApplicationUpdateExecute() {
-    FbUpdateDownloaded = false;
+bool UpdateAction::run() {
+    updateDownloaded = false;
     lastResult = LiveUpdate::NoUpdate;
     updateDir.clear();
     if (!m_settings.hasAnySite()) return false;
@@ -65,13 +65,13 @@ bool UpdateAction::ActionApplicationUpdateExecute() {
         QDir().mkpath(m_settings.effectiveTempDir());
         DialogUpdatePrompt dialogPrompt;
         AnnouncingPrompt announce(m_ui);
-        TFLiveUpdate window;
+        UpdateProgressWindow window;
         LiveUpdatePrompt& prompt = m_settings.installed ? announce : m_prompt ? *m_prompt : dialogPrompt;
         LiveUpdate check(m_settings, window, prompt);
         try {
-            lastResult = check.CheckForUpdates();
+            lastResult = check.checkForUpdates();
             updateDir = check.ApplicationUpdateDir;
-            FbUpdateDownloaded = lastResult == LiveUpdate::Accepted;
+            updateDownloaded = lastResult == LiveUpdate::Accepted;
         } catch (const UserError& e) {
             failure = e.message();
         } catch (const std::exception& e) {
@@ -82,7 +82,7 @@ bool UpdateAction::ActionApplicationUpdateExecute() {
         m_ui.error(failure);
         return false;
     }
-    if (!FbUpdateDownloaded) return false;
+    if (!updateDownloaded) return false;
 
     QString error;
     if (!UpdaterHandOver::start(m_settings.programPath, updateDir, m_windowId, &error)) {
@@ -94,7 +94,7 @@ bool UpdateAction::ActionApplicationUpdateExecute() {
 
 namespace UpdateCheck {
 bool runAtStartup(PlatformUi& ui, const UpdateSettings& settings, quintptr windowId) {
-    return UpdateAction(ui, settings, windowId).ActionApplicationUpdateExecute();
+    return UpdateAction(ui, settings, windowId).run();
 }
 } // namespace UpdateCheck
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/PlatformUi.h"
+#include "core/PlatformUi.h"
 #include "update/LiveUpdate.h"
 #include "update/UpdateSettings.h"
 
@@ -14,7 +14,7 @@ public:
 /// The main window's update action, run once while the window is being created.
 ///
 ///     UpdateAction action(platformUi, UpdateSettings::fromBuild(appPath), winId());
-///     if (action.ActionApplicationUpdateExecute()) { /* updater started: end the program */ }
+///     if (action.run()) { /* updater started: end the program */ }
 ///
 /// With every site address empty it returns false at once without showing anything.
 /// When no newer version is found, or the user answers No, it returns false silently.
@@ -30,11 +30,11 @@ public:
     void setPrompt(LiveUpdatePrompt* prompt) { m_prompt = prompt; }
 
     /// Runs one check; true when the updater has been started and the program must end.
-    bool ActionApplicationUpdateExecute();
+    bool run();
 
     /// Set when the user accepted an update and it was downloaded and unpacked.
-    bool FbUpdateDownloaded = false;
-    /// CheckForUpdates' result of the last run (0 none, 6 Yes, 7 No).
+    bool updateDownloaded = false;
+    /// checkForUpdates' result of the last run (0 none, 6 Yes, 7 No).
     int lastResult = LiveUpdate::NoUpdate;
     /// The update folder handed to the updater.
     QString updateDir;

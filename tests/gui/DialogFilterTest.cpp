@@ -1,5 +1,5 @@
 // File-dialog filters written in the "Text|pattern|..." form, as Qt's dialogs want them.
-#include "app/shell/DialogFilter.h"
+#include "app/DialogFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST(DialogFilter, TranslatesPairsToQtForm) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(brevant::QtFileDialogFilter(QString::fromLatin1(c.in)).toStdString(), std::string(c.out)) << c.in;
+        EXPECT_EQ(brevant::qtFileDialogFilter(QString::fromLatin1(c.in)).toStdString(), std::string(c.out)) << c.in;
 }
 
 } // namespace

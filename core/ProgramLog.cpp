@@ -25,8 +25,8 @@ void ProgramLog::writeLog(const QString& text, bool haltAfter, bool showInsteadO
         }
     }
     if (haltAfter) {
-        CloseProgram();
-        // The nested call from CloseProgram has ended the process already when the
+        closeProgram();
+        // The nested call from closeProgram has ended the process already when the
         // end returns (as in tests); it is not ended twice.
         if (m_ended) return;
         m_ended = true;
@@ -34,9 +34,9 @@ void ProgramLog::writeLog(const QString& text, bool haltAfter, bool showInsteadO
     }
 }
 
-void ProgramLog::CloseProgram() {
-    if (FbClosing) return;
-    FbClosing = true;
+void ProgramLog::closeProgram() {
+    if (m_closing) return;
+    m_closing = true;
     try {
         if (m_save) m_save();
     } catch (const ProgramHalted&) {

@@ -34,7 +34,7 @@ struct Configuration {
     QString logoLink;                   // LogoLink
     QString splashScreenHorizontal;     // SplashScreenHorizontal
     QString splashScreenVertical;       // SplashScreenVertical
-    bool finalVacuum = false;           // FinalVacuum
+    bool finalVacuum = false;           // runFinalVacuum
     int deviceDPI = 0;                  // DeviceDPI (combo item index)
     bool utf8Encoding = true;           // UTF8Encoding (read only)
 
@@ -103,6 +103,6 @@ private:
 
 /// Reads the reversible form in which older versions stored the password in the file.
 /// Nothing writes that form any more: a secret scrambled this way is in the clear.
-QString DecodePassword(const QString& stored);
+QString decodePassword(const QString& stored);
 
 } // namespace brevant

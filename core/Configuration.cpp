@@ -62,7 +62,7 @@ void Configuration::load(const IniFile& ini) {
     // The stored form may begin or end with a blank, which must not be trimmed away.
     const QString stored = ini.value(kSection, QStringLiteral("Databasepassword"), IniFile::Trim::No).value_or(QString());
     legacyPasswordFound = !stored.isEmpty();
-    databasePassword = DecodePassword(stored);
+    databasePassword = decodePassword(stored);
     readText(ini, QStringLiteral("PathExportTVL3"), pathExportTVL3);
     readText(ini, QStringLiteral("PathExportCVS"), pathExportCSV);
     readText(ini, QStringLiteral("PathVariants"), pathVariants);
@@ -106,7 +106,7 @@ void Configuration::save(IniFile& ini, PasswordLine passwordLine) const {
     writeInteger(ini, QStringLiteral("DeviceDPI"), deviceDPI);
 }
 
-QString DecodePassword(const QString& stored) {
+QString decodePassword(const QString& stored) {
     QString out;
     out.reserve((stored.size() + 1) / 2);
     for (qsizetype i = 0; i < stored.size(); i += 2) {

@@ -8,6 +8,6 @@ namespace brevant {
 /// upper-case twin, because names are matched case-sensitively here while the files
 /// often come from systems that do not care ("MODELS.CSV"); "*.*" means every file,
 /// names without a dot included.
-QString QtFileDialogFilter(const QString& filter);
+QString qtFileDialogFilter(const QString& filter);
 
 } // namespace brevant

@@ -21,7 +21,7 @@ QString qtPatterns(const QString& patterns) {
 
 } // namespace
 
-QString QtFileDialogFilter(const QString& filter) {
+QString qtFileDialogFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
     for (qsizetype i = 0; i < parts.size(); i += 2) {

@@ -7,12 +7,12 @@ namespace brevant {
 class PlatformUi;
 class RunLog;
 
-/// The run log's routines WriteLog and CloseProgram, apart from the window: the
+/// The run log's routines WriteLog and closeProgram, apart from the window: the
 /// choice between log entry, message box and ending the program, and the shut-down
 /// that runs once.
 ///
 /// The window keeps one for the whole run, makes its Feedback::writeLog call
-/// writeLog(), and calls CloseProgram() from its close event.
+/// writeLog(), and calls closeProgram() from its close event.
 class ProgramLog {
 public:
     /// Saves the configuration file; may throw (an unwritable file).
@@ -26,13 +26,13 @@ public:
 
     /// showInsteadOfLog: text in a plain OK box, nothing written; otherwise
     /// writeToLog: the entry appended and on disk before returning; then haltAfter:
-    /// CloseProgram and the end of the process with exit code 1. Throws UserError
+    /// closeProgram and the end of the process with exit code 1. Throws UserError
     /// when the entry cannot be written (unless the program is halting anyway).
     void writeLog(const QString& text, bool haltAfter, bool showInsteadOfLog, bool writeToLog);
 
     /// Saves the configuration, writes "ImportOrvexToIphone closing" and ends the
     /// process with exit code 1. Only the first call does anything.
-    void CloseProgram();
+    void closeProgram();
 
     /// The start-up entry "Brevant opening" (log only); the window writes it right
     /// after opening the run log.
@@ -41,8 +41,8 @@ public:
     static constexpr const char* kOpeningEntry = "Brevant opening";
     static constexpr const char* kClosingEntry = "ImportOrvexToIphone closing";
 
-    /// True once CloseProgram has begun (FbClosing).
-    bool closing() const { return FbClosing; }
+    /// True once closeProgram has begun.
+    bool closing() const { return m_closing; }
 
     /// The real end: standard streams flushed, then std::exit(code).
     [[noreturn]] static void endProcess(int exitCode);
@@ -52,7 +52,7 @@ private:
     PlatformUi& m_ui;
     SaveConfiguration m_save;
     EndProcess m_end;
-    bool FbClosing = false;
+    bool m_closing = false;
     bool m_ended = false;
 };
 

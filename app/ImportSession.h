@@ -1,0 +1,88 @@
+#pragma once
+// One import from the chosen source to the finished catalogue, without a window: the
+// source and its load, whether that load is whole, and the generation run. The main
+// window reads and changes it; a run without a window can drive the same class.
+#include "catalogue/GenerationRun.h"
+#include "sources/CsvModelLoader.h"
+#include "sources/ModelTable.h"
+#include "sources/PhotoCatalogueDatabase.h"
+#include "sources/PhotoCatalogueLoader.h"
+
+#include <QString>
+#include <vector>
+
+namespace brevant {
+
+class Feedback;
+class PlatformUi;
+
+class ImportSession {
+public:
+    /// The import types, as the import-type box lists them.
+    static constexpr int kPhotoCatalogueDatabase = 0;
+    static constexpr int kTvlCsvExport = 1;
+    static constexpr int kCustomCsv = 2;
+
+    /// feedback gets the status line, progress and run-log lines of loads and runs; ui
+    /// answers their message boxes.
+    ImportSession(Feedback& feedback, PlatformUi& ui);
+
+    ModelTable& models() { return m_models; }
+    const ModelTable& models() const { return m_models; }
+    PhotoCatalogueLoader& photoLoader() { return m_photoLoader; }
+
+    /// -1 while none is chosen.
+    int importType() const { return m_importType; }
+    /// Models of another source are no load of this one: the next entry of the selection
+    /// page loads again.
+    void setImportType(int type);
+    /// Back on the source page the user may change the source's settings, so the next
+    /// entry of the selection page loads again.
+    void sourcePageEntered() { m_databaseLoaded = false; }
+
+    /// True while the photo-catalogue database's models and tree are loaded whole and
+    /// nothing has changed since: entering the selection page again keeps them.
+    bool databaseLoaded() const { return m_databaseLoaded; }
+    /// The table holds the source's whole content (a load that stopped partway does not).
+    bool loadComplete() const { return m_models.isLoadComplete(); }
+
+    /// A load starts: until finishLoad the table is not the source's whole content, and
+    /// the sort counter starts again.
+    void beginLoad();
+    /// Import type 0: the models of the photo-catalogue database. False when no
+    /// connection was made (the user has been told); the currency follows a load.
+    bool loadFromDatabase(const PhotoCatalogueLoadSettings& settings);
+    /// The family triples of the database just loaded, for the category tree.
+    std::vector<CategoryTriple> familyTriples() { return m_photoLoader.familyTriples(); }
+    /// Import types 1 and 2: the models of a CSV file. False when a row stopped the load
+    /// or the file could not be read (the loader has shown why).
+    bool loadFromCsv(const QString& fileName, const CsvLoadOptions& options);
+    /// The loader and the category tree have both succeeded: the table is the source's
+    /// whole content, and a database load need not be repeated on the next entry.
+    void finishLoad();
+
+    /// The currency code of the last load that had one.
+    QString currencyCode() const { return m_currencyCode; }
+    /// The language the last CSV load chose to filter on; -1 for none.
+    int activeLanguageLcid() const { return m_activeLanguageLcid; }
+    int sortCounter() const { return m_sortCounter; }
+
+    /// Runs the generation with the window's inputs; the session adds what it owns (the
+    /// import type, the currency, the photo-catalogue connection).
+    GenerationOutcome generate(GenerationInputs inputs);
+
+private:
+    Feedback& m_feedback;
+    PlatformUi& m_ui;
+    ModelTable m_models;
+    CsvModelLoader m_csvLoader;
+    PhotoCatalogueDatabase m_photoDb;
+    PhotoCatalogueLoader m_photoLoader;
+    int m_importType = -1;
+    bool m_databaseLoaded = false;
+    int m_sortCounter = 1;
+    int m_activeLanguageLcid = -1;
+    QString m_currencyCode;
+};
+
+} // namespace brevant

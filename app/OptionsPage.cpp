@@ -1,0 +1,202 @@
+#include "OptionsPage.h"
+
+#include "PageWidgets.h"
+#include "catalogue/FinishingSteps.h"
+#include "catalogue/GenerationRun.h"
+#include "catalogue/Pictures.h"
+#include "core/Configuration.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLocale>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace brevant {
+
+OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
+    : QWidget(parent), m_ui(ui), m_guarded(std::move(guarded)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 12, 24, 12);
+    m_optionsGroup = new QGroupBox(this);
+    m_optionsGroup->setObjectName(QStringLiteral("cxGroupBoxPage4"));
+    auto* f = new QFormLayout(m_optionsGroup);
+    f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_imagePath = new QLineEdit(m_optionsGroup);
+    m_imagePath->setObjectName(QStringLiteral("edtPathImmagini"));
+    auto* imageBrowse = browseButton(m_optionsGroup, QStringLiteral("btnFilePathImmagini"), tr("Choose the picture folder"));
+    f->addRow(buddyLabel(tr("&Image Path"), m_imagePath, m_optionsGroup), withButton(m_optionsGroup, m_imagePath, imageBrowse));
+
+    m_animationPath = new QLineEdit(m_optionsGroup);
+    m_animationPath->setObjectName(QStringLiteral("edtPathAnimazioni"));
+    auto* animationBrowse = browseButton(m_optionsGroup, QStringLiteral("btnFilePathAnimazioni"), tr("Choose the animation folder"));
+    f->addRow(buddyLabel(tr("&Animation Path"), m_animationPath, m_optionsGroup),
+              withButton(m_optionsGroup, m_animationPath, animationBrowse));
+
+    m_imageQuality = new QComboBox(m_optionsGroup);
+    m_imageQuality->setObjectName(QStringLiteral("cxComboBoxImageQuality"));
+    m_imageQuality->addItems({QStringLiteral("Normal"), QStringLiteral("Fine"), QStringLiteral("Excellent"),
+                                      QStringLiteral("1:1"), QStringLiteral("No Resample")});
+    m_maxPixelArea = new QSpinBox(m_optionsGroup);
+    m_maxPixelArea->setObjectName(QStringLiteral("edtPixelAreaMax"));
+    m_maxPixelArea->setRange(0, 2000000000);
+    m_maxPixelArea->setSingleStep(1000);
+    m_maxPixelArea->setGroupSeparatorShown(true);
+    m_maxPixelArea->hide();
+    auto* q = new QHBoxLayout;
+    q->addWidget(m_imageQuality);
+    q->addWidget(m_maxPixelArea);
+    q->addStretch(1);
+    f->addRow(buddyLabel(tr("Image &Quality"), m_imageQuality, m_optionsGroup), q);
+
+    m_deviceDpi = new QComboBox(m_optionsGroup);
+    m_deviceDpi->setObjectName(QStringLiteral("cxComboDeviceDPI"));
+    m_deviceDpi->addItems({QStringLiteral("132 DPI iPad, iPad 2, iPad Mini"), QStringLiteral("264 DPI iPad Air, iPad Retina")});
+    m_deviceDpi->setEnabled(false);
+    auto* d = new QHBoxLayout;
+    d->addWidget(m_deviceDpi);
+    d->addStretch(1);
+    f->addRow(buddyLabel(tr("Device &Resolution"), m_deviceDpi, m_optionsGroup), d);
+
+    m_logoFile = new QLineEdit(m_optionsGroup);
+    m_logoFile->setObjectName(QStringLiteral("edtLogo"));
+    auto* logoBrowse = browseButton(m_optionsGroup, QStringLiteral("btnFileLogo"), tr("Choose the logo picture"));
+    f->addRow(buddyLabel(tr("&Logo Image"), m_logoFile, m_optionsGroup), withButton(m_optionsGroup, m_logoFile, logoBrowse));
+
+    m_homePage = new QLineEdit(m_optionsGroup);
+    m_homePage->setObjectName(QStringLiteral("edtLogoLink"));
+    m_homePage->setPlaceholderText(QStringLiteral("https://www.example.com"));
+    f->addRow(buddyLabel(tr("Ho&me Page"), m_homePage, m_optionsGroup), m_homePage);
+
+    m_splashHorizontal = new QLineEdit(m_optionsGroup);
+    m_splashHorizontal->setObjectName(QStringLiteral("edtSplashScreenHorizontal"));
+    m_splashHorizontalButton = browseButton(m_optionsGroup, QStringLiteral("btnSplashScreenHorizontal"), QString());
+    m_splashVertical = new QLineEdit(m_optionsGroup);
+    m_splashVertical->setObjectName(QStringLiteral("edtSplashScreenVertical"));
+    m_splashVerticalButton = browseButton(m_optionsGroup, QStringLiteral("btnSplashScreenVertical"), QString());
+    m_splashHorizontalLabel = buddyLabel(QStringLiteral("Splash Screen Horizontal 768x1024"), m_splashHorizontal, m_optionsGroup);
+    m_splashVerticalLabel = buddyLabel(QStringLiteral("Screen Vertical 768x1024"), m_splashVertical, m_optionsGroup);
+    auto* splashH = withButton(m_optionsGroup, m_splashHorizontal, m_splashHorizontalButton);
+    auto* splashV = withButton(m_optionsGroup, m_splashVertical, m_splashVerticalButton);
+    f->addRow(m_splashHorizontalLabel, splashH);
+    f->addRow(m_splashVerticalLabel, splashV);
+    // The splash-screen pictures come from the configuration file only.
+    for (QWidget* w : {static_cast<QWidget*>(m_splashHorizontalLabel), static_cast<QWidget*>(m_splashVerticalLabel), splashH, splashV})
+        w->hide();
+
+    auto* dbBox = new QGroupBox(tr("Database"), m_optionsGroup);
+    auto* dl = new QGridLayout(dbBox);
+    m_startNewDatabase = new QRadioButton(QStringLiteral("&Start New Database"), dbBox);
+    m_startNewDatabase->setObjectName(QStringLiteral("rdbStartNewDatabase"));
+    m_updateExistingDatabase = new QRadioButton(QStringLiteral("&Update Existing Database"), dbBox);
+    m_updateExistingDatabase->setObjectName(QStringLiteral("rdbUpdateOldDatabase"));
+    m_startNewDatabase->setChecked(true);
+    m_deletePreviousData = new QCheckBox(QStringLiteral("&Delete Previous Data"), dbBox);
+    m_deletePreviousData->setObjectName(QStringLiteral("rdbDeletePreviosData"));
+    m_finalVacuum = new QCheckBox(QStringLiteral("Final &Vacuum"), dbBox);
+    m_finalVacuum->setObjectName(QStringLiteral("chkVacuumFinale"));
+    m_noImagePlaceholder = new QCheckBox(QStringLiteral("No Image &Placeholder"), dbBox);
+    m_noImagePlaceholder->setObjectName(QStringLiteral("cxCheckBoxNoImagePlaceholder"));
+    dl->addWidget(m_startNewDatabase, 0, 0);
+    dl->addWidget(m_updateExistingDatabase, 1, 0);
+    dl->addWidget(m_deletePreviousData, 0, 1);
+    dl->addWidget(m_finalVacuum, 1, 1);
+    dl->addWidget(m_noImagePlaceholder, 2, 1);
+    dl->setColumnStretch(2, 1);
+    f->addRow(dbBox);
+
+    outer->addWidget(m_optionsGroup);
+    outer->addStretch(1);
+
+    connect(m_imageQuality, &QComboBox::currentIndexChanged, this,
+            [this] { m_guarded([this] { onImageQualityChanged(); }); });
+    connect(imageBrowse, &QToolButton::clicked, this, [this] { m_guarded([this] { pickFolder(m_imagePath); }); });
+    connect(animationBrowse, &QToolButton::clicked, this, [this] { m_guarded([this] { pickFolder(m_animationPath); }); });
+    connect(logoBrowse, &QToolButton::clicked, this,
+            [this] { m_guarded([this] { pickPicture(m_logoFile, QString::fromLatin1(kLogoFileFilter)); }); });
+    connect(m_splashHorizontalButton, &QToolButton::clicked, this,
+            [this] { m_guarded([this] { pickPicture(m_splashHorizontal, QString::fromLatin1(kSplashScreenFileFilter)); }); });
+    connect(m_splashVerticalButton, &QToolButton::clicked, this,
+            [this] { m_guarded([this] { pickPicture(m_splashVertical, QString::fromLatin1(kSplashScreenFileFilter)); }); });
+}
+
+void OptionsPage::applyConfiguration(const Configuration& c) {
+    // With both keys off neither radio button is chosen, which an exclusive group would
+    // not allow.
+    const Configuration::DatabaseChoice choice = c.databaseChoice();
+    m_startNewDatabase->setAutoExclusive(false);
+    m_updateExistingDatabase->setAutoExclusive(false);
+    m_updateExistingDatabase->setChecked(choice == Configuration::DatabaseChoice::UpdateExisting);
+    m_startNewDatabase->setChecked(choice == Configuration::DatabaseChoice::StartNew);
+    m_startNewDatabase->setAutoExclusive(true);
+    m_updateExistingDatabase->setAutoExclusive(true);
+    m_deletePreviousData->setChecked(c.deletePreviousData);
+    m_imagePath->setText(c.imagePath);
+    m_animationPath->setText(c.animationPath);
+    {
+        const QSignalBlocker block(m_imageQuality);
+        m_imageQuality->setCurrentIndex(c.imageQuality >= 0 && c.imageQuality <= 4 ? c.imageQuality : -1);
+    }
+    onImageQualityChanged();
+    m_logoFile->setText(c.logo);
+    m_homePage->setText(c.logoLink);
+    m_splashHorizontal->setText(c.splashScreenHorizontal);
+    m_splashVertical->setText(c.splashScreenVertical);
+    m_finalVacuum->setChecked(c.finalVacuum);
+    m_deviceDpi->setCurrentIndex(c.deviceDPI >= 0 && c.deviceDPI <= 1 ? c.deviceDPI : -1);
+}
+
+void OptionsPage::readConfiguration(Configuration& c) const {
+    c.updateOldDatabase = m_updateExistingDatabase->isChecked();
+    c.deletePreviousData = m_deletePreviousData->isChecked();
+    c.startNewDatabase = m_startNewDatabase->isChecked();
+    c.imagePath = m_imagePath->text();
+    c.animationPath = m_animationPath->text();
+    c.imageQuality = m_imageQuality->currentIndex();
+    c.logo = m_logoFile->text();
+    c.logoLink = m_homePage->text();
+    c.splashScreenHorizontal = m_splashHorizontal->text();
+    c.splashScreenVertical = m_splashVertical->text();
+    c.finalVacuum = m_finalVacuum->isChecked();
+    c.deviceDPI = m_deviceDpi->currentIndex();
+}
+
+void OptionsPage::fillInputs(GenerationInputs& in) const {
+    in.imagePath = m_imagePath->text();
+    in.animationPath = m_animationPath->text();
+    in.imageQuality = m_imageQuality->currentIndex();
+    in.maxPixelAreaText = m_maxPixelArea->cleanText().remove(QLocale().groupSeparator()).remove(QLatin1Char(' '));
+    in.logoFile = m_logoFile->text();
+    in.homePage = m_homePage->text();
+    in.splashScreenHorizontal = m_splashHorizontal->text();
+    in.splashScreenVertical = m_splashVertical->text();
+    in.database.startNewDatabase = m_startNewDatabase->isChecked();
+    in.database.deletePreviousData = m_deletePreviousData->isChecked();
+    in.database.finalVacuum = m_finalVacuum->isChecked();
+    in.noImagePlaceholder = m_noImagePlaceholder->isChecked();
+}
+
+void OptionsPage::setRunning(bool running) { m_optionsGroup->setEnabled(!running); }
+
+void OptionsPage::tickUpdateExisting() { m_updateExistingDatabase->setChecked(true); }
+
+QString OptionsPage::imagePath() const { return m_imagePath->text(); }
+
+void OptionsPage::onImageQualityChanged() {
+    const ImageQualityChange change = imageQualityChanged(m_imageQuality->currentIndex());
+    if (change.maxPixelArea) m_maxPixelArea->setValue(*change.maxPixelArea);
+    m_deviceDpi->setEnabled(change.deviceResolutionEnabled);
+}
+
+void OptionsPage::pickPicture(QLineEdit* edit, const QString& filter) {
+    edit->setText(pickPictureFile(m_ui, edit->text(), filter));
+}
+
+void OptionsPage::pickFolder(QLineEdit* edit) { edit->setText(askForFolder(m_ui, edit->text())); }
+
+} // namespace brevant

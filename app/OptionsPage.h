@@ -1,0 +1,70 @@
+#pragma once
+// The database options page: where pictures and animations are, their quality, logo and
+// home page, and how the catalogue is written. It keeps the options; the run reads them.
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QToolButton;
+
+namespace brevant {
+
+struct Configuration;
+struct GenerationInputs;
+class PlatformUi;
+
+class OptionsPage : public QWidget {
+    Q_OBJECT
+public:
+    /// Runs an event handler's work with the window's error handling.
+    using Guard = std::function<void(const std::function<void()>&)>;
+
+    OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent);
+
+    /// The options of the configuration into the controls, and back.
+    void applyConfiguration(const Configuration& c);
+    void readConfiguration(Configuration& c) const;
+    /// The page's options for a generation run.
+    void fillInputs(GenerationInputs& in) const;
+
+    /// While a run goes on the options cannot be changed.
+    void setRunning(bool running);
+    /// The user chose not to overwrite the catalogue: the run updates it instead.
+    void tickUpdateExisting();
+    QString imagePath() const;
+
+private:
+    void onImageQualityChanged();
+    void pickFolder(QLineEdit* edit);
+    void pickPicture(QLineEdit* edit, const QString& filter);
+
+    PlatformUi& m_ui;
+    Guard m_guarded;
+    QGroupBox* m_optionsGroup = nullptr;
+    QLineEdit* m_imagePath = nullptr;
+    QLineEdit* m_animationPath = nullptr;
+    QComboBox* m_imageQuality = nullptr;
+    QSpinBox* m_maxPixelArea = nullptr;
+    QComboBox* m_deviceDpi = nullptr;
+    QLineEdit* m_logoFile = nullptr;
+    QLineEdit* m_homePage = nullptr;
+    QLabel* m_splashHorizontalLabel = nullptr;
+    QLabel* m_splashVerticalLabel = nullptr;
+    QLineEdit* m_splashHorizontal = nullptr;
+    QLineEdit* m_splashVertical = nullptr;
+    QToolButton* m_splashHorizontalButton = nullptr;
+    QToolButton* m_splashVerticalButton = nullptr;
+    QRadioButton* m_startNewDatabase = nullptr;
+    QRadioButton* m_updateExistingDatabase = nullptr;
+    QCheckBox* m_deletePreviousData = nullptr;
+    QCheckBox* m_finalVacuum = nullptr;
+    QCheckBox* m_noImagePlaceholder = nullptr;
+};
+
+} // namespace brevant

@@ -1,0 +1,142 @@
+#include "SelectionPage.h"
+
+#include "ImportSession.h"
+#include "PageWidgets.h"
+#include "selection/CategoryTree.h"
+#include "selection/widgets/CategorySelection.h"
+#include "selection/widgets/CategoryTreeView.h"
+#include "selection/widgets/PriceCheckBoxes.h"
+#include "sources/widgets/ModelGridView.h"
+#include "sources/widgets/ModelImageView.h"
+#include "sources/widgets/ModelPreview.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace brevant {
+
+SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::function<QString()> imagePath,
+                             const QString& noImagePath, QWidget* parent)
+    : QWidget(parent), m_session(session) {
+    QWidget* page = this;
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(6, 6, 6, 6);
+    auto* splitter = new QSplitter(Qt::Horizontal, page);
+    splitter->setObjectName(QStringLiteral("splitterPage3"));
+    m_gridHost = new QWidget(splitter);
+    auto* gl = new QVBoxLayout(m_gridHost);
+    gl->setContentsMargins(0, 0, 0, 0);
+    m_grid = new ModelGridView(m_gridHost);
+    m_grid->setObjectName(QStringLiteral("cxGridModel"));
+    gl->addWidget(m_grid);
+
+    auto* right = new QWidget(splitter);
+    right->setObjectName(QStringLiteral("panelRight"));
+    right->setMinimumWidth(232);
+    right->setMaximumWidth(420);
+    auto* rl = new QVBoxLayout(right);
+    rl->setContentsMargins(4, 0, 0, 0);
+
+    auto* cat = new QGroupBox(QStringLiteral("Category Selection"), right);
+    cat->setObjectName(QStringLiteral("cxGroupBoxCategory"));
+    m_treeHost = cat;
+    auto* tree = new CategoryTreeView(cat);
+    tree->setObjectName(QStringLiteral("cxTreeViewFamGruSot"));
+    (new QVBoxLayout(cat))->addWidget(tree);
+    rl->addWidget(cat, 1);
+
+    auto* opts = new QGroupBox(QStringLiteral("Options"), right);
+    auto* ol = new QGridLayout(opts);
+    m_languageBox = new QComboBox(opts);
+    m_languageBox->setObjectName(QStringLiteral("cxComboBoxLocales"));
+    m_languageBox->addItem(QStringLiteral("Default Language"));
+    m_languageBox->setEnabled(false);
+    // Language names come in the desktop's language and can be long ("portoghese
+    // (Brasile)"): the box has a row of its own, the panel's whole width.
+    m_languageBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_languageBox->setMinimumContentsLength(12);
+    m_languageBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ol->addWidget(buddyLabel(tr("&Language"), m_languageBox, opts), 0, 0, 1, 2);
+    ol->addWidget(m_languageBox, 1, 0, 1, 2);
+    m_price1Box = new QCheckBox(QStringLiteral("Show Price &1"), opts);
+    m_price2Box = new QCheckBox(QStringLiteral("Show Price &2"), opts);
+    m_price3Box = new QCheckBox(QStringLiteral("Show Price &3"), opts);
+    m_costBox = new QCheckBox(QStringLiteral("C&ost"), opts);
+    m_price1Box->setObjectName(QStringLiteral("cxCheckBoxPrice1"));
+    m_price2Box->setObjectName(QStringLiteral("cxCheckBoxPrice2"));
+    m_price3Box->setObjectName(QStringLiteral("cxCheckBoxPrice3"));
+    m_costBox->setObjectName(QStringLiteral("cxCheckBoxCost"));
+    for (QCheckBox* c : {m_price1Box, m_price2Box, m_price3Box, m_costBox}) c->setChecked(true);
+    ol->addWidget(m_price1Box, 2, 0);
+    ol->addWidget(m_price2Box, 2, 1);
+    ol->addWidget(m_price3Box, 3, 0);
+    ol->addWidget(m_costBox, 3, 1);
+    rl->addWidget(opts);
+
+    auto* img = new QGroupBox(QStringLiteral("Image"), right);
+    img->setObjectName(QStringLiteral("cxGroupBoxImage"));
+    img->setMinimumHeight(150);
+    m_previewHost = img;
+    m_modelImage = new ModelImageView(img);
+    m_modelImage->setObjectName(QStringLiteral("ModelImage"));
+    auto* il = new QVBoxLayout(img);
+    il->setContentsMargins(2, 2, 2, 2);
+    il->addWidget(m_modelImage);
+    rl->addWidget(img);
+
+    m_selection = new CategorySelection(session.models(), ui, tree, m_languageBox, this);
+    m_prices = new PriceCheckBoxes(m_price1Box, m_price2Box, m_price3Box, m_costBox, this);
+    m_prices->setFieldHook([this](Field f, bool visible) { m_grid->setFieldColumnVisible(f, visible); });
+    m_preview = new ModelPreview(
+        m_modelImage, std::move(imagePath), noImagePath, this);
+
+    splitter->addWidget(m_gridHost);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({760, 240});
+    l->addWidget(splitter);
+}
+
+void SelectionPage::release() {
+    // These hold references to the model table, which is destroyed before the window's
+    // child objects would be.
+    delete m_selection;
+    m_selection = nullptr;
+    delete m_prices;
+    m_prices = nullptr;
+    delete m_preview;
+    m_preview = nullptr;
+    if (m_grid) m_grid->setTable(nullptr);
+}
+
+void SelectionPage::clearGrid() { m_grid->setTable(nullptr); }
+
+void SelectionPage::showModels() { m_grid->setTable(&m_session.models()); }
+
+bool SelectionPage::buildTree(const std::vector<CategoryTriple>& triples, const QString& treePath) {
+    return m_selection->build(triples, treePath);
+}
+
+bool SelectionPage::buildTreeFromTable(const QString& treePath) { return m_selection->buildFromTripleTable(treePath); }
+
+void SelectionPage::fillLanguages() { m_selection->fillLanguageCombo(); }
+
+void SelectionPage::attachPreview() {
+    m_preview->attach(m_grid);
+    m_preview->showCurrent();
+}
+
+void SelectionPage::setPreviewEnabled(bool enabled) { m_preview->setEnabled(enabled); }
+
+PriceSwitches SelectionPage::priceSwitches() const {
+    const PriceBoxes boxes = m_prices->states();
+    return PriceSwitches{boxes.price1, boxes.price2, boxes.price3, boxes.cost};
+}
+
+} // namespace brevant

@@ -1,0 +1,72 @@
+// The import session without a window: a whole load is complete, a load
+// that stops leaves it incomplete, and only a whole database load is kept for the next
+// entry of the selection page, until the source or its page changes.
+#include "app/ImportSession.h"
+#include "support/Fakes.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace brevant;
+using brevant::test::RecordingFeedback;
+using brevant::test::ScriptedPlatformUi;
+
+namespace {
+
+CsvLoadOptions commaOptions() {
+    CsvLoadOptions o;
+    o.regional = RegionalSettings::comma();
+    return o;
+}
+
+struct ImportSessionTest : ::testing::Test {
+    RecordingFeedback feedback;
+    ScriptedPlatformUi ui;
+    ImportSession session{feedback, ui};
+};
+
+TEST_F(ImportSessionTest, WholeCsvLoadIsCompleteAndIsNeverKept) {
+    session.setImportType(ImportSession::kCustomCsv);
+    session.beginLoad();
+    EXPECT_FALSE(session.loadComplete());
+    ASSERT_TRUE(session.loadFromCsv(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), commaOptions()));
+    EXPECT_GT(session.models().rowCount(), 0);
+    session.finishLoad();
+    EXPECT_TRUE(session.loadComplete());
+    // A CSV file may have changed on disk: every entry of the selection page reads it again.
+    EXPECT_FALSE(session.databaseLoaded());
+}
+
+TEST_F(ImportSessionTest, LoadThatStopsLeavesTheTableIncomplete) {
+    // A whole load first, then one of a file that cannot be read.
+    session.setImportType(ImportSession::kCustomCsv);
+    session.beginLoad();
+    ASSERT_TRUE(session.loadFromCsv(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), commaOptions()));
+    session.finishLoad();
+    QTemporaryDir dir;
+    session.beginLoad();
+    EXPECT_FALSE(session.loadFromCsv(dir.filePath(QStringLiteral("missing.csv")), commaOptions()));
+    EXPECT_FALSE(session.loadComplete());
+    EXPECT_EQ(ui.calls.size(), 1); // the reason was shown
+}
+
+TEST_F(ImportSessionTest, WholeDatabaseLoadIsKeptUntilSourceOrItsPageChanges) {
+    const struct {
+        const char* change;
+        void (*apply)(ImportSession&);
+    } cases[] = {
+        {"nothing", [](ImportSession&) {}},
+        {"other type", [](ImportSession& s) { s.setImportType(ImportSession::kTvlCsvExport); }},
+        {"source page entered", [](ImportSession& s) { s.sourcePageEntered(); }},
+    };
+    for (const auto& c : cases) {
+        session.setImportType(ImportSession::kPhotoCatalogueDatabase);
+        session.beginLoad();
+        session.finishLoad();
+        ASSERT_TRUE(session.databaseLoaded());
+        c.apply(session);
+        EXPECT_EQ(session.databaseLoaded(), std::string(c.change) == "nothing") << c.change;
+    }
+}
+
+} // namespace
