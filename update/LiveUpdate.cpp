@@ -135,7 +135,7 @@ void LiveUpdate::prepareUpdateFolder(const QString& folder) {
     if (!QDir().mkpath(folder)) throw UserError(tr("The update folder \"%1\" cannot be created.").arg(folder));
 }
 
-int LiveUpdate::checkForUpdates() {
+LiveUpdate::Result LiveUpdate::checkForUpdates() {
     m_view.onLog(tr("Checking version ..."));
     m_view.setProgressMaximum(1);
 
@@ -152,18 +152,18 @@ int LiveUpdate::checkForUpdates() {
         else if (m_downloader.reachedDeadline()) break;
     }
     m_limits = {};
-    if (working < 0) return NoUpdate;
+    if (working < 0) return Result::NoUpdate;
     m_view.onLog(tr("Site: %1").arg(sites[working].trimmed()));
 
     if (!isNewerVersion(versionList.first().trimmed(), ApplicationVersion)) {
         m_view.onLog(tr("Software is up-to-date!"));
-        return NoUpdate;
+        return Result::NoUpdate;
     }
     bool autoUpdate = applicationAutoUpdate;
     const bool yes = m_prompt.askToDownload(versionList.join(QLatin1Char('\n')), autoUpdate);
     applicationAutoUpdate = autoUpdate;
     m_view.showWindow();
-    if (!yes) return Declined;
+    if (!yes) return Result::Declined;
 
     m_view.onLog(tr("Download filelist ..."));
     m_view.setProgressMaximum(1);
@@ -234,7 +234,7 @@ int LiveUpdate::checkForUpdates() {
         throw;
     }
     m_view.onLog(tr("Download Complete!"));
-    return Accepted;
+    return Result::Accepted;
 }
 
 } // namespace brevant

@@ -43,7 +43,7 @@ public:
 class LiveUpdate {
 public:
     /// Results of checkForUpdates.
-    enum Result { NoUpdate = 0, Accepted = 6, Declined = 7 };
+    enum class Result { NoUpdate = 0, Accepted = 6, Declined = 7 };
 
     LiveUpdate(const UpdateSettings& settings, LiveUpdateView& view, LiveUpdatePrompt& prompt);
 
@@ -66,7 +66,7 @@ public:
     QStringList fileList;
 
     /// Runs the check; see Result. Throws UserError when an accepted update is refused.
-    int checkForUpdates();
+    Result checkForUpdates();
 
     /// Downloads an address into a file, reporting progress to the view.
     bool downloadFile(const QString& address, const QString& file);

@@ -51,7 +51,7 @@ TEST_F(InstalledUpdateTest, UpToDateSaysNothing) {
     settings.primary = site(QStringLiteral("p"));
     UpdateAction action(ui, settings, 1);
     EXPECT_FALSE(action.run());
-    EXPECT_EQ(action.lastResult, LiveUpdate::NoUpdate);
+    EXPECT_EQ(action.lastResult, LiveUpdate::Result::NoUpdate);
     EXPECT_TRUE(ui.calls.isEmpty()) << ui.calls.join('|').toStdString();
     EXPECT_FALSE(requestsWith(QStringLiteral("FileVersion")).isEmpty());
 }

@@ -29,9 +29,9 @@ TEST_P(OfferedVersionTest, OnlyANewerVersionIsOffered) {
     settings.primary = site(QStringLiteral("p"));
     prompt.answerYes = false;
     LiveUpdate check(settings, view, prompt);
-    const int result = check.checkForUpdates();
+    const LiveUpdate::Result result = check.checkForUpdates();
     EXPECT_EQ(prompt.asked, GetParam().asked ? 1 : 0);
-    EXPECT_EQ(result, GetParam().asked ? LiveUpdate::Declined : LiveUpdate::NoUpdate);
+    EXPECT_EQ(result, GetParam().asked ? LiveUpdate::Result::Declined : LiveUpdate::Result::NoUpdate);
     EXPECT_EQ(view.log.contains(QStringLiteral("Software is up-to-date!")), !GetParam().asked);
     EXPECT_EQ(view.log.value(1), QStringLiteral("Site: ") + settings.primary);
 }
@@ -48,7 +48,7 @@ TEST_F(UpdateSiteTest, VersionFileWithoutExtensionIsAccepted) {
     settings.primary = site(QStringLiteral("p"));
     prompt.answerYes = false;
     LiveUpdate check(settings, view, prompt);
-    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::Declined);
+    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::Result::Declined);
     EXPECT_EQ(prompt.seenVersionText, QStringLiteral("1.2.3.5"));
     const QStringList asked = requestsWith(QStringLiteral("FileVersion"));
     ASSERT_EQ(asked.size(), 2);
@@ -62,7 +62,7 @@ TEST_F(UpdateSiteTest, AnswerNoDownloadsNothingAndKeepsTheStartupChoice) {
     prompt.answerYes = false;
     prompt.leaveAutoUpdate = false;
     LiveUpdate check(settings, view, prompt);
-    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::Declined);
+    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::Result::Declined);
     EXPECT_TRUE(prompt.seenAutoUpdate);
     EXPECT_FALSE(check.applicationAutoUpdate);
     EXPECT_EQ(view.shown, 1);
@@ -84,7 +84,7 @@ TEST_F(UpdateSiteTest, MirrorTwoAnswersAfterThePrimaryFailsAndIsAskedFirstForThe
     settings.mirror3 = site(QStringLiteral("m3"));
 
     LiveUpdate check(settings, view, prompt);
-    ASSERT_EQ(check.checkForUpdates(), LiveUpdate::Accepted);
+    ASSERT_EQ(check.checkForUpdates(), LiveUpdate::Result::Accepted);
     EXPECT_TRUE(view.log.contains(QStringLiteral("Site: ") + settings.mirror2)) << view.log.join('|').toStdString();
     const QString m2 = QLatin1Char('/') + prefix + QStringLiteral("/m2/");
     ASSERT_FALSE(requestsWith(QStringLiteral("FileList")).isEmpty());
@@ -96,7 +96,7 @@ TEST_F(UpdateSiteTest, MirrorTwoAnswersAfterThePrimaryFailsAndIsAskedFirstForThe
 
 TEST_F(UpdateSiteTest, EveryAddressEmptyFindsNothing) {
     LiveUpdate check(settings, view, prompt);
-    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::NoUpdate);
+    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::Result::NoUpdate);
     EXPECT_EQ(prompt.asked, 0);
     EXPECT_EQ(view.shown, 0);
 }
@@ -107,7 +107,7 @@ TEST_F(UpdateSiteTest, AnHttpAddressIsAFailedSiteAndIsNeverContacted) {
     publish(QStringLiteral("plain"));
     settings.primary = server->httpBase() + prefix + QStringLiteral("/plain/");
     LiveUpdate check(settings, view, prompt);
-    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::NoUpdate);
+    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::Result::NoUpdate);
     EXPECT_EQ(prompt.asked, 0);
     EXPECT_TRUE(requestsWith(QStringLiteral("/")).isEmpty());
 }
@@ -117,7 +117,7 @@ TEST_F(UpdateSiteTest, ACertificateThePlatformDoesNotTrustIsAFailedSite) {
     settings.primary = site(QStringLiteral("p"));
     settings.tls.reset(); // the system's certificate authorities only
     LiveUpdate check(settings, view, prompt);
-    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::NoUpdate);
+    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::Result::NoUpdate);
     EXPECT_EQ(prompt.asked, 0);
 }
 
@@ -130,7 +130,7 @@ TEST_F(UpdateSiteTest, ASiteThatNeverAnswersIsLeftForTheNext) {
     settings.siteAnswerTimeoutMs = 1000;
     prompt.answerYes = false;
     LiveUpdate check(settings, view, prompt);
-    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::Declined);
+    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::Result::Declined);
     EXPECT_TRUE(view.log.contains(QStringLiteral("Site: ") + settings.mirror1));
     const QStringList asked = requestsWith(QStringLiteral("/silent-p/"));
     ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
@@ -147,7 +147,7 @@ TEST_F(UpdateSiteTest, SilentSitesEndTheLookUpAtItsBound) {
     settings.siteAnswerTimeoutMs = 60000;
     settings.versionLookupTimeoutMs = 2000;
     LiveUpdate check(settings, view, prompt);
-    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::NoUpdate);
+    EXPECT_EQ(check.checkForUpdates(), LiveUpdate::Result::NoUpdate);
     EXPECT_EQ(prompt.asked, 0);
     EXPECT_EQ(view.shown, 0);
     EXPECT_EQ(view.log, QStringList{QStringLiteral("Checking version ...")});
@@ -162,7 +162,7 @@ TEST_F(UpdateSiteTest, AcceptedUpdateIsUnpackedWithTheResolvedFileList) {
     publish(QStringLiteral("p"));
     settings.primary = site(QStringLiteral("p"));
     LiveUpdate check(settings, view, prompt);
-    ASSERT_EQ(check.checkForUpdates(), LiveUpdate::Accepted);
+    ASSERT_EQ(check.checkForUpdates(), LiveUpdate::Result::Accepted);
 
     const QString folder = tempPath(QStringLiteral("update"));
     EXPECT_EQ(check.ApplicationUpdateDir, folder);
@@ -195,7 +195,7 @@ TEST_P(ArchiveLineTest, FirstLineNamesTheArchiveAndTheProgressMaximum) {
     publish(QStringLiteral("p"), "1.2.3.5\n", QByteArray(GetParam().firstLine) + "\n", archive);
     settings.primary = site(QStringLiteral("p"));
     LiveUpdate check(settings, view, prompt);
-    ASSERT_EQ(check.checkForUpdates(), LiveUpdate::Accepted);
+    ASSERT_EQ(check.checkForUpdates(), LiveUpdate::Result::Accepted);
     EXPECT_EQ(view.maxima, (QList<qint64>{1, 1, GetParam().maximum}));
     EXPECT_EQ(view.lastProgress, archive.size());
     EXPECT_EQ(check.ApplicationUpdateDir, tempPath(QStringLiteral("update")));

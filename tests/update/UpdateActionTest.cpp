@@ -92,7 +92,7 @@ TEST_F(UpdateActionTest, AnswerNoKeepsTheProgramRunning) {
     UpdateAction action(ui, settings, 1);
     EXPECT_FALSE(action.run());
     EXPECT_EQ(answer.seen, 1);
-    EXPECT_EQ(action.lastResult, LiveUpdate::Declined);
+    EXPECT_EQ(action.lastResult, LiveUpdate::Result::Declined);
     EXPECT_FALSE(action.updateDownloaded);
     EXPECT_TRUE(ui.calls.isEmpty());
 }

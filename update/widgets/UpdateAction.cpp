@@ -55,7 +55,7 @@ struct BusyCursor {
 
 bool UpdateAction::run() {
     updateDownloaded = false;
-    lastResult = LiveUpdate::NoUpdate;
+    lastResult = LiveUpdate::Result::NoUpdate;
     updateDir.clear();
     if (!m_settings.hasAnySite()) return false;
 
@@ -71,7 +71,7 @@ bool UpdateAction::run() {
         try {
             lastResult = check.checkForUpdates();
             updateDir = check.ApplicationUpdateDir;
-            updateDownloaded = lastResult == LiveUpdate::Accepted;
+            updateDownloaded = lastResult == LiveUpdate::Result::Accepted;
         } catch (const UserError& e) {
             failure = e.message();
         } catch (const std::exception& e) {

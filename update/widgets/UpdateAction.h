@@ -34,8 +34,8 @@ public:
 
     /// Set when the user accepted an update and it was downloaded and unpacked.
     bool updateDownloaded = false;
-    /// checkForUpdates' result of the last run (0 none, 6 Yes, 7 No).
-    int lastResult = LiveUpdate::NoUpdate;
+    /// checkForUpdates' result of the last run.
+    LiveUpdate::Result lastResult = LiveUpdate::Result::NoUpdate;
     /// The update folder handed to the updater.
     QString updateDir;
 
