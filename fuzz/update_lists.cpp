@@ -14,18 +14,6 @@ using namespace brevant::fuzz;
 
 namespace {
 
-// As the update check reads a downloaded text: UTF-8, byte-order mark skipped, lines
-// cut at CR LF, LF or CR, a final line break adding no empty line.
-QStringList textLines(const QByteArray& bytes) {
-    QByteArray b = bytes;
-    if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
-    QString text = QString::fromUtf8(b);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.isEmpty()) return {};
-    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-    return text.split(QLatin1Char('\n'));
-}
-
 void checkVersions(const QString& a, const QString& b) {
     FUZZ_CHECK(!isNewerVersion(a, a), a);
     FUZZ_CHECK(!(isNewerVersion(a, b) && isNewerVersion(b, a)), a + QStringLiteral(" | ") + b);
@@ -55,7 +43,7 @@ void checkEntryName(const QString& name) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QStringList lines = textLines(bytesOf(data, size));
+    const QStringList lines = downloadedTextLines(bytesOf(data, size));
     if (lines.isEmpty()) return 0;
     const FolderMacroValues macros = FolderMacroValues::forLinux(QStringLiteral("/opt/brevant/brevant"),
                                                                  QStringLiteral("/tmp/"));

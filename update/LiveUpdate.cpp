@@ -17,18 +17,6 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("LiveUpdate", text); }
 
-/// Lines of a downloaded text: UTF-8 (a byte-order mark skipped), split at CR LF, LF
-/// or CR; a final line break adds no empty line.
-QStringList textLines(const QByteArray& bytes) {
-    QByteArray b = bytes;
-    if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
-    QString text = QString::fromUtf8(b);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.isEmpty()) return {};
-    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-    return text.split(QLatin1Char('\n'));
-}
-
 } // namespace
 
 LiveUpdate::LiveUpdate(const UpdateSettings& settings, LiveUpdateView& view, LiveUpdatePrompt& prompt)
@@ -66,7 +54,7 @@ bool LiveUpdate::downloadTextList(const QString& address, QStringList& list, QBy
         ok = f.open(QIODevice::ReadOnly);
         if (ok) {
             const QByteArray content = f.readAll();
-            list = textLines(content);
+            list = downloadedTextLines(content);
             if (bytes) *bytes = content;
         }
     }

@@ -113,4 +113,14 @@ QString rewriteFileListLine(const QString& line, const FolderMacroValues& values
            + expandFolderMacros(destination, values);
 }
 
+QStringList downloadedTextLines(const QByteArray& bytes) {
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
+    QString text = QString::fromUtf8(b);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.isEmpty()) return {};
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
 } // namespace brevant

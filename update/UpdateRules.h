@@ -3,8 +3,10 @@
 // destination macros. Pure functions, so each rule can be checked on its own.
 #include "update/UpdateSettings.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace brevant {
@@ -16,6 +18,10 @@ std::optional<QList<qint64>> parseVersion(const QString& text);
 /// Whether offered is a later version than current, compared number by number (a
 /// missing trailing part counts as 0, so 1.2 equals 1.2.0.0). A text that is not a
 /// version is never newer.
+/// Lines of a downloaded text: UTF-8 (a byte-order mark skipped), split at CR LF, LF
+/// or CR; a final line break adds no empty line.
+QStringList downloadedTextLines(const QByteArray& bytes);
+
 bool isNewerVersion(const QString& offered, const QString& current);
 
 /// The version the program was built as, "%d.%d.%d.%d" of major, minor, release, build.
