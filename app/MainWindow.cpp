@@ -2,8 +2,10 @@
 
 #include "LinkPages.h"
 #include "OptionsPage.h"
+#include "RunEndNotice.h"
 #include "SelectionPage.h"
 #include "SourcePage.h"
+#include "WindowPlacement.h"
 #include "Wizard.h"
 #include "catalogue/GenerationRun.h"
 #include "core/PlatformUi.h"
@@ -93,6 +95,7 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     const MainWindowPlacement place = placeMainWindow(available, frameAllowance);
     setMinimumSize(place.minimum);
     setGeometry(place.client);
+    WindowPlacement::attach(this, WindowPlacement::statePath(m_paths), frameAllowance);
 }
 
 MainWindowPlacement placeMainWindow(const QRect& available, const QMargins& frame) {
@@ -184,6 +187,10 @@ void MainWindow::resetProgress() {
 
 QString MainWindow::progressText() const { return m_progress->format(); }
 QString MainWindow::statusText() const { return m_status->text(); }
+
+void MainWindow::openFileFromDesktop(const QString& path) {
+    if (m_sourcePage->openCsvFile(path)) m_wizard->goTo(1);
+}
 
 void MainWindow::writeLog(const QString& text, bool haltAfter, bool showInsteadOfLog, bool writeToLog) {
     m_programLog.writeLog(text, haltAfter, showInsteadOfLog, writeToLog);
@@ -378,6 +385,7 @@ void MainWindow::generateCatalogue() {
         m_selectionPage->setPreviewEnabled(false);
     };
     const GenerationOutcome outcome = m_session.generate(std::move(in));
+    notifyRunEnd(outcome, isActiveWindow(), m_ui);
     if (outcome.started && !outcome.cancelled) m_deployPage->showRunReport(outcome.report);
     // The wizard's own move after Next then finds the window on the last page already,
     // or takes it there after a run that stopped early.

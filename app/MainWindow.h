@@ -70,6 +70,10 @@ public:
     QString progressText() const;
     QString statusText() const;
 
+    /// A file the desktop asked the program to open: it goes into the source page's CSV
+    /// field (see SourcePage::openCsvFile) and the window shows that page.
+    void openFileFromDesktop(const QString& path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "OptionsPage.h"
 
 #include "PageWidgets.h"
+#include "PathDrop.h"
 #include "catalogue/FinishingSteps.h"
 #include "catalogue/GenerationRun.h"
 #include "catalogue/Pictures.h"
@@ -112,6 +113,9 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
 
     outer->addWidget(m_optionsGroup);
     outer->addStretch(1);
+
+    for (QLineEdit* edit : {m_imagePath, m_animationPath}) PathDrop::install(edit, PathDrop::Kind::Folder);
+    for (QLineEdit* edit : {m_logoFile, m_splashHorizontal, m_splashVertical}) PathDrop::install(edit, PathDrop::Kind::File);
 
     connect(m_imageQuality, &QComboBox::currentIndexChanged, this,
             [this] { m_guarded([this] { onImageQualityChanged(); }); });

@@ -1,13 +1,11 @@
 #include "QtPlatformUi.h"
 
+#include "app/DesktopShell.h"
 #include "app/DialogFilter.h"
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
@@ -59,17 +57,14 @@ void QtPlatformUi::openUrl(const QString& url) {
 }
 
 void QtPlatformUi::showInFileManager(const QString& filePath) {
-    const QFileInfo info(filePath);
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-        if (reply.type() == QDBusMessage::ReplyMessage) return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+    FileManagerReveal(sessionBusCall(5000), [](const QUrl& folder) { QDesktopServices::openUrl(folder); }).show(filePath);
+}
+
+void QtPlatformUi::notify(const QString& summary, const QString& body) {
+    QPointer<QWidget> owner = m_owner;
+    DesktopNotifier(sessionBusCall(5000), [owner] {
+        if (owner) QApplication::alert(owner);
+    }).notify(summary, body);
 }
 
 } // namespace brevant

@@ -7,7 +7,8 @@
 namespace brevant {
 
 /// The desktop side of PlatformUi: Qt message boxes and file dialogs owned by a
-/// window, the default browser, and the file manager reached over D-Bus.
+/// window, the default browser, and the file manager and the notification service
+/// reached over D-Bus.
 class QtPlatformUi : public PlatformUi {
 public:
     explicit QtPlatformUi(QWidget* owner = nullptr) : m_owner(owner) {}
@@ -24,6 +25,9 @@ public:
     /// Asks the desktop's file manager (org.freedesktop.FileManager1.ShowItems) to
     /// show the file selected; when no file manager answers, opens its folder.
     void showInFileManager(const QString& filePath) override;
+    /// org.freedesktop.Notifications.Notify; without the service, QApplication::alert on
+    /// the window.
+    void notify(const QString& summary, const QString& body) override;
 
 private:
     QPointer<QWidget> m_owner;

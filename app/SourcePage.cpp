@@ -4,17 +4,22 @@
 #include "ImportSettings.h"
 #include "OptionalDateEdit.h"
 #include "PageWidgets.h"
+#include "PathDrop.h"
 #include "core/Configuration.h"
+#include "core/PlatformUi.h"
 #include "sources/widgets/CsvProblemsDialog.h"
 #include "sources/CsvValidation.h"
 #include "sources/PhotoCatalogueLoader.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace brevant {
@@ -116,6 +121,8 @@ SourcePage::SourcePage(ImportSession& session, Feedback& feedback, PlatformUi& u
     outer->addWidget(group);
     outer->addStretch(1);
 
+    for (QLineEdit* edit : {m_tvlCsvFile, m_csvFile, m_variantsFile}) PathDrop::install(edit, PathDrop::Kind::File);
+
     connect(m_importType, &QComboBox::currentIndexChanged, this,
             [this] { m_guarded([this] { onImportTypeChanged(); }); });
     connect(tvlBrowse, &QToolButton::clicked, this, [this] { m_guarded([this] { pickCsvFile(m_tvlCsvFile); }); });
@@ -196,6 +203,23 @@ QString SourcePage::csvFileFor(int importType) const {
 }
 
 QString SourcePage::variantsFile() const { return m_variantsFile->text(); }
+
+bool SourcePage::openCsvFile(const QString& path) {
+    // The desktop hands over a path; a launcher may hand over a file address instead.
+    const QUrl url(path);
+    const QFileInfo file(url.isLocalFile() ? url.toLocalFile() : path);
+    if (!file.isFile()) {
+        m_ui.error(tr("Cannot open \"%1\": there is no such file.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    int type = m_importType->currentIndex();
+    if (type != ImportSession::kTvlCsvExport && type != ImportSession::kCustomCsv) {
+        type = ImportSession::kCustomCsv;
+        m_importType->setCurrentIndex(type);
+    }
+    (type == ImportSession::kTvlCsvExport ? m_tvlCsvFile : m_csvFile)->setText(file.absoluteFilePath());
+    return true;
+}
 
 void SourcePage::pickCsvFile(QLineEdit* edit) { edit->setText(askForCsvFile(edit->text(), m_ui)); }
 

@@ -47,6 +47,12 @@ public:
     QString csvFileFor(int importType) const;
     QString variantsFile() const;
 
+    /// A CSV file handed over by the desktop (a file opened with the program): it goes
+    /// into the CSV field of the chosen import type when that is a CSV one, else the
+    /// generic CSV type is chosen. A path that is no file is refused with a message.
+    /// True when the file was taken.
+    bool openCsvFile(const QString& path);
+
 private:
     void onImportTypeChanged();
     void pickCsvFile(QLineEdit* edit);

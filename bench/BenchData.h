@@ -161,6 +161,7 @@ public:
     QString folder(const QString&) override { return {}; }
     void openUrl(const QString&) override {}
     void showInFileManager(const QString&) override {}
+    void notify(const QString&, const QString&) override {}
 };
 
 /// Name of the photo a model of the picture CSV points at (below the image path).

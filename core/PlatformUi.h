@@ -4,7 +4,7 @@
 namespace brevant {
 
 /// Everything that leaves the program's own window for the desktop: modal message
-/// boxes, file and folder dialogs, the browser and the file manager. The real one
+/// boxes, file and folder dialogs, the browser, the file manager and notifications. The real one
 /// uses Qt; tests answer from a script and record every call.
 class PlatformUi {
 public:
@@ -31,6 +31,9 @@ public:
     virtual void openUrl(const QString& url) = 0;
     /// Shows the file manager on the file's folder with the file selected.
     virtual void showInFileManager(const QString& filePath) = 0;
+    /// A desktop notification (for when the user is looking at another window); without
+    /// a notification service the window asks for attention instead.
+    virtual void notify(const QString& summary, const QString& body) = 0;
 };
 
 } // namespace brevant

@@ -42,6 +42,7 @@ public:
     QString folder(const QString&) override { return {}; }
     void openUrl(const QString&) override {}
     void showInFileManager(const QString&) override {}
+    void notify(const QString&, const QString&) override {}
 
     int boxes = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Test doubles for the two seams: Feedback (status, progress, run log) and PlatformUi
-// (message boxes, dialogs, browser, file manager). Both record every call; the
+// (message boxes, dialogs, browser, file manager, notifications). Both record every call; the
 // platform fake answers from a script.
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
@@ -37,6 +37,9 @@ public:
     QString folder(const QString& startDir) override;
     void openUrl(const QString& url) override { calls << QStringLiteral("openUrl: ") + url; }
     void showInFileManager(const QString& path) override { calls << QStringLiteral("showInFileManager: ") + path; }
+    void notify(const QString& summary, const QString& body) override {
+        calls << QStringLiteral("notify: ") + summary + QStringLiteral(" | ") + body;
+    }
 
     /// Answers used in order; when empty, questions get Cancel and dialogs an empty text.
     std::deque<Answer> answers;
