@@ -57,8 +57,6 @@ int main(int argc, char** argv) {
     brevant::MainWindow window(ui, brevant::AppPaths::current());
     if (window.startupEnded()) return window.exitCode();
     ui.setParentWindow(&window);
-    // A file opened with the program from the desktop (its menu entry's %f).
-    if (const QStringList args = QApplication::arguments(); args.size() > 1) window.openFileFromDesktop(args.at(1));
 
     // When the session ends (SIGTERM, SIGINT, SIGHUP) a generation run stops at its next
     // model, leaving the catalogue as it was, and the window closes as if the user
@@ -76,6 +74,9 @@ int main(int argc, char** argv) {
         brevant::installStopSignals(-1);
     }
 
+    // A file opened with the program from the desktop (its menu entry's %f); a
+    // message about it can be closed by the end of the session like any other.
+    if (const QStringList args = QApplication::arguments(); args.size() > 1) window.openFileFromDesktop(args.at(1));
     window.show();
     return app.exec();
 }

@@ -14,12 +14,15 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <csignal>
 
 using namespace brevant;
 
@@ -226,6 +229,60 @@ TEST_F(DesktopHabitsTest, AMissingFileFromTheDesktopIsReportedAndChangesNothing)
         EXPECT_EQ(field(*w, "edtCSVFile")->text(), QStringLiteral("/earlier/models.csv"));
         EXPECT_EQ(w->wizard()->currentIndex(), 0);
     }
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The program started as the desktop starts it for a file opened with it ("brevant
+// FILE"); the end of the session closes it, which saves what the window holds.
+TEST(DesktopProcess, TheProgramTakesTheFileItIsStartedWithAndKeepsItsPlace) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString exe = dir.filePath(QStringLiteral("brevant"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/brevant"), exe));
+    const QString csv = dir.filePath(QStringLiteral("listino oro.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QString ini = dir.filePath(QStringLiteral("brevant.ini"));
+    const QString log = dir.filePath(QStringLiteral("brevant.log"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Import]\r\nImportType=0\r\n");
+    }
+    struct Run {
+        QString argument;
+        QByteArray importType; // in the settings afterwards
+    };
+    // A file that is not there is reported in a box, which the end of the session
+    // closes like the window.
+    const Run runs[] = {{dir.filePath(QStringLiteral("gone.csv")), "ImportType=0"}, {csv, "ImportType=2"}};
+    int run = 0;
+    for (const Run& r : runs) {
+        ++run;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(exe, {r.argument});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(log).count("Brevant opening") == run, 20000);
+        QTest::qWait(500);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(readAll(log).endsWith(": ImportOrvexToIphone closing\r\n")) << r.argument.toStdString();
+        const QByteArray settings = readAll(ini);
+        EXPECT_TRUE(settings.contains(r.importType)) << settings.toStdString();
+    }
+    EXPECT_TRUE(readAll(ini).contains("PathExportCVS=" + csv.toLocal8Bit())) << readAll(ini).toStdString();
+    EXPECT_TRUE(WindowPlacement::read(dir.filePath(QStringLiteral("brevant.window.ini"))).isValid());
 }
 
 // ------------------------------------------------------------------ the window's place
