@@ -1,6 +1,5 @@
 #include "DesktopShell.h"
 
-#include <QDBusConnection>
 #include <QFileInfo>
 #include <QStringList>
 #include <QVariantMap>
@@ -15,9 +14,10 @@ const char* const kDesktopEntry = "com.quarzel.Brevant";
 
 } // namespace
 
-SessionBusCall sessionBusCall(int timeoutMs) {
-    return [timeoutMs](const QDBusMessage& call) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
+SessionBusCall sessionBusCall(int timeoutMs) { return busCall(QDBusConnection::sessionBus(), timeoutMs); }
+
+SessionBusCall busCall(const QDBusConnection& bus, int timeoutMs) {
+    return [bus, timeoutMs](const QDBusMessage& call) {
         if (!bus.isConnected()) return false;
         return bus.call(call, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
     };

@@ -2,6 +2,7 @@
 // The two freedesktop services the program asks for over the session bus: the file
 // manager (to show the catalogue selected) and the notification service (to say that a
 // long run has ended). Each has a way out when the desktop does not answer.
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QString>
 #include <QUrl>
@@ -15,6 +16,8 @@ using SessionBusCall = std::function<bool(const QDBusMessage& call)>;
 
 /// The real session bus, waiting at most timeoutMs for the answer.
 SessionBusCall sessionBusCall(int timeoutMs);
+/// The same on another bus connection.
+SessionBusCall busCall(const QDBusConnection& bus, int timeoutMs);
 
 /// Shows a file in the desktop's file manager with the file selected
 /// (org.freedesktop.FileManager1.ShowItems); when no file manager takes the call, opens

@@ -17,7 +17,7 @@ RUN_PKGS=(
 TEST_PKGS=(
   firebird3.0-server firebird3.0-server-core firebird3.0-utils
   minisign openssl python3 sqlite3 xvfb xauth xdotool imagemagick libvips-tools procps locales
-  dpkg-dev desktop-file-utils appstream
+  dpkg-dev desktop-file-utils appstream dbus-daemon
 )
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")

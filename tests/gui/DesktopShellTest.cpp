@@ -6,7 +6,9 @@
 #include "catalogue/GenerationRun.h"
 #include "support/Fakes.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
+#include <QProcess>
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
@@ -83,6 +85,82 @@ TEST(DesktopNotifier, NotifiesInTheProgramsNameAndAsksForAttentionWhenNobodyAnsw
     }
 }
 
+/// The file manager's and the notification service's side, served by the test itself on
+/// a bus of its own.
+class FileManagerService : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+public slots:
+    void ShowItems(const QStringList& uris, const QString& /*startupId*/) { shown << uris; }
+};
+
+class NotificationService : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList received;
+public slots:
+    uint Notify(const QString& appName, uint /*replacesId*/, const QString& /*icon*/, const QString& summary,
+                const QString& /*body*/, const QStringList& /*actions*/, const QVariantMap& hints, int /*timeout*/) {
+        received << appName << summary << hints.value(QStringLiteral("desktop-entry")).toString();
+        return 1;
+    }
+};
+
+// A real bus: a desktop without the services gives an error reply, which counts as no
+// answer; with them, the calls reach them with the types they declare.
+TEST(DesktopBus, TheServicesTakeTheCallsAndTheirAbsenceLeadsToTheWayOut) {
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--print-address")});
+    if (!daemon.waitForStarted(5000)) GTEST_SKIP() << "dbus-daemon is not installed";
+    QByteArray address;
+    while (!address.contains('\n') && daemon.waitForReadyRead(5000)) address += daemon.readAllStandardOutput();
+    ASSERT_FALSE(address.trimmed().isEmpty()) << daemon.readAllStandardError().toStdString();
+    struct Stop {
+        QProcess& p;
+        ~Stop() {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    } stop{daemon};
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address.trimmed()), QStringLiteral("desktop-test"));
+        ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
+        const QString file = QStringLiteral("/srv/cataloghi/SendToDevice/Quarzel.sqlite");
+
+        QList<QUrl> opened;
+        int alerts = 0;
+        const FileManagerReveal reveal(busCall(bus, 5000), [&](const QUrl& folder) { opened << folder; });
+        const DesktopNotifier notifier(busCall(bus, 5000), [&] { ++alerts; });
+        EXPECT_FALSE(reveal.show(file));
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_FALSE(notifier.notify(QStringLiteral("Pronto"), QStringLiteral("fatto")));
+        EXPECT_EQ(alerts, 1);
+
+        FileManagerService fileManager;
+        NotificationService notifications;
+        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
+                                       QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
+                                       QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        EXPECT_TRUE(reveal.show(file));
+        EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(file).toString()});
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_TRUE(notifier.notify(QStringLiteral("Pronto"), QStringLiteral("fatto")));
+        EXPECT_EQ(notifications.received,
+                  (QStringList{QStringLiteral("Brevant"), QStringLiteral("Pronto"), QStringLiteral("com.quarzel.Brevant")}));
+        EXPECT_EQ(alerts, 1);
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("desktop-test"));
+}
+
 TEST(RunEndNotice, OnlyALongRunEndingBehindAnotherWindowIsWorthANotification) {
     struct Case {
         qint64 elapsedMs;
@@ -143,3 +221,5 @@ TEST(RunEndNotice, SaysHowTheRunEndedAndNothingForARunThatNeverRanOrWasStopped) 
 }
 
 } // namespace
+
+#include "DesktopShellTest.moc"
