@@ -20,7 +20,12 @@
 #   816 x 612 (image quality "Normal"), against vipsthumbnail and ImageMagick's
 #   convert making the same 816 x 612 JPEGs at quality 80 from the same photos, each
 #   run as 2 processes at a time (xargs -P2), one process per photo as a shell user
-#   would. ImageMagick is timed twice: as written in the usual recipe, and with
+#   would; vipsthumbnail also in batch form, the way a user who knows it runs it: the
+#   photos split in two halves, one process per half, both at once, so its start-up
+#   is paid twice in all. And the decode floor: the same photos only decoded, at 1/4
+#   scale (the deepest shrink-on-load the run uses), on both cores, nothing stored.
+#   The picture quality of the run and of vipsthumbnail against a full-size
+#   Lanczos-3 reference is printed beside it (PSNR, bench/picture_floor_bench psnr). ImageMagick is timed twice: as written in the usual recipe, and with
 #   -define jpeg:size=1632x1224, which lets it decode at half size as Brevant and
 #   vipsthumbnail do. Brevant's time is the whole run (preparing the catalogue,
 #   storing every picture in it, the finishing steps), not the pictures alone.
@@ -37,7 +42,13 @@
 #   sides write every row into the same 19-index table in one file; sqlite3 runs with
 #   its own defaults (one transaction per statement, rollback journal on disk).
 #   Brevant's time also holds what sqlite3 skips: the category table, the barcodes,
-#   the general settings and putting the finished file in place.
+#   the general settings and putting the finished file in place. The plain .import
+#   into a table of text columns is printed beside it as the rows' floor.
+# - update mode: a run with "Update Existing Database" over the catalogue of the run
+#   without pictures, which already holds every model, against sqlite3 doing the same
+#   work in SQL on a copy of that catalogue: .import into a staging table, then one
+#   UPDATE ... FROM that rewrites every column of the rows whose model key (ARTICOLO,
+#   ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI) matches.
 #
 # Tools: sqlite3, vipsthumbnail and ImageMagick's convert from Debian's packages
 # (sqlite3, libvips-tools, imagemagick; scripts/install-deps.sh --tests). The Debian
@@ -75,11 +86,12 @@ done
 
 csv_bench="$build/bench/csv_load_bench"
 gen_bench="$build/bench/generation_bench"
+floor_bench="$build/bench/picture_floor_bench"
 template="$build/dist/Quarzel-Empty.sqlite"
-if [[ ! -x $csv_bench || ! -x $gen_bench || ! -f $template ]]; then
+if [[ ! -x $csv_bench || ! -x $gen_bench || ! -x $floor_bench || ! -f $template ]]; then
     echo "building the benchmarks in $build"
-    [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    ninja -C "$build" csv_load_bench generation_bench brevant_resources
+    [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANT_BUILD_BENCH=ON >/dev/null
+    ninja -C "$build" csv_load_bench generation_bench picture_floor_bench brevant_resources
 fi
 
 mkdir -p "$dir"
@@ -108,16 +120,19 @@ echo "$csv_out" | sed 's/^/  /'
 
 # Each run in a process of its own, so that one run's memory does not show in the
 # peak of the next.
-gen_models=() gen_pictures=() gen_out="" pic_out=""
+gen_models=() gen_updates=() gen_pictures=() gen_out="" pic_out=""
 for ((i = 0; i < repeat; i++)); do
-    gen_out=$("$gen_bench" rows="$rows" photos=0 seed="$seed" dir="$dir" template="$template")
+    gen_out=$("$gen_bench" rows="$rows" photos=0 seed="$seed" dir="$dir" template="$template" update=1)
     gen_models+=("$(value models_per_s "$(line generation_no_pictures models_per_s "$gen_out")")")
+    gen_updates+=("$(value models_per_s "$(line generation_update models_per_s "$gen_out")")")
     pic_out=$("$gen_bench" rows=0 photos="$photos" seed="$seed" dir="$dir" template="$template")
     gen_pictures+=("$(value pictures_per_s "$(line generation_pictures_normal pictures_per_s "$pic_out")")")
 done
 echo "$gen_out" | sed 's/^/  /'
 echo "$pic_out" | sed 's/^/  /'
 models_rate=$(best "${gen_models[@]}")
+update_rate=$(best "${gen_updates[@]}")
+update_gap_line=$(line generation_update longest_progress_gap_ms "$gen_out")
 pictures_rate=$(best "${gen_pictures[@]}")
 gap_line=$(line generation_no_pictures longest_progress_gap_ms "$gen_out")
 pic_gap_line=$(line generation_pictures_normal longest_progress_gap_ms "$pic_out")
@@ -192,6 +207,54 @@ for ((i = 0; i < repeat; i++)); do
     schema_rates+=("$(time_rows "$schema_db" "$move_rows" ANT_ART_PAD_FIG)")
 done
 schema_rate=$(best "${schema_rates[@]}")
+
+# Update mode in SQL: the same conversions as above, matched on the model key of a
+# catalogue that already holds every model (the one the run without pictures made).
+key_where="ANT_ART_PAD_FIG.ARTICOLO = staging.MODEL
+  AND ANT_ART_PAD_FIG.ID_ANB_ART_METALLI = $(word1 staging.DESCRIPTION_SPEC)
+  AND ANT_ART_PAD_FIG.TITOLO = $(num "$(word2 staging.DESCRIPTION_SPEC)")
+  AND ANT_ART_PAD_FIG.ID_ANB_ART_COLORI = substr(staging.SPEC_06, 1, 2)"
+update_rows="
+.import --csv '$csv' staging
+UPDATE ANT_ART_PAD_FIG SET DESCRIZIONE_ARTICOLO = staging.DESCRIPTION,
+  CODICE_BARRE = coalesce(nullif(staging.BARCODE, ''), '0'), COMM_ID_ANB_UNITA_MIS = upper($(word1 staging.SPEC_02)),
+  COMM_MISURA_BASE = $(num "$(word2 staging.SPEC_02)"), COMM_PESO_LORDO = $(num staging.SPEC_01),
+  COMM_PREZZO_1 = $(num staging.SPEC_03), COMM_PREZZO_2 = $(num staging.SPEC_04), COMM_PREZZO_3 = $(num staging.SPEC_05),
+  COMM_ID_ANB_MONETE = substr($(word2 staging.SPEC_03), 1, 3), DATA_CREAZIONE = strftime('%Y-%m-%d %H:%M:%f', 'now'),
+  PATH_RELATIVA = staging.FILE_PATH_IMAGE, DESCRIZIONE_METALLO = $(word1 staging.DESCRIPTION_SPEC),
+  ID_ANB_ART_FAMIGL = substr(staging.DESCRIPTION_FAMILY, 1, 6), ID_ANB_ART_GRUPPI = substr(staging.DESCRIPTION_GROUP, 1, 6),
+  ID_ANB_ART_SOT_GRU = substr(staging.DESCRIPTION_SUBGROUP, 1, 6), DESCRIZIONE_FAMIGLIA = staging.DESCRIPTION_FAMILY,
+  DESCRIZIONE_GRUPPO = staging.DESCRIPTION_GROUP, DESCRIZIONE_SOTTOGRUPPO = staging.DESCRIPTION_SUBGROUP,
+  DESCRIZIONE_ATTRIBUTO1 = staging.TAG, DESCRIZIONE_CORNICE = staging.DESCRIPTION_MASK,
+  LARGHEZZA = $(num staging.MM_WIDTH), ALTEZZA = $(num staging.MM_HEIGHT), COSTO = $(num staging.COSTO),
+  COEFF_DI_CALO_1 = $(num staging.CALO_1), COEFF_DI_CALO_2 = $(num staging.CALO_2), COEFF_DI_CALO_3 = $(num staging.CALO_3),
+  UNITA_CALCOLO_MANIF_1 = coalesce(nullif(upper(staging.UCM_1), ''), 'P'),
+  UNITA_CALCOLO_MANIF_2 = coalesce(nullif(upper(staging.UCM_2), ''), 'P'),
+  UNITA_CALCOLO_MANIF_3 = coalesce(nullif(upper(staging.UCM_3), ''), 'P'),
+  UNITA_CALCOLO_MANIF_C = coalesce(nullif(upper(staging.UCM_C), ''), 'P'),
+  ID_ANB_MONETE_1 = substr($(word2 staging.SPEC_03), 1, 3), ID_ANB_MONETE_2 = substr($(word2 staging.SPEC_04), 1, 3),
+  ID_ANB_MONETE_3 = substr($(word2 staging.SPEC_05), 1, 3), ID_ANB_MONETE_C = substr($(word2 staging.COSTO), 1, 3),
+  ITEMSORT = nullif(staging.ITEMSORT, '')
+FROM staging WHERE $key_where;
+SELECT changes();
+"
+# time_update: rows per second of the SQL update on a fresh copy of the run's catalogue;
+# every model must have been found and rewritten.
+time_update() {
+    local target="$dir/sqlite3-run.sqlite" start end changed
+    rm -f "$target" "$target-journal"
+    cp "$dir/catalogue-no-pictures.sqlite" "$target"
+    start=$(now)
+    changed=$(sqlite3 "$target" <<<"$update_rows" | tail -n1)
+    end=$(now)
+    [[ $changed == "$rows" ]] || { echo "sqlite3 updated $changed rows instead of $rows" >&2; exit 1; }
+    calc "$rows / ($end - $start)" 0
+}
+update_sql_rates=()
+for ((i = 0; i < repeat; i++)); do
+    update_sql_rates+=("$(time_update)")
+done
+update_sql_rate=$(best "${update_sql_rates[@]}")
 rm -f "$dir/sqlite3-run.sqlite"
 
 # ------------------------------------------------------------------ pictures
@@ -214,14 +277,38 @@ time_pictures() {
     [[ $size == 816x612 ]] || { echo "$name made $size pictures instead of 816x612" >&2; exit 1; }
     calc "$photos / ($end - $start)"
 }
-vips_rates=() im_rates=() im_shrink_rates=()
+# time_vips_batch: pictures per second of vipsthumbnail in batch form, the photos split
+# in two halves, one process per half, both at once.
+time_vips_batch() {
+    local half=$(((photos + 1) / 2)) start end made
+    rm -rf "$out"
+    mkdir -p "$out"
+    start=$(now)
+    vipsthumbnail "${photo_files[@]:0:half}" --size "816x612!" -o "$out/%s.jpg[Q=80]" &
+    local first=$!
+    if ((photos > half)); then vipsthumbnail "${photo_files[@]:half}" --size "816x612!" -o "$out/%s.jpg[Q=80]"; fi
+    wait "$first"
+    end=$(now)
+    made=$(find "$out" -name '*.jpg' | wc -l)
+    [[ $made == "$photos" ]] || { echo "vipsthumbnail (batch) made $made pictures instead of $photos" >&2; exit 1; }
+    calc "$photos / ($end - $start)"
+}
+vips_rates=() vips_batch_rates=() floor_rates=() im_rates=() im_shrink_rates=()
 for ((i = 0; i < repeat; i++)); do
+    floor_rates+=("$(value photos_per_s "$("$floor_bench" decode dir="$dir/photos" photos="$photos" shrink=4 threads=2)")")
+    vips_batch_rates+=("$(time_vips_batch)")
     vips_rates+=("$(time_pictures vipsthumbnail sh -c 'vipsthumbnail "$1" --size "816x612!" -o "$2/%s.jpg[Q=80]"' _)")
     im_rates+=("$(time_pictures convert sh -c "$convert_bin"' "$1" -filter Catrom -resize "816x612!" -quality 80 "$2/$(basename "$1")"' _)")
     im_shrink_rates+=("$(time_pictures convert sh -c "$convert_bin"' -define jpeg:size=1632x1224 "$1" -filter Catrom -resize "816x612!" -quality 80 "$2/$(basename "$1")"' _)")
 done
+# Quality: the last vipsthumbnail pictures against the run's own, both against a
+# full-size Lanczos-3 reference.
+psnr_out=$("$floor_bench" psnr dir="$dir/photos" photos="$photos" tool="$out")
+psnr_mean=$(grep '^psnr_mean ' <<<"$psnr_out")
 rm -rf "$out"
 vips_rate=$(best "${vips_rates[@]}")
+vips_batch_rate=$(best "${vips_batch_rates[@]}")
+floor_rate=$(best "${floor_rates[@]}")
 im_rate=$(best "${im_rates[@]}")
 im_shrink_rate=$(best "${im_shrink_rates[@]}")
 
@@ -230,23 +317,45 @@ verdict() { awk "BEGIN { exit !($1) }" && echo "met" || echo "NOT met"; }
 echo
 echo "== Brevant / tool, same data, same machine (above 1: Brevant is faster) =="
 printf 'pictures  Brevant generation run %8s pictures/s\n' "$pictures_rate"
-printf '          vipsthumbnail x2       %8s pictures/s   Brevant / vipsthumbnail = %s  (target >= 2: %s)\n' \
-    "$vips_rate" "$(calc "$pictures_rate / $vips_rate")" "$(verdict "$pictures_rate >= 2 * $vips_rate")"
-printf '          convert x2             %8s pictures/s   Brevant / convert = %s\n' "$im_rate" "$(calc "$pictures_rate / $im_rate")"
-printf '          convert jpeg:size x2   %8s pictures/s   Brevant / convert (shrink-on-load) = %s\n' \
-    "$im_shrink_rate" "$(calc "$pictures_rate / $im_shrink_rate")"
+printf '          decode floor (1/4, x2) %8s photos/s\n' "$floor_rate"
+printf 'Brevant / decode floor = %s  (target >= 0.85: %s)\n' \
+    "$(calc "$pictures_rate / $floor_rate")" "$(verdict "$pictures_rate >= 0.85 * $floor_rate")"
+printf '          vipsthumbnail batch x2 %8s pictures/s\n' "$vips_batch_rate"
+printf 'Brevant / vipsthumbnail batch = %s  (about 1.15 at the floor target)\n' "$(calc "$pictures_rate / $vips_batch_rate")"
+printf '          vipsthumbnail x2       %8s pictures/s (one process per photo)\n' "$vips_rate"
+printf 'Brevant / vipsthumbnail per photo = %s\n' "$(calc "$pictures_rate / $vips_rate")"
+printf '          convert x2             %8s pictures/s\n' "$im_rate"
+printf 'Brevant / convert = %s\n' "$(calc "$pictures_rate / $im_rate")"
+printf '          convert jpeg:size x2   %8s pictures/s\n' "$im_shrink_rate"
+printf 'Brevant / convert (shrink-on-load) = %s\n' "$(calc "$pictures_rate / $im_shrink_rate")"
+printf 'quality   PSNR against a full-size Lanczos-3 reference: Brevant %s dB, vipsthumbnail %s dB, Brevant - vipsthumbnail %s dB (worst photo %s dB)  (rule: no photo below -0.5: %s)\n' \
+    "$(value brevant_db "$psnr_mean")" "$(value tool_db "$psnr_mean")" \
+    "$(sed -n 's/.* brevant_minus_tool_db=\(-\{0,1\}[0-9.]*\).*/\1/p' <<<"$psnr_mean")" \
+    "$(sed -n 's/.* worst_brevant_minus_tool_db=\(-\{0,1\}[0-9.]*\).*/\1/p' <<<"$psnr_mean")" \
+    "$(verdict "$(sed -n 's/.* worst_brevant_minus_tool_db=\(-\{0,1\}[0-9.]*\).*/\1/p' <<<"$psnr_mean") >= -0.5")"
 printf 'rows      Brevant CSV load       %8s rows/s\n' "$csv_rate"
-printf '          sqlite3 .import        %8s rows/s       Brevant / sqlite3 .import = %s  (target >= 0.5: %s)\n' \
-    "$plain_rate" "$(calc "$csv_rate / $plain_rate")" "$(verdict "$csv_rate >= 0.5 * $plain_rate")"
+printf '          sqlite3 .import        %8s rows/s\n' "$plain_rate"
+printf 'Brevant / sqlite3 .import = %s  (target >= 1.0: %s)\n' \
+    "$(calc "$csv_rate / $plain_rate")" "$(verdict "$csv_rate >= $plain_rate")"
 printf '          Brevant generation run %8s rows/s (no pictures)\n' "$models_rate"
-printf '          sqlite3 into catalogue %8s rows/s (%s indexes)  Brevant / sqlite3 .import into catalogue = %s  (target >= 0.33: %s)\n' \
-    "$schema_rate" "$indexes" "$(calc "$models_rate / $schema_rate")" "$(verdict "3 * $models_rate >= $schema_rate")"
+printf '          sqlite3 .import + INSERT ... SELECT %8s rows/s (%s indexes)\n' "$schema_rate" "$indexes"
+printf 'Brevant / sqlite3 .import + INSERT ... SELECT = %s  (target >= 0.8: %s)\n' \
+    "$(calc "$models_rate / $schema_rate")" "$(verdict "$models_rate >= 0.8 * $schema_rate")"
+printf 'update    Brevant update run     %8s rows/s (every model already in the catalogue)\n' "$update_rate"
+printf '          sqlite3 .import + UPDATE ... FROM %8s rows/s\n' "$update_sql_rate"
+printf 'Brevant / sqlite3 .import + UPDATE ... FROM = %s  (target >= 0.8: %s)\n' \
+    "$(calc "$update_rate / $update_sql_rate")" "$(verdict "$update_rate >= 0.8 * $update_sql_rate")"
 printf 'memory    CSV load of %s rows: peak %s MB\n' "$rows" "$csv_peak"
 printf '          run with pictures: peak %s MB at %s pictures, %s MB at %s (x%s)  (flat: %s)\n' \
     "$peak_small" "$photos" "$peak_big" "$big" "$(calc "$peak_big / $peak_small")" \
     "$(verdict "$peak_big <= 1.25 * $peak_small")"
-printf 'window    longest time without a progress or status report: %s ms (%s models, no pictures; %s)  (target <= 500: %s)\n' \
-    "$(value longest_progress_gap_ms "$gap_line")" "$rows" "$(sed -n 's/.*after=\("[^"]*"\).*/after \1/p' <<<"$gap_line")" \
-    "$(verdict "$(value longest_progress_gap_ms "$gap_line") <= 500")"
-printf '          with pictures: %s ms\n' "$(value longest_progress_gap_ms "$pic_gap_line")"
+gap() { value longest_progress_gap_ms "$1"; }
+after() { sed -n 's/.*after=\("[^"]*"\).*/after \1/p' <<<"$1"; }
+printf 'window    longest time without a progress or status report, which is how long the window goes without repainting (target <= 100 ms):\n'
+printf '          %s models, no pictures: %s ms (%s): %s\n' "$rows" "$(gap "$gap_line")" "$(after "$gap_line")" \
+    "$(verdict "$(gap "$gap_line") <= 100")"
+printf '          update run: %s ms (%s): %s\n' "$(gap "$update_gap_line")" "$(after "$update_gap_line")" \
+    "$(verdict "$(gap "$update_gap_line") <= 100")"
+printf '          with pictures: %s ms (%s): %s\n' "$(gap "$pic_gap_line")" "$(after "$pic_gap_line")" \
+    "$(verdict "$(gap "$pic_gap_line") <= 100")"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
