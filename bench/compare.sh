@@ -210,10 +210,17 @@ schema_rate=$(best "${schema_rates[@]}")
 
 # Update mode in SQL: the same conversions as above, matched on the model key of a
 # catalogue that already holds every model (the one the run without pictures made).
+# The key as the run stores it: the metal is the first two letters of DESCRIPTION_SPEC,
+# the fineness its second word (carats as thousandths, none without a second word), an
+# empty colour a blank.
+spec=staging.DESCRIPTION_SPEC
+fineness="CASE WHEN instr($spec, ' ') = 0 THEN 0
+  WHEN upper($(word2 $spec)) LIKE '%KT' THEN $(num "replace(upper($(word2 $spec)), 'KT', '')") * 1000 / 24
+  ELSE $(num "$(word2 $spec)") END"
 key_where="ANT_ART_PAD_FIG.ARTICOLO = staging.MODEL
-  AND ANT_ART_PAD_FIG.ID_ANB_ART_METALLI = $(word1 staging.DESCRIPTION_SPEC)
-  AND ANT_ART_PAD_FIG.TITOLO = $(num "$(word2 staging.DESCRIPTION_SPEC)")
-  AND ANT_ART_PAD_FIG.ID_ANB_ART_COLORI = substr(staging.SPEC_06, 1, 2)"
+  AND ANT_ART_PAD_FIG.ID_ANB_ART_METALLI = substr($spec, 1, 2)
+  AND ANT_ART_PAD_FIG.TITOLO = $fineness
+  AND ANT_ART_PAD_FIG.ID_ANB_ART_COLORI = CASE WHEN staging.SPEC_06 = '' THEN ' ' ELSE substr(staging.SPEC_06, 1, 2) END"
 update_rows="
 .import --csv '$csv' staging
 UPDATE ANT_ART_PAD_FIG SET DESCRIZIONE_ARTICOLO = staging.DESCRIPTION,
