@@ -4,7 +4,7 @@
 # Brevant is faster).
 #
 #   bench/compare.sh [rows=100000] [photos=60] [seed=1] [dir=/tmp/brevant-bench]
-#                    [build=<repo>/build] [repeat=1] [memory_factor=4]
+#                    [build=<repo>/build] [repeat=1] [memory_factor=4] [vacuum=1]
 #
 # rows     models in the CSV (CSV load and generation run without pictures)
 # photos   4000 x 3000 photos (generation run with pictures at "Normal")
@@ -14,6 +14,9 @@
 # repeat   time every measurement this many times and keep the best of each
 # memory_factor  a second run with pictures visits this many times as many models
 #          (sharing the photos), to show whether peak memory grows with the run
+# vacuum   1: time the final VACUUM on a catalogue of `rows` models that each hold a
+#          stored picture (the run's own pictures, shared round), as large as a real
+#          catalogue of that many models with pictures (several GB at 100,000); 0: leave out
 #
 # What is compared:
 # - pictures: a generation run whose models each get their own photo, stored at
@@ -65,15 +68,15 @@ export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 
-rows=100000 photos=60 seed=1 dir=/tmp/brevant-bench build="$root/build" repeat=1 memory_factor=4
+rows=100000 photos=60 seed=1 dir=/tmp/brevant-bench build="$root/build" repeat=1 memory_factor=4 vacuum=1
 for arg in "$@"; do
     case "$arg" in
-        rows=*|photos=*|seed=*|dir=*|build=*|repeat=*|memory_factor=*) declare "${arg%%=*}=${arg#*=}" ;;
+        rows=*|photos=*|seed=*|dir=*|build=*|repeat=*|memory_factor=*|vacuum=*) declare "${arg%%=*}=${arg#*=}" ;;
         -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
         *) echo "unknown argument: $arg (see $0 --help)" >&2; exit 2 ;;
     esac
 done
-for n in rows photos seed repeat memory_factor; do
+for n in rows photos seed repeat memory_factor vacuum; do
     [[ ${!n} =~ ^[0-9]+$ ]] || { echo "$n= wants a whole number" >&2; exit 2; }
 done
 (( rows > 0 && photos > 0 && repeat > 0 && memory_factor > 0 )) || { echo "sizes must be above 0" >&2; exit 2; }
@@ -87,11 +90,12 @@ done
 csv_bench="$build/bench/csv_load_bench"
 gen_bench="$build/bench/generation_bench"
 floor_bench="$build/bench/picture_floor_bench"
+vacuum_bench="$build/bench/vacuum_bench"
 template="$build/dist/Quarzel-Empty.sqlite"
-if [[ ! -x $csv_bench || ! -x $gen_bench || ! -x $floor_bench || ! -f $template ]]; then
+if [[ ! -x $csv_bench || ! -x $gen_bench || ! -x $floor_bench || ! -x $vacuum_bench || ! -f $template ]]; then
     echo "building the benchmarks in $build"
     [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANT_BUILD_BENCH=ON >/dev/null
-    ninja -C "$build" csv_load_bench generation_bench picture_floor_bench brevant_resources
+    ninja -C "$build" csv_load_bench generation_bench picture_floor_bench vacuum_bench brevant_resources
 fi
 
 mkdir -p "$dir"
@@ -143,6 +147,24 @@ big=$((photos * memory_factor))
 mem_out=$("$gen_bench" rows=0 photos="$photos" picture_models="$big" seed="$seed" dir="$dir" template="$template")
 echo "$mem_out" | sed 's/^/  /'
 peak_big=$(value peak_rss_mb "$(line generation_pictures_normal peak_rss_mb "$mem_out")")
+
+# The final VACUUM of a catalogue of `rows` models with pictures: the catalogue of the
+# run without pictures, each model given one of the stored pictures of the picture run.
+vacuum_out=""
+if ((vacuum)); then
+    big_catalogue="$dir/catalogue-vacuum.sqlite"
+    rm -f "$big_catalogue"
+    cp "$dir/catalogue-no-pictures.sqlite" "$big_catalogue"
+    sqlite3 "$big_catalogue" "
+        ATTACH '$dir/catalogue-pictures.sqlite' AS p;
+        CREATE TEMP TABLE pics AS SELECT row_number() OVER () - 1 AS i, IMMAGINE_BLOB AS b
+            FROM p.ANT_ART_PAD_FIG WHERE length(IMMAGINE_BLOB) > 0;
+        UPDATE ANT_ART_PAD_FIG SET IMMAGINE_BLOB =
+            (SELECT b FROM pics WHERE i = ANT_ART_PAD_FIG.rowid % (SELECT count(*) FROM pics));"
+    vacuum_out=$("$vacuum_bench" catalogue="$big_catalogue")
+    echo "$vacuum_out" | sed 's/^/  /'
+    rm -f "$big_catalogue"
+fi
 
 # ------------------------------------------------------------------ sqlite3
 csv="$dir/models.csv"
@@ -356,6 +378,11 @@ printf 'memory    CSV load of %s rows: peak %s MB\n' "$rows" "$csv_peak"
 printf '          run with pictures: peak %s MB at %s pictures, %s MB at %s (x%s)  (flat: %s)\n' \
     "$peak_small" "$photos" "$peak_big" "$big" "$(calc "$peak_big / $peak_small")" \
     "$(verdict "$peak_big <= 1.25 * $peak_small")"
+if ((vacuum)); then
+    printf '          final VACUUM of %s models with pictures (%s MB): peak %s MB in %s s  (target < 150 MB: %s)\n' \
+        "$rows" "$(value catalogue_mb "$vacuum_out")" "$(value peak_rss_mb "$vacuum_out")" "$(value seconds "$vacuum_out")" \
+        "$(verdict "$(value peak_rss_mb "$vacuum_out") < 150")"
+fi
 gap() { value longest_progress_gap_ms "$1"; }
 after() { sed -n 's/.*after=\("[^"]*"\).*/after \1/p' <<<"$1"; }
 printf 'window    longest time without a progress or status report, which is how long the window goes without repainting (target <= 100 ms):\n'
@@ -365,4 +392,9 @@ printf '          update run: %s ms (%s): %s\n' "$(gap "$update_gap_line")" "$(a
     "$(verdict "$(gap "$update_gap_line") <= 100")"
 printf '          with pictures: %s ms (%s): %s\n' "$(gap "$pic_gap_line")" "$(after "$pic_gap_line")" \
     "$(verdict "$(gap "$pic_gap_line") <= 100")"
+if ((vacuum)); then
+    vacuum_gap=$(grep longest_progress_gap_ms <<<"$vacuum_out")
+    printf '          final VACUUM: %s ms (%s): %s\n' "$(gap "$vacuum_gap")" "$(after "$vacuum_gap")" \
+        "$(verdict "$(gap "$vacuum_gap") <= 100")"
+fi
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
