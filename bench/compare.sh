@@ -4,7 +4,7 @@
 # Brevant is faster).
 #
 #   bench/compare.sh [rows=100000] [photos=60] [seed=1] [dir=/tmp/brevant-bench]
-#                    [build=<repo>/build] [repeat=1] [memory_factor=4]
+#                    [build=<repo>/build] [repeat=1] [memory_factor=4] [vacuum=1]
 #
 # rows     models in the CSV (CSV load and generation run without pictures)
 # photos   4000 x 3000 photos (generation run with pictures at "Normal")
@@ -14,13 +14,21 @@
 # repeat   time every measurement this many times and keep the best of each
 # memory_factor  a second run with pictures visits this many times as many models
 #          (sharing the photos), to show whether peak memory grows with the run
+# vacuum   1: time the final VACUUM on a catalogue of `rows` models that each hold a
+#          stored picture (the run's own pictures, shared round), as large as a real
+#          catalogue of that many models with pictures (several GB at 100,000); 0: leave out
 #
 # What is compared:
 # - pictures: a generation run whose models each get their own photo, stored at
 #   816 x 612 (image quality "Normal"), against vipsthumbnail and ImageMagick's
 #   convert making the same 816 x 612 JPEGs at quality 80 from the same photos, each
 #   run as 2 processes at a time (xargs -P2), one process per photo as a shell user
-#   would. ImageMagick is timed twice: as written in the usual recipe, and with
+#   would; vipsthumbnail also in batch form, the way a user who knows it runs it: the
+#   photos split in two halves, one process per half, both at once, so its start-up
+#   is paid twice in all. And the decode floor: the same photos only decoded, at 1/4
+#   scale (the deepest shrink-on-load the run uses), on both cores, nothing stored.
+#   The picture quality of the run and of vipsthumbnail against a full-size
+#   Lanczos-3 reference is printed beside it (PSNR, bench/picture_floor_bench psnr). ImageMagick is timed twice: as written in the usual recipe, and with
 #   -define jpeg:size=1632x1224, which lets it decode at half size as Brevant and
 #   vipsthumbnail do. Brevant's time is the whole run (preparing the catalogue,
 #   storing every picture in it, the finishing steps), not the pictures alone.
@@ -37,7 +45,13 @@
 #   sides write every row into the same 19-index table in one file; sqlite3 runs with
 #   its own defaults (one transaction per statement, rollback journal on disk).
 #   Brevant's time also holds what sqlite3 skips: the category table, the barcodes,
-#   the general settings and putting the finished file in place.
+#   the general settings and putting the finished file in place. The plain .import
+#   into a table of text columns is printed beside it as the rows' floor.
+# - update mode: a run with "Update Existing Database" over the catalogue of the run
+#   without pictures, which already holds every model, against sqlite3 doing the same
+#   work in SQL on a copy of that catalogue: .import into a staging table, then one
+#   UPDATE ... FROM that rewrites every column of the rows whose model key (ARTICOLO,
+#   ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI) matches.
 #
 # Tools: sqlite3, vipsthumbnail and ImageMagick's convert from Debian's packages
 # (sqlite3, libvips-tools, imagemagick; scripts/install-deps.sh --tests). The Debian
@@ -54,15 +68,15 @@ export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 
-rows=100000 photos=60 seed=1 dir=/tmp/brevant-bench build="$root/build" repeat=1 memory_factor=4
+rows=100000 photos=60 seed=1 dir=/tmp/brevant-bench build="$root/build" repeat=1 memory_factor=4 vacuum=1
 for arg in "$@"; do
     case "$arg" in
-        rows=*|photos=*|seed=*|dir=*|build=*|repeat=*|memory_factor=*) declare "${arg%%=*}=${arg#*=}" ;;
+        rows=*|photos=*|seed=*|dir=*|build=*|repeat=*|memory_factor=*|vacuum=*) declare "${arg%%=*}=${arg#*=}" ;;
         -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
         *) echo "unknown argument: $arg (see $0 --help)" >&2; exit 2 ;;
     esac
 done
-for n in rows photos seed repeat memory_factor; do
+for n in rows photos seed repeat memory_factor vacuum; do
     [[ ${!n} =~ ^[0-9]+$ ]] || { echo "$n= wants a whole number" >&2; exit 2; }
 done
 (( rows > 0 && photos > 0 && repeat > 0 && memory_factor > 0 )) || { echo "sizes must be above 0" >&2; exit 2; }
@@ -75,11 +89,13 @@ done
 
 csv_bench="$build/bench/csv_load_bench"
 gen_bench="$build/bench/generation_bench"
+floor_bench="$build/bench/picture_floor_bench"
+vacuum_bench="$build/bench/vacuum_bench"
 template="$build/dist/Quarzel-Empty.sqlite"
-if [[ ! -x $csv_bench || ! -x $gen_bench || ! -f $template ]]; then
+if [[ ! -x $csv_bench || ! -x $gen_bench || ! -x $floor_bench || ! -x $vacuum_bench || ! -f $template ]]; then
     echo "building the benchmarks in $build"
-    [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    ninja -C "$build" csv_load_bench generation_bench brevant_resources
+    [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANT_BUILD_BENCH=ON >/dev/null
+    ninja -C "$build" csv_load_bench generation_bench picture_floor_bench vacuum_bench brevant_resources
 fi
 
 mkdir -p "$dir"
@@ -108,16 +124,19 @@ echo "$csv_out" | sed 's/^/  /'
 
 # Each run in a process of its own, so that one run's memory does not show in the
 # peak of the next.
-gen_models=() gen_pictures=() gen_out="" pic_out=""
+gen_models=() gen_updates=() gen_pictures=() gen_out="" pic_out=""
 for ((i = 0; i < repeat; i++)); do
-    gen_out=$("$gen_bench" rows="$rows" photos=0 seed="$seed" dir="$dir" template="$template")
+    gen_out=$("$gen_bench" rows="$rows" photos=0 seed="$seed" dir="$dir" template="$template" update=1)
     gen_models+=("$(value models_per_s "$(line generation_no_pictures models_per_s "$gen_out")")")
+    gen_updates+=("$(value models_per_s "$(line generation_update models_per_s "$gen_out")")")
     pic_out=$("$gen_bench" rows=0 photos="$photos" seed="$seed" dir="$dir" template="$template")
     gen_pictures+=("$(value pictures_per_s "$(line generation_pictures_normal pictures_per_s "$pic_out")")")
 done
 echo "$gen_out" | sed 's/^/  /'
 echo "$pic_out" | sed 's/^/  /'
 models_rate=$(best "${gen_models[@]}")
+update_rate=$(best "${gen_updates[@]}")
+update_gap_line=$(line generation_update longest_progress_gap_ms "$gen_out")
 pictures_rate=$(best "${gen_pictures[@]}")
 gap_line=$(line generation_no_pictures longest_progress_gap_ms "$gen_out")
 pic_gap_line=$(line generation_pictures_normal longest_progress_gap_ms "$pic_out")
@@ -128,6 +147,24 @@ big=$((photos * memory_factor))
 mem_out=$("$gen_bench" rows=0 photos="$photos" picture_models="$big" seed="$seed" dir="$dir" template="$template")
 echo "$mem_out" | sed 's/^/  /'
 peak_big=$(value peak_rss_mb "$(line generation_pictures_normal peak_rss_mb "$mem_out")")
+
+# The final VACUUM of a catalogue of `rows` models with pictures: the catalogue of the
+# run without pictures, each model given one of the stored pictures of the picture run.
+vacuum_out=""
+if ((vacuum)); then
+    big_catalogue="$dir/catalogue-vacuum.sqlite"
+    rm -f "$big_catalogue"
+    cp "$dir/catalogue-no-pictures.sqlite" "$big_catalogue"
+    sqlite3 "$big_catalogue" "
+        ATTACH '$dir/catalogue-pictures.sqlite' AS p;
+        CREATE TEMP TABLE pics AS SELECT row_number() OVER () - 1 AS i, IMMAGINE_BLOB AS b
+            FROM p.ANT_ART_PAD_FIG WHERE length(IMMAGINE_BLOB) > 0;
+        UPDATE ANT_ART_PAD_FIG SET IMMAGINE_BLOB =
+            (SELECT b FROM pics WHERE i = ANT_ART_PAD_FIG.rowid % (SELECT count(*) FROM pics));"
+    vacuum_out=$("$vacuum_bench" catalogue="$big_catalogue")
+    echo "$vacuum_out" | sed 's/^/  /'
+    rm -f "$big_catalogue"
+fi
 
 # ------------------------------------------------------------------ sqlite3
 csv="$dir/models.csv"
@@ -192,6 +229,61 @@ for ((i = 0; i < repeat; i++)); do
     schema_rates+=("$(time_rows "$schema_db" "$move_rows" ANT_ART_PAD_FIG)")
 done
 schema_rate=$(best "${schema_rates[@]}")
+
+# Update mode in SQL: the same conversions as above, matched on the model key of a
+# catalogue that already holds every model (the one the run without pictures made).
+# The key as the run stores it: the metal is the first two letters of DESCRIPTION_SPEC,
+# the fineness its second word (carats as thousandths, none without a second word), an
+# empty colour a blank.
+spec=staging.DESCRIPTION_SPEC
+fineness="CASE WHEN instr($spec, ' ') = 0 THEN 0
+  WHEN upper($(word2 $spec)) LIKE '%KT' THEN $(num "replace(upper($(word2 $spec)), 'KT', '')") * 1000 / 24
+  ELSE $(num "$(word2 $spec)") END"
+key_where="ANT_ART_PAD_FIG.ARTICOLO = staging.MODEL
+  AND ANT_ART_PAD_FIG.ID_ANB_ART_METALLI = substr($spec, 1, 2)
+  AND ANT_ART_PAD_FIG.TITOLO = $fineness
+  AND ANT_ART_PAD_FIG.ID_ANB_ART_COLORI = CASE WHEN staging.SPEC_06 = '' THEN ' ' ELSE substr(staging.SPEC_06, 1, 2) END"
+update_rows="
+.import --csv '$csv' staging
+UPDATE ANT_ART_PAD_FIG SET DESCRIZIONE_ARTICOLO = staging.DESCRIPTION,
+  CODICE_BARRE = coalesce(nullif(staging.BARCODE, ''), '0'), COMM_ID_ANB_UNITA_MIS = upper($(word1 staging.SPEC_02)),
+  COMM_MISURA_BASE = $(num "$(word2 staging.SPEC_02)"), COMM_PESO_LORDO = $(num staging.SPEC_01),
+  COMM_PREZZO_1 = $(num staging.SPEC_03), COMM_PREZZO_2 = $(num staging.SPEC_04), COMM_PREZZO_3 = $(num staging.SPEC_05),
+  COMM_ID_ANB_MONETE = substr($(word2 staging.SPEC_03), 1, 3), DATA_CREAZIONE = strftime('%Y-%m-%d %H:%M:%f', 'now'),
+  PATH_RELATIVA = staging.FILE_PATH_IMAGE, DESCRIZIONE_METALLO = $(word1 staging.DESCRIPTION_SPEC),
+  ID_ANB_ART_FAMIGL = substr(staging.DESCRIPTION_FAMILY, 1, 6), ID_ANB_ART_GRUPPI = substr(staging.DESCRIPTION_GROUP, 1, 6),
+  ID_ANB_ART_SOT_GRU = substr(staging.DESCRIPTION_SUBGROUP, 1, 6), DESCRIZIONE_FAMIGLIA = staging.DESCRIPTION_FAMILY,
+  DESCRIZIONE_GRUPPO = staging.DESCRIPTION_GROUP, DESCRIZIONE_SOTTOGRUPPO = staging.DESCRIPTION_SUBGROUP,
+  DESCRIZIONE_ATTRIBUTO1 = staging.TAG, DESCRIZIONE_CORNICE = staging.DESCRIPTION_MASK,
+  LARGHEZZA = $(num staging.MM_WIDTH), ALTEZZA = $(num staging.MM_HEIGHT), COSTO = $(num staging.COSTO),
+  COEFF_DI_CALO_1 = $(num staging.CALO_1), COEFF_DI_CALO_2 = $(num staging.CALO_2), COEFF_DI_CALO_3 = $(num staging.CALO_3),
+  UNITA_CALCOLO_MANIF_1 = coalesce(nullif(upper(staging.UCM_1), ''), 'P'),
+  UNITA_CALCOLO_MANIF_2 = coalesce(nullif(upper(staging.UCM_2), ''), 'P'),
+  UNITA_CALCOLO_MANIF_3 = coalesce(nullif(upper(staging.UCM_3), ''), 'P'),
+  UNITA_CALCOLO_MANIF_C = coalesce(nullif(upper(staging.UCM_C), ''), 'P'),
+  ID_ANB_MONETE_1 = substr($(word2 staging.SPEC_03), 1, 3), ID_ANB_MONETE_2 = substr($(word2 staging.SPEC_04), 1, 3),
+  ID_ANB_MONETE_3 = substr($(word2 staging.SPEC_05), 1, 3), ID_ANB_MONETE_C = substr($(word2 staging.COSTO), 1, 3),
+  ITEMSORT = nullif(staging.ITEMSORT, '')
+FROM staging WHERE $key_where;
+SELECT changes();
+"
+# time_update: rows per second of the SQL update on a fresh copy of the run's catalogue;
+# every model must have been found and rewritten.
+time_update() {
+    local target="$dir/sqlite3-run.sqlite" start end changed
+    rm -f "$target" "$target-journal"
+    cp "$dir/catalogue-no-pictures.sqlite" "$target"
+    start=$(now)
+    changed=$(sqlite3 "$target" <<<"$update_rows" | tail -n1)
+    end=$(now)
+    [[ $changed == "$rows" ]] || { echo "sqlite3 updated $changed rows instead of $rows" >&2; exit 1; }
+    calc "$rows / ($end - $start)" 0
+}
+update_sql_rates=()
+for ((i = 0; i < repeat; i++)); do
+    update_sql_rates+=("$(time_update)")
+done
+update_sql_rate=$(best "${update_sql_rates[@]}")
 rm -f "$dir/sqlite3-run.sqlite"
 
 # ------------------------------------------------------------------ pictures
@@ -214,14 +306,38 @@ time_pictures() {
     [[ $size == 816x612 ]] || { echo "$name made $size pictures instead of 816x612" >&2; exit 1; }
     calc "$photos / ($end - $start)"
 }
-vips_rates=() im_rates=() im_shrink_rates=()
+# time_vips_batch: pictures per second of vipsthumbnail in batch form, the photos split
+# in two halves, one process per half, both at once.
+time_vips_batch() {
+    local half=$(((photos + 1) / 2)) start end made
+    rm -rf "$out"
+    mkdir -p "$out"
+    start=$(now)
+    vipsthumbnail "${photo_files[@]:0:half}" --size "816x612!" -o "$out/%s.jpg[Q=80]" &
+    local first=$!
+    if ((photos > half)); then vipsthumbnail "${photo_files[@]:half}" --size "816x612!" -o "$out/%s.jpg[Q=80]"; fi
+    wait "$first"
+    end=$(now)
+    made=$(find "$out" -name '*.jpg' | wc -l)
+    [[ $made == "$photos" ]] || { echo "vipsthumbnail (batch) made $made pictures instead of $photos" >&2; exit 1; }
+    calc "$photos / ($end - $start)"
+}
+vips_rates=() vips_batch_rates=() floor_rates=() im_rates=() im_shrink_rates=()
 for ((i = 0; i < repeat; i++)); do
+    floor_rates+=("$(value photos_per_s "$("$floor_bench" decode dir="$dir/photos" photos="$photos" shrink=4 threads=2)")")
+    vips_batch_rates+=("$(time_vips_batch)")
     vips_rates+=("$(time_pictures vipsthumbnail sh -c 'vipsthumbnail "$1" --size "816x612!" -o "$2/%s.jpg[Q=80]"' _)")
     im_rates+=("$(time_pictures convert sh -c "$convert_bin"' "$1" -filter Catrom -resize "816x612!" -quality 80 "$2/$(basename "$1")"' _)")
     im_shrink_rates+=("$(time_pictures convert sh -c "$convert_bin"' -define jpeg:size=1632x1224 "$1" -filter Catrom -resize "816x612!" -quality 80 "$2/$(basename "$1")"' _)")
 done
+# Quality: the last vipsthumbnail pictures against the run's own, both against a
+# full-size Lanczos-3 reference.
+psnr_out=$("$floor_bench" psnr dir="$dir/photos" photos="$photos" tool="$out")
+psnr_mean=$(grep '^psnr_mean ' <<<"$psnr_out")
 rm -rf "$out"
 vips_rate=$(best "${vips_rates[@]}")
+vips_batch_rate=$(best "${vips_batch_rates[@]}")
+floor_rate=$(best "${floor_rates[@]}")
 im_rate=$(best "${im_rates[@]}")
 im_shrink_rate=$(best "${im_shrink_rates[@]}")
 
@@ -230,23 +346,55 @@ verdict() { awk "BEGIN { exit !($1) }" && echo "met" || echo "NOT met"; }
 echo
 echo "== Brevant / tool, same data, same machine (above 1: Brevant is faster) =="
 printf 'pictures  Brevant generation run %8s pictures/s\n' "$pictures_rate"
-printf '          vipsthumbnail x2       %8s pictures/s   Brevant / vipsthumbnail = %s  (target >= 2: %s)\n' \
-    "$vips_rate" "$(calc "$pictures_rate / $vips_rate")" "$(verdict "$pictures_rate >= 2 * $vips_rate")"
-printf '          convert x2             %8s pictures/s   Brevant / convert = %s\n' "$im_rate" "$(calc "$pictures_rate / $im_rate")"
-printf '          convert jpeg:size x2   %8s pictures/s   Brevant / convert (shrink-on-load) = %s\n' \
-    "$im_shrink_rate" "$(calc "$pictures_rate / $im_shrink_rate")"
+printf '          decode floor (1/4, x2) %8s photos/s\n' "$floor_rate"
+printf 'Brevant / decode floor = %s  (target >= 0.85: %s)\n' \
+    "$(calc "$pictures_rate / $floor_rate")" "$(verdict "$pictures_rate >= 0.85 * $floor_rate")"
+printf '          vipsthumbnail batch x2 %8s pictures/s\n' "$vips_batch_rate"
+printf 'Brevant / vipsthumbnail batch = %s  (about 1.15 at the floor target)\n' "$(calc "$pictures_rate / $vips_batch_rate")"
+printf '          vipsthumbnail x2       %8s pictures/s (one process per photo)\n' "$vips_rate"
+printf 'Brevant / vipsthumbnail per photo = %s\n' "$(calc "$pictures_rate / $vips_rate")"
+printf '          convert x2             %8s pictures/s\n' "$im_rate"
+printf 'Brevant / convert = %s\n' "$(calc "$pictures_rate / $im_rate")"
+printf '          convert jpeg:size x2   %8s pictures/s\n' "$im_shrink_rate"
+printf 'Brevant / convert (shrink-on-load) = %s\n' "$(calc "$pictures_rate / $im_shrink_rate")"
+printf 'quality   PSNR against a full-size Lanczos-3 reference: Brevant %s dB, vipsthumbnail %s dB, Brevant - vipsthumbnail %s dB (worst photo %s dB)  (rule: no photo below -0.5: %s)\n' \
+    "$(value brevant_db "$psnr_mean")" "$(value tool_db "$psnr_mean")" \
+    "$(sed -n 's/.* brevant_minus_tool_db=\(-\{0,1\}[0-9.]*\).*/\1/p' <<<"$psnr_mean")" \
+    "$(sed -n 's/.* worst_brevant_minus_tool_db=\(-\{0,1\}[0-9.]*\).*/\1/p' <<<"$psnr_mean")" \
+    "$(verdict "$(sed -n 's/.* worst_brevant_minus_tool_db=\(-\{0,1\}[0-9.]*\).*/\1/p' <<<"$psnr_mean") >= -0.5")"
 printf 'rows      Brevant CSV load       %8s rows/s\n' "$csv_rate"
-printf '          sqlite3 .import        %8s rows/s       Brevant / sqlite3 .import = %s  (target >= 0.5: %s)\n' \
-    "$plain_rate" "$(calc "$csv_rate / $plain_rate")" "$(verdict "$csv_rate >= 0.5 * $plain_rate")"
+printf '          sqlite3 .import        %8s rows/s\n' "$plain_rate"
+printf 'Brevant / sqlite3 .import = %s  (target >= 1.0: %s)\n' \
+    "$(calc "$csv_rate / $plain_rate")" "$(verdict "$csv_rate >= $plain_rate")"
 printf '          Brevant generation run %8s rows/s (no pictures)\n' "$models_rate"
-printf '          sqlite3 into catalogue %8s rows/s (%s indexes)  Brevant / sqlite3 .import into catalogue = %s  (target >= 0.33: %s)\n' \
-    "$schema_rate" "$indexes" "$(calc "$models_rate / $schema_rate")" "$(verdict "3 * $models_rate >= $schema_rate")"
+printf '          sqlite3 .import + INSERT ... SELECT %8s rows/s (%s indexes)\n' "$schema_rate" "$indexes"
+printf 'Brevant / sqlite3 .import + INSERT ... SELECT = %s  (target >= 0.8: %s)\n' \
+    "$(calc "$models_rate / $schema_rate")" "$(verdict "$models_rate >= 0.8 * $schema_rate")"
+printf 'update    Brevant update run     %8s rows/s (every model already in the catalogue)\n' "$update_rate"
+printf '          sqlite3 .import + UPDATE ... FROM %8s rows/s\n' "$update_sql_rate"
+printf 'Brevant / sqlite3 .import + UPDATE ... FROM = %s  (target >= 0.8: %s)\n' \
+    "$(calc "$update_rate / $update_sql_rate")" "$(verdict "$update_rate >= 0.8 * $update_sql_rate")"
 printf 'memory    CSV load of %s rows: peak %s MB\n' "$rows" "$csv_peak"
 printf '          run with pictures: peak %s MB at %s pictures, %s MB at %s (x%s)  (flat: %s)\n' \
     "$peak_small" "$photos" "$peak_big" "$big" "$(calc "$peak_big / $peak_small")" \
     "$(verdict "$peak_big <= 1.25 * $peak_small")"
-printf 'window    longest time without a progress or status report: %s ms (%s models, no pictures; %s)  (target <= 500: %s)\n' \
-    "$(value longest_progress_gap_ms "$gap_line")" "$rows" "$(sed -n 's/.*after=\("[^"]*"\).*/after \1/p' <<<"$gap_line")" \
-    "$(verdict "$(value longest_progress_gap_ms "$gap_line") <= 500")"
-printf '          with pictures: %s ms\n' "$(value longest_progress_gap_ms "$pic_gap_line")"
+if ((vacuum)); then
+    printf '          final VACUUM of %s models with pictures (%s MB): peak %s MB in %s s  (target < 150 MB: %s)\n' \
+        "$rows" "$(value catalogue_mb "$vacuum_out")" "$(value peak_rss_mb "$vacuum_out")" "$(value seconds "$vacuum_out")" \
+        "$(verdict "$(value peak_rss_mb "$vacuum_out") < 150")"
+fi
+gap() { value longest_progress_gap_ms "$1"; }
+after() { sed -n 's/.*after=\("[^"]*"\).*/after \1/p' <<<"$1"; }
+printf 'window    longest time without a progress or status report, which is how long the window goes without repainting (target <= 100 ms):\n'
+printf '          %s models, no pictures: %s ms (%s): %s\n' "$rows" "$(gap "$gap_line")" "$(after "$gap_line")" \
+    "$(verdict "$(gap "$gap_line") <= 100")"
+printf '          update run: %s ms (%s): %s\n' "$(gap "$update_gap_line")" "$(after "$update_gap_line")" \
+    "$(verdict "$(gap "$update_gap_line") <= 100")"
+printf '          with pictures: %s ms (%s): %s\n' "$(gap "$pic_gap_line")" "$(after "$pic_gap_line")" \
+    "$(verdict "$(gap "$pic_gap_line") <= 100")"
+if ((vacuum)); then
+    vacuum_gap=$(grep longest_progress_gap_ms <<<"$vacuum_out")
+    printf '          final VACUUM: %s ms (%s): %s\n' "$(gap "$vacuum_gap")" "$(after "$vacuum_gap")" \
+        "$(verdict "$(gap "$vacuum_gap") <= 100")"
+fi
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -5,6 +5,7 @@
 //
 //   generation_bench [rows=10000] [photos=40] [picture_models=<photos>] [seed=1]
 //                    [dir=<folder>] [workers=2] [vacuum=0] [template=<file>] [prepare=0]
+//                    [update=0]
 //
 // prepare=1 only makes the data and exits: making the photos leaves memory behind in
 // the process that would blur the peak-memory figures of a run that follows.
@@ -17,11 +18,17 @@
 //   <dir>/photos/           the photos
 //   <dir>/catalogue-no-pictures.sqlite, <dir>/catalogue-pictures.sqlite  the results
 // The template database defaults to the build's dist folder beside bench/.
+// update=1 adds a run with "Update Existing Database" over the catalogue of the run
+// without pictures, which then already holds every model: each one is looked up and
+// rewritten in place, the way a shop refreshes its prices every night.
 //
 // Prints one line per figure:
 //   generation_no_pictures models_per_s=<r> models=<n> seconds=<s> cpu_seconds=<s>
 //   generation_no_pictures peak_rss_mb=<mb>
 //   generation_no_pictures longest_progress_gap_ms=<ms> after=<report> progress_reports=<n>
+//   generation_update models_per_s=<r> models=<n> seconds=<s> cpu_seconds=<s>   (update=1)
+//   generation_update peak_rss_mb=<mb>
+//   generation_update longest_progress_gap_ms=<ms> after=<report> progress_reports=<n>
 //   generation_pictures_normal pictures_per_s=<r> pictures=<n> seconds=<s> cpu_seconds=<s>
 //   generation_pictures_normal peak_rss_mb=<mb>
 //   generation_pictures_normal longest_progress_gap_ms=<ms> after=<report> progress_reports=<n>
@@ -142,9 +149,10 @@ struct Figures {
 };
 
 /// Loads csv (not timed), then times a generation run over all its models into a new
-/// catalogue, which is kept as keepAs.
+/// catalogue, which is kept as keepAs. With an existing catalogue, the run starts from a
+/// copy of it with "Update Existing Database".
 Figures timeRun(const AppPaths& paths, const QString& csv, const QString& images, int workers, bool vacuum,
-                const QString& keepAs) {
+                const QString& keepAs, const QString& existing = QString()) {
     Figures f;
     ModelTable table;
     BenchFeedback feedback;
@@ -165,8 +173,13 @@ Figures timeRun(const AppPaths& paths, const QString& csv, const QString& images
     in.database.finalVacuum = vacuum;
     in.paths = paths;
     in.pictureWorkers = workers;
+    in.database.startNewDatabase = existing.isEmpty();
     int counter = 1;
     QFile::remove(paths.catalogueDatabasePath());
+    if (!existing.isEmpty() && !QFile::copy(existing, paths.catalogueDatabasePath())) {
+        std::fprintf(stderr, "cannot copy %s\n", existing.toUtf8().constData());
+        return f;
+    }
 
     resetPeakMemory();
     feedback.start();
@@ -208,7 +221,8 @@ int main(int argc, char** argv) {
     const Args args(argc, argv,
                     {QStringLiteral("rows"), QStringLiteral("photos"), QStringLiteral("picture_models"),
                      QStringLiteral("seed"), QStringLiteral("dir"), QStringLiteral("workers"),
-                     QStringLiteral("vacuum"), QStringLiteral("template"), QStringLiteral("prepare")});
+                     QStringLiteral("vacuum"), QStringLiteral("template"), QStringLiteral("prepare"),
+                     QStringLiteral("update")});
     const int rows = int(args.number(QStringLiteral("rows"), 10000));
     const int photos = int(args.number(QStringLiteral("photos"), 40));
     const int pictureModels = int(args.number(QStringLiteral("picture_models"), photos));
@@ -216,6 +230,7 @@ int main(int argc, char** argv) {
     const int workers = int(args.number(QStringLiteral("workers"), 2));
     const bool vacuum = args.number(QStringLiteral("vacuum"), 0) != 0;
     const bool prepareOnly = args.number(QStringLiteral("prepare"), 0) != 0;
+    const bool updateRun = args.number(QStringLiteral("update"), 0) != 0;
     const QString templ = args.text(QStringLiteral("template"), QCoreApplication::applicationDirPath() +
                                                                     QStringLiteral("/../dist/Quarzel-Empty.sqlite"));
     if (!initImaging()) {
@@ -246,10 +261,16 @@ int main(int argc, char** argv) {
         // no-image picture and gets none.
         const QString noPhotos = dir.filePath(QStringLiteral("no-photos/"));
         QDir().mkpath(noPhotos);
-        const Figures f = timeRun(paths, modelsCsv, noPhotos, workers, vacuum,
-                                  dir.filePath(QStringLiteral("catalogue-no-pictures.sqlite")));
+        const QString built = dir.filePath(QStringLiteral("catalogue-no-pictures.sqlite"));
+        const Figures f = timeRun(paths, modelsCsv, noPhotos, workers, vacuum, built);
         if (!f.ok) return 1;
         print("generation_no_pictures", "models_per_s", f);
+        if (updateRun) {
+            const Figures u = timeRun(paths, modelsCsv, noPhotos, workers, vacuum,
+                                      dir.filePath(QStringLiteral("catalogue-updated.sqlite")), built);
+            if (!u.ok) return 1;
+            print("generation_update", "models_per_s", u);
+        }
     }
     if (pictureRun) {
         const Figures f = timeRun(paths, picturesCsv, dir.path(), workers, vacuum,

@@ -87,6 +87,8 @@ public:
     QString keptCopy() const { return m_keptCopy; }
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
+    /// A private work copy of openStaged, thrown away unless the run finishes.
+    bool isWorkCopy() const { return m_db != nullptr && !m_stagedTarget.isEmpty(); }
 
     /// ExecuteSQL: runs one literal statement; a failure is reported as the mode says.
     /// Returns true when the statement succeeded.

@@ -111,14 +111,19 @@ QByteArray takeBlob(VipsBlob* blob) {
     return bytes;
 }
 
-// libjpeg can decode at 1/2, 1/4 or 1/8 of the size for a fraction of the work. The
-// reduced picture must stay at least twice the stored size in each direction, so
-// that the bicubic step still decides the result.
+// libjpeg can decode at 1/2, 1/4 or 1/8 of the size for a fraction of the work (the
+// Huffman decode stays, the inverse transform shrinks). The deepest reduction that
+// leaves the picture at least the stored size in each direction is taken, so the
+// bicubic step only ever reduces. Measured with bench/picture_floor_bench psnr on
+// camera-like photos stored at "Normal": a 1/4 decode (1000 x 750 for 816 x 612) is
+// 0.24 dB below a 1/2 decode and 0.34 dB below vipsthumbnail's Lanczos-3 output,
+// against a full-size Lanczos-3 reference; saving at quality 75 instead of 80 costs
+// more (0.86 dB). The 1/4 decode takes about a third of the CPU time of the 1/2 one.
 int jpegShrinkFor(int width, int height, QSize target) {
     for (int s : {8, 4, 2}) {
         const int w = (width + s - 1) / s;
         const int h = (height + s - 1) / s;
-        if (w >= 2 * target.width() && h >= 2 * target.height()) return s;
+        if (w >= target.width() && h >= target.height()) return s;
     }
     return 1;
 }

@@ -110,6 +110,41 @@ TEST_P(VacuumTest, FreesThePagesOfDeletedRows) {
 
 INSTANTIATE_TEST_SUITE_P(Finishing, VacuumTest, ::testing::Bool());
 
+TEST_F(FinishingDatabase, VacuumOfAWorkCopyNeedsNoMemoryOfTheCatalogueSize) {
+    // A run's work copy keeps its rollback journal in memory; a VACUUM through that
+    // journal took as much memory as the catalogue is large (hundreds of MB with
+    // pictures). Measured with SQLite's own count of the memory it holds.
+    db->close();
+    db = std::make_unique<CatalogueDatabase>(feedback);
+    db->openStaged(dbPath, QString());
+    ASSERT_TRUE(db->isWorkCopy());
+    exec(QStringLiteral("CREATE TABLE FILLER (B BLOB)"));
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1600) "
+                        "INSERT INTO FILLER SELECT randomblob(50000) FROM n"));
+    exec(QStringLiteral("DELETE FROM FILLER WHERE rowid % 2 = 0"));
+    const qint64 liveBytes = 800LL * 50000;
+    const QString journalBefore = scalar(QStringLiteral("PRAGMA journal_mode")).toString();
+
+    sqlite3_int64 current = 0, highest = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 1);
+    runFinalVacuum(*db, feedback);
+    sqlite3_int64 afterCurrent = 0, peak = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &afterCurrent, &peak, 0);
+
+    EXPECT_FALSE(feedback.halted);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+    EXPECT_LT(peak - current, liveBytes / 2) << "SQLite held " << (peak - current) / 1000000 << " MB during the VACUUM";
+    // What still runs on the copy keeps the run's settings.
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), journalBefore);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FILLER")).toInt(), 800);
+    db->close();
+    EXPECT_TRUE(db->publishError().isEmpty()) << db->publishError().toStdString();
+    CatalogueDatabase published(feedback);
+    published.open(dbPath);
+    EXPECT_EQ(published.query(QStringLiteral("PRAGMA integrity_check")).rows.front().front().toString(), QStringLiteral("ok"));
+    EXPECT_EQ(published.query(QStringLiteral("SELECT COUNT(*) FROM FILLER")).rows.front().front().toInt(), 800);
+}
+
 TEST_F(FinishingDatabase, FailingVacuumEndsTheProgram) {
     exec(QStringLiteral("BEGIN")); // not a batch of the connection: VACUUM must fail
     EXPECT_THROW(runFinalVacuum(*db, feedback), ProgramHalted);
