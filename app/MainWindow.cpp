@@ -362,7 +362,6 @@ void MainWindow::generateCatalogue() {
     }
     GenerationInputs in;
     m_optionsPage->fillInputs(in);
-    in.prices = m_selectionPage->priceSwitches();
     in.variantsFile = m_sourcePage->variantsFile();
     in.debug = m_config.debug;
     in.paths = m_paths;
