@@ -90,7 +90,7 @@ GenerateDatabase::GenerateDatabase(GenerationInputs inputs, ModelTable& table, i
 QString GenerateDatabase::checkInputs(const GenerationInputs& in, int* maxPixelArea) {
     if (in.imagePath.isEmpty()) return QStringLiteral("Insert image path");
     if (in.importType == 0 && in.animationPath.isEmpty()) return QStringLiteral("Insert animation path for Orvex Import");
-    const bool resizes = in.imageQuality >= QualityNormal && in.imageQuality <= QualityExcellent;
+    const bool resizes = qualityResizes(in.imageQuality);
     if (resizes) {
         bool ok = false;
         const double value = in.maxPixelAreaText.trimmed().toDouble(&ok);
