@@ -95,6 +95,9 @@ public:
     /// Runs the generation with the window's inputs; the session adds what it owns (the
     /// import type, the currency, the photo-catalogue connection, the prices).
     GenerationOutcome generate(GenerationInputs inputs);
+    /// The user's Cancel during a run: it stops at its next model, the catalogue stays
+    /// as it was and the work copy goes.
+    void cancelRun() { requestGenerationCancel(); }
     /// The outcome of the last run (a default outcome before the first).
     const GenerationOutcome& lastOutcome() const { return m_lastOutcome; }
 

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "CancelDuringRun.h"
 #include "LinkPages.h"
 #include "OptionsPage.h"
 #include "SelectionPage.h"
@@ -109,6 +110,7 @@ void MainWindow::buildUi() {
     m_wizard->setPageChangingHandler([this](int from, int to) { return onPageChanging(from, to); });
     m_wizard->setButtonHandler([this](Wizard::Button b) { onWizardButton(int(b)); });
     setCentralWidget(m_wizard);
+    m_runCancel = new CancelDuringRun(this, m_wizard->button(Wizard::Button::Cancel), [this] { m_session.cancelRun(); }, this);
     m_settings.addControls({[this](const Configuration& c) { m_sourcePage->applyConfiguration(c); },
                             [this](Configuration& c) { m_sourcePage->readConfiguration(c); }});
     m_settings.addControls({[this](const Configuration& c) { m_optionsPage->applyConfiguration(c); },
@@ -145,7 +147,9 @@ void MainWindow::repaintNow() {
     }
     if (now - m_lastEventPump > 100) {
         m_lastEventPump = now;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // During a run the input filter lets only its Cancel through.
+        QCoreApplication::processEvents(m_runCancel->running() ? QEventLoop::AllEvents
+                                                               : QEventLoop::ExcludeUserInputEvents);
     }
 }
 
@@ -318,6 +322,9 @@ void MainWindow::generateCatalogue() {
         if (running) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
         m_optionsPage->setRunning(running);
+        m_runCancel->setRunning(running);
+        // Cancel is heard from the run's first report on.
+        if (running) m_lastEventPump = 0;
     };
     in.tickUpdateExisting = [this] { m_optionsPage->tickUpdateExisting(); };
     in.previewOff = [this] {
@@ -325,7 +332,9 @@ void MainWindow::generateCatalogue() {
         m_selectionPage->setPreviewEnabled(false);
     };
     const GenerationOutcome outcome = m_session.generate(std::move(in));
-    if (outcome.started && !outcome.cancelled) m_deployPage->showRunReport(outcome.report);
+    if (outcome.started && !outcome.cancelled && !outcome.stopped) m_deployPage->showRunReport(outcome.report);
+    // A run the user cancelled leaves the wizard where it is, ready to run again.
+    if (outcome.stoppedByUser) m_wizard->holdPage();
     // The wizard's own move after Next then finds the window on the last page already,
     // or takes it there after a run that stopped early.
     finishGenerationRun(outcome, m_ui, [this] { m_wizard->goTo(4); });

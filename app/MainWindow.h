@@ -15,6 +15,7 @@ class QProgressBar;
 
 namespace brevant {
 
+class CancelDuringRun;
 class OptionsPage;
 class DeployPage;
 class SelectionPage;
@@ -100,6 +101,7 @@ private:
 
     // controls
     Wizard* m_wizard = nullptr;
+    CancelDuringRun* m_runCancel = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_status = nullptr;
     SourcePage* m_sourcePage = nullptr;
