@@ -313,7 +313,8 @@ BatchExit BatchRun::generate() {
         BatchPlatformUi::say(QStringLiteral("The catalogue \"%1\" exists and was left as it was: add --overwrite to "
                                             "replace it, or choose \"Update Existing Database\".")
                                  .arg(outcome.catalogueDatabasePath));
-        m_programLog.writeLog(QStringLiteral("Unattended run ended: the catalogue exists and --overwrite was not given."),
+        m_programLog.writeLog(QStringLiteral("Unattended run ended at the question \"%1\": --overwrite was not given.")
+                                  .arg(m_ui.unanswered().value(0)),
                               false, false, true);
         return BatchExit::RunFailed;
     }

@@ -1,6 +1,7 @@
 // The unattended run through the real executable, with no display at all: the same
 // catalogue as the window from the same configuration, its exit codes, the refusal to
 // overwrite without --overwrite, a password file others can read, and SIGTERM partway.
+#include "app/BatchRun.h"
 #include "app/MainWindow.h"
 #include "app/Wizard.h"
 #include "catalogue/CatalogueDatabase.h"
@@ -290,6 +291,35 @@ TEST_F(BatchRunTest, APasswordFileOthersCanReadIsRefused) {
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String("open to others than its owner"))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QLatin1String("quiltfern")));
+}
+
+TEST_F(BatchRunTest, APasswordFileIsReadOnlyWhenPrivate) {
+    const struct {
+        const char* what;
+        QFile::Permissions mode;
+        bool folder;
+        bool accepted;
+    } cases[] = {
+        {"owner only", QFile::ReadOwner | QFile::WriteOwner, false, true},
+        {"group can read", QFile::ReadOwner | QFile::ReadGroup, false, false},
+        {"others can read", QFile::ReadOwner | QFile::ReadOther, false, false},
+        {"group can write", QFile::ReadOwner | QFile::WriteGroup, false, false},
+        {"a folder", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, true, false},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("secret-") + QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-')));
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("l'oro segreto\r\nsecond line\n");
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, c.mode)) << c.what;
+        QString password, error;
+        EXPECT_EQ(BatchRun::readPasswordFile(path, &password, &error), c.accepted) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(password, c.accepted ? QStringLiteral("l'oro segreto") : QString()) << c.what;
+    }
 }
 
 TEST_F(BatchRunTest, SigtermPartwayLeavesTheOldCatalogueAndExitsWithFour) {
