@@ -2,6 +2,8 @@
 
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
+#include "selection/CategoryFilter.h"
+#include "selection/CategoryTree.h"
 
 namespace brevant {
 
@@ -41,8 +43,44 @@ void ImportSession::finishLoad() {
     m_models.setLoadComplete(true);
 }
 
+void ImportSession::selectCategories(const QStringList& keys) {
+    m_categoryKeys = keys;
+    if (m_models.isFiltered() && m_models.categoryFilterText() == buildCategoryFilterText(keys)) return;
+    setCategoryFilterOnTables(m_models, keys);
+}
+
+bool ImportSession::selectEverything(const QString& treePath, QString* error) {
+    // The tree the page would show: the database's families in its order, or the CSV
+    // load's triples sorted by their descriptions.
+    const CategoryTreeLines built = buildCategoryTreeLines(
+        m_importType == kPhotoCatalogueDatabase ? familyTriples() : m_models.triples().sortedByDescription());
+    try {
+        writeCategoryTreeFile(treePath, built.lines);
+    } catch (const UserError& e) {
+        if (error) *error = e.message();
+        return false;
+    }
+    const IndentedTree parsed = parseIndentedLines(built.lines);
+    QStringList keys;
+    for (int i = 0; i < int(parsed.nodes.size()); ++i) keys << nodeCategoryKey(built.ids, i, parsed.nodes[size_t(i)].depth);
+    selectCategories(keys);
+    if (parsed.error) {
+        if (error) *error = *parsed.error;
+        return false;
+    }
+    if (!m_languages) m_languages = std::make_unique<LanguageSelection>(m_models);
+    // Only a CSV load fills the language list; a database load filters on no language.
+    if (m_importType != kPhotoCatalogueDatabase) {
+        m_languages->fill();
+        m_activeLanguageLcid = m_languages->activeLcid();
+    }
+    m_prices = PriceSwitches{};
+    return true;
+}
+
 GenerationOutcome ImportSession::generate(GenerationInputs inputs) {
     inputs.importType = m_importType;
+    inputs.prices = m_prices;
     inputs.currencyCode = m_currencyCode;
     inputs.photoCatalogue = m_importType == kPhotoCatalogueDatabase ? &m_photoDb : nullptr;
     GenerateDatabase run(std::move(inputs), m_models, m_sortCounter, m_feedback, m_ui);
@@ -50,6 +88,7 @@ GenerationOutcome ImportSession::generate(GenerationInputs inputs) {
     // The account of the run closes its lines in the log; a run refused by its input
     // checks or by the overwrite question did nothing to account for.
     if (outcome.started && !outcome.cancelled) writeRunReport(outcome.report, m_feedback);
+    m_lastOutcome = outcome;
     return outcome;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 // One import from the chosen source to the finished catalogue, without a window: the
-// source and its load, whether that load is whole, and the generation run. The main
-// window reads and changes it; a run without a window can drive the same class.
+// source and its load, whether that load is whole, the selection (categories, language,
+// prices), the generation run and its outcome. The main window and its pages read and
+// change it; a run without a window drives the same class.
 #include "catalogue/GenerationRun.h"
+#include "selection/LanguageSelection.h"
 #include "sources/CsvModelLoader.h"
 #include "sources/ModelTable.h"
 #include "sources/PhotoCatalogueDatabase.h"
 #include "sources/PhotoCatalogueLoader.h"
 
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace brevant {
@@ -63,13 +67,39 @@ public:
 
     /// The currency code of the last load that had one.
     QString currencyCode() const { return m_currencyCode; }
-    /// The language the last CSV load chose to filter on; -1 for none.
+    /// The language the models are filtered on; -1 for none (no CSV load yet, or a
+    /// language list that could not be read).
     int activeLanguageLcid() const { return m_activeLanguageLcid; }
     int sortCounter() const { return m_sortCounter; }
 
+    // --- the selection: which models and which prices reach the catalogue ---
+
+    /// The category keys of the ticked and partly ticked tree nodes, in tree order.
+    const QStringList& selectedCategories() const { return m_categoryKeys; }
+    /// Sets the category filter of the model table to these keys (once: a filter that
+    /// already holds them is left as it is).
+    void selectCategories(const QStringList& keys);
+    /// The language chosen on the selection page (-1: all languages). The page's
+    /// language box filters the table; the session keeps the choice.
+    void languageChosen(int lcid) { m_activeLanguageLcid = lcid; }
+    /// The price columns the catalogue publishes; all four at start, and a load does
+    /// not change them.
+    PriceSwitches prices() const { return m_prices; }
+    void setPrices(const PriceSwitches& prices) { m_prices = prices; }
+    /// Without a window: the selection the selection page starts with after a load.
+    /// The category tree file is written as the page writes it and every node is
+    /// ticked; a CSV load filters on its first language. False with error when the tree
+    /// file cannot be written or read back.
+    bool selectEverything(const QString& treePath, QString* error);
+
     /// Runs the generation with the window's inputs; the session adds what it owns (the
-    /// import type, the currency, the photo-catalogue connection).
+    /// import type, the currency, the photo-catalogue connection, the prices).
     GenerationOutcome generate(GenerationInputs inputs);
+    /// The user's Cancel during a run: it stops at its next model, the catalogue stays
+    /// as it was and the work copy goes.
+    void cancelRun() { requestGenerationCancel(); }
+    /// The outcome of the last run (a default outcome before the first).
+    const GenerationOutcome& lastOutcome() const { return m_lastOutcome; }
 
 private:
     Feedback& m_feedback;
@@ -83,6 +113,11 @@ private:
     int m_sortCounter = 1;
     int m_activeLanguageLcid = -1;
     QString m_currencyCode;
+    QStringList m_categoryKeys;
+    PriceSwitches m_prices;
+    /// The language filter when no selection page provides one (a run without a window).
+    std::unique_ptr<LanguageSelection> m_languages;
+    GenerationOutcome m_lastOutcome;
 };
 
 } // namespace brevant

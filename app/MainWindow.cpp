@@ -1,8 +1,10 @@
 #include "MainWindow.h"
 
+#include "CancelDuringRun.h"
 #include "LinkPages.h"
 #include "OptionsPage.h"
 #include "RunEndNotice.h"
+#include "ScreenFit.h"
 #include "SelectionPage.h"
 #include "SourcePage.h"
 #include "WindowPlacement.h"
@@ -18,7 +20,6 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QStatusBar>
 
 namespace brevant {
@@ -37,10 +38,9 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     : QMainWindow(parent),
       m_ui(ui),
       m_paths(paths),
-      m_passwords(paths.iniPath()),
-      m_configFile(paths.iniPath(), m_passwords),
+      m_settings(paths.iniPath(), [this](const QString& line) { m_programLog.writeLog(line, false, false, true); }),
       m_programLog(
-          m_runLog, ui, [this] { saveConfiguration(); },
+          m_runLog, ui, [this] { m_settings.save(); },
           [this](int code) {
               // Inside an event handler the halt unwinds the work that asked for it
               // (closing the catalogue on the way); anywhere else the process ends here.
@@ -78,7 +78,7 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     // 8.-9. Instruction text and the source sheets (their tabs are never shown).
     m_sourcePage->showTvlInstructions();
     // 10. The configuration into the controls.
-    guarded([&] { loadConfiguration(); });
+    guarded([&] { m_settings.load(); });
     // 11.-12. The triple table is part of the model table; the preview is switched on.
     m_previewFollowsGrid = true;
     // 13. The update check; a hand-over to the updater ends the program here.
@@ -87,26 +87,9 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
         m_exitCode = 1;
         return;
     }
-    // 14. The window can be resized. Its frame is not known before the window manager
-    // has drawn it, so room is left for a usual title bar and border.
-    const QMargins frameAllowance(8, 40, 8, 8);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    const MainWindowPlacement place = placeMainWindow(available, frameAllowance);
-    setMinimumSize(place.minimum);
-    setGeometry(place.client);
-    WindowPlacement::attach(this, WindowPlacement::statePath(m_paths), frameAllowance);
-}
-
-MainWindowPlacement placeMainWindow(const QRect& available, const QMargins& frame) {
-    const QRect room = available.marginsRemoved(frame);
-    MainWindowPlacement place;
-    place.minimum = QSize(880, 780).boundedTo(room.size());
-    const QSize size = QSize(1010, 741).expandedTo(place.minimum).boundedTo(room.size());
-    place.client = QRect(QPoint(room.left() + (room.width() - size.width()) / 2,
-                                room.top() + (room.height() - size.height()) / 2),
-                         size);
-    return place;
+    // 14. The window can be resized; it opens where the user left it.
+    placeOnPrimaryScreen(*this);
+    WindowPlacement::attach(this, WindowPlacement::statePath(m_paths), frameAllowance());
 }
 
 MainWindow::~MainWindow() {
@@ -131,6 +114,11 @@ void MainWindow::buildUi() {
     m_wizard->setPageChangingHandler([this](int from, int to) { return onPageChanging(from, to); });
     m_wizard->setButtonHandler([this](Wizard::Button b) { onWizardButton(int(b)); });
     setCentralWidget(m_wizard);
+    m_runCancel = new CancelDuringRun(this, m_wizard->button(Wizard::Button::Cancel), [this] { m_session.cancelRun(); }, this);
+    m_settings.addControls({[this](const Configuration& c) { m_sourcePage->applyConfiguration(c); },
+                            [this](Configuration& c) { m_sourcePage->readConfiguration(c); }});
+    m_settings.addControls({[this](const Configuration& c) { m_optionsPage->applyConfiguration(c); },
+                            [this](Configuration& c) { m_optionsPage->readConfiguration(c); }});
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progressBar"));
@@ -163,7 +151,9 @@ void MainWindow::repaintNow() {
     }
     if (now - m_lastEventPump > 100) {
         m_lastEventPump = now;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // During a run the input filter lets only its Cancel through.
+        QCoreApplication::processEvents(m_runCancel->running() ? QEventLoop::AllEvents
+                                                               : QEventLoop::ExcludeUserInputEvents);
     }
 }
 
@@ -223,44 +213,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_guardDepth == 0) endProcess();
 }
 
-// ------------------------------------------------------------------ configuration
-
-void MainWindow::loadConfiguration() {
-    m_config = Configuration();
-    QString error;
-    const bool ok = m_configFile.load(m_config, &error);
-    flushConfigurationLog();
-    if (!ok) throw UserError(error);
-    m_configLoaded = true;
-    applyConfigurationToControls();
-}
-
-void MainWindow::saveConfiguration() {
-    // A configuration that was never read must not overwrite the user's file with defaults.
-    if (!m_configLoaded) return;
-    readControlsIntoConfiguration();
-    QString error;
-    const bool ok = m_configFile.save(m_config, &error);
-    flushConfigurationLog();
-    if (!ok) throw UserError(error);
-}
-
-void MainWindow::flushConfigurationLog() {
-    for (const QString& line : m_configFile.takeLogLines()) m_programLog.writeLog(line, false, false, true);
-}
-
-void MainWindow::applyConfigurationToControls() {
-    const Configuration& c = m_config;
-    m_sourcePage->applyConfiguration(c);
-    m_optionsPage->applyConfiguration(c);
-}
-
-void MainWindow::readControlsIntoConfiguration() {
-    Configuration& c = m_config;
-    m_sourcePage->readConfiguration(c);
-    m_optionsPage->readConfiguration(c);
-}
-
 // ------------------------------------------------------------------ wizard
 
 void MainWindow::onWizardButton(int button) {
@@ -304,7 +256,7 @@ bool MainWindow::enterSelectionPage() {
         m_ui.error(message);
         return false;
     }
-    saveConfiguration();
+    m_settings.save();
     m_previewFollowsGrid = true;
     m_selectionPage->setPreviewEnabled(true);
     const int type = m_session.importType();
@@ -329,7 +281,7 @@ bool MainWindow::enterSelectionPage() {
         m_selectionPage->clearGrid();
         PhotoCatalogueLoadSettings settings;
         m_sourcePage->fillDatabaseSettings(settings);
-        settings.databaseQueryDove = m_config.databaseQueryDove;
+        settings.databaseQueryDove = m_settings.configuration().databaseQueryDove;
         loaded = m_session.loadFromDatabase(settings);
         // Without a connection the user has been told; the family query would only fail again.
         if (!loaded) return false;
@@ -347,10 +299,11 @@ bool MainWindow::enterSelectionPage() {
 }
 
 bool MainWindow::loadCsvModels(const QString& fileName) {
+    const Configuration& c = m_settings.configuration();
     CsvLoadOptions options;
-    options.utf8Encoding = m_config.utf8Encoding;
-    options.trimFields = m_config.trimFields;
-    options.debug = m_config.debug;
+    options.utf8Encoding = c.utf8Encoding;
+    options.trimFields = c.trimFields;
+    options.debug = c.debug;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor { ~RestoreCursor() { QApplication::restoreOverrideCursor(); } } restore;
     if (!m_session.loadFromCsv(fileName, options)) return false;
@@ -369,15 +322,17 @@ void MainWindow::generateCatalogue() {
     }
     GenerationInputs in;
     m_optionsPage->fillInputs(in);
-    in.prices = m_selectionPage->priceSwitches();
     in.variantsFile = m_sourcePage->variantsFile();
-    in.debug = m_config.debug;
+    in.debug = m_settings.configuration().debug;
     in.paths = m_paths;
     in.noImagePath = m_paths.noImagePath();
     in.setRunning = [this](bool running) {
         if (running) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
         m_optionsPage->setRunning(running);
+        m_runCancel->setRunning(running);
+        // Cancel is heard from the run's first report on.
+        if (running) m_lastEventPump = 0;
     };
     in.tickUpdateExisting = [this] { m_optionsPage->tickUpdateExisting(); };
     in.previewOff = [this] {
@@ -386,7 +341,9 @@ void MainWindow::generateCatalogue() {
     };
     const GenerationOutcome outcome = m_session.generate(std::move(in));
     notifyRunEnd(outcome, isActiveWindow(), m_ui);
-    if (outcome.started && !outcome.cancelled) m_deployPage->showRunReport(outcome.report);
+    if (outcome.started && !outcome.cancelled && !outcome.stopped) m_deployPage->showRunReport(outcome.report);
+    // A run the user cancelled leaves the wizard where it is, ready to run again.
+    if (outcome.stoppedByUser) m_wizard->holdPage();
     // The wizard's own move after Next then finds the window on the last page already,
     // or takes it there after a run that stopped early.
     finishGenerationRun(outcome, m_ui, [this] { m_wizard->goTo(4); });

@@ -1,15 +1,13 @@
 #pragma once
 #include "core/AppPaths.h"
-#include "core/Configuration.h"
 #include "core/Feedback.h"
-#include "core/PasswordStore.h"
 #include "core/ProgramLog.h"
 #include "core/RunLog.h"
 #include "ImportSession.h"
+#include "SessionSettings.h"
+#include "ScreenFit.h"
 
 #include <QMainWindow>
-#include <QMargins>
-#include <QRect>
 #include <functional>
 
 class QLabel;
@@ -17,17 +15,7 @@ class QProgressBar;
 
 namespace brevant {
 
-/// Where the main window opens and how far it can be shrunk.
-struct MainWindowPlacement {
-    QRect client;  ///< the client area (the window without its frame)
-    QSize minimum; ///< the smallest client size
-};
-/// The window's own sizes (1010 × 741, at least 880 × 780) cut to what fits on a screen
-/// whose free area (panels left out) is available, with frame around the client area,
-/// and centred there: a small screen gets a window that fits, a large one the window's
-/// own size.
-MainWindowPlacement placeMainWindow(const QRect& available, const QMargins& frame);
-
+class CancelDuringRun;
 class OptionsPage;
 class DeployPage;
 class SelectionPage;
@@ -57,7 +45,7 @@ public:
     void showProgress(int current, int total) override;
     void resetProgress() override;
     void writeLog(const QString& text, bool haltAfter, bool showInsteadOfLog, bool writeToLog) override;
-    bool debugEnabled() const override { return m_config.debug; }
+    bool debugEnabled() const override { return m_settings.configuration().debug; }
 
     /// The shut-down: saves the configuration, writes the closing line, ends the process
     /// with exit code 1. Runs once.
@@ -78,12 +66,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // start-up and configuration
+    // start-up
     void buildUi();
-    void loadConfiguration();
-    void saveConfiguration();
-    void applyConfigurationToControls();
-    void readControlsIntoConfiguration();
 
     // wizard
     bool onPageChanging(int from, int to);
@@ -97,7 +81,6 @@ private:
     /// error is shown in a box; a halt ends the program.
     void guarded(const std::function<void()>& work);
     void endProcess();
-    void flushConfigurationLog();
     /// False when a row stopped the load (the loader has shown why).
     bool loadCsvModels(const QString& fileName);
     void generateCatalogue();
@@ -105,9 +88,7 @@ private:
 
     PlatformUi& m_ui;
     AppPaths m_paths;
-    Configuration m_config;
-    KeyringPasswordStore m_passwords;
-    ConfigurationFile m_configFile;
+    SessionSettings m_settings;
     RunLog m_runLog;
     ProgramLog m_programLog;
     ImportSession m_session;
@@ -117,7 +98,6 @@ private:
     bool m_startupEnded = false;
     int m_exitCode = 0;
     bool m_halting = false;
-    bool m_configLoaded = false;
     bool m_previewFollowsGrid = false;
     double m_progressPos = 0;
     qint64 m_lastEventPump = 0;
@@ -125,6 +105,7 @@ private:
 
     // controls
     Wizard* m_wizard = nullptr;
+    CancelDuringRun* m_runCancel = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_status = nullptr;
     SourcePage* m_sourcePage = nullptr;

@@ -92,6 +92,13 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     m_selection = new CategorySelection(session.models(), ui, tree, m_languageBox, this);
     m_prices = new PriceCheckBoxes(m_price1Box, m_price2Box, m_price3Box, m_costBox, this);
     m_prices->setFieldHook([this](Field f, bool visible) { m_grid->setFieldColumnVisible(f, visible); });
+    // The session keeps what the page shows: the ticked categories, the language and
+    // the prices; the run reads them there.
+    connect(m_selection, &CategorySelection::categoryFilterChanged, this,
+            [this] { m_session.selectCategories(m_selection->selectedKeys()); });
+    connect(m_selection, &CategorySelection::languageChanged, this, [this](int lcid) { m_session.languageChosen(lcid); });
+    for (QCheckBox* c : {m_price1Box, m_price2Box, m_price3Box, m_costBox})
+        connect(c, &QCheckBox::toggled, this, [this] { m_session.setPrices(priceSwitches()); });
     m_preview = new ModelPreview(
         m_modelImage, std::move(imagePath), noImagePath, this);
 
@@ -125,7 +132,10 @@ bool SelectionPage::buildTree(const std::vector<CategoryTriple>& triples, const 
 
 bool SelectionPage::buildTreeFromTable(const QString& treePath) { return m_selection->buildFromTripleTable(treePath); }
 
-void SelectionPage::fillLanguages() { m_selection->fillLanguageCombo(); }
+void SelectionPage::fillLanguages() {
+    m_selection->fillLanguageCombo();
+    m_session.languageChosen(m_selection->languages().activeLcid());
+}
 
 void SelectionPage::attachPreview() {
     m_preview->attach(m_grid);

@@ -44,7 +44,7 @@ public:
     /// The preview follows the grid again after a load.
     void attachPreview();
     void setPreviewEnabled(bool enabled);
-    /// The price columns the catalogue publishes.
+    /// The price columns the boxes show; the session keeps them for the run.
     PriceSwitches priceSwitches() const;
 
 private:

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace brevant {
 
@@ -117,7 +118,9 @@ bool Wizard::goTo(int index) {
 void Wizard::press(Button b) {
     // The handler may move the wizard itself (a generation run ends on the last page);
     // the button's own move starts from wherever that left it.
+    m_holdPage = false;
     if (m_button) m_button(b);
+    if (std::exchange(m_holdPage, false)) return;
     if (b == Button::Back) goTo(currentIndex() - 1);
     else if (b == Button::Next) goTo(currentIndex() + 1);
 }

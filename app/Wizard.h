@@ -36,6 +36,9 @@ public:
 
     /// Moves to a page through the page-changing handler; false when refused.
     bool goTo(int index);
+    /// Called from the button handler: this press of Back or Next does not move the
+    /// wizard (a cancelled run stays on its page, ready to run again).
+    void holdPage() { m_holdPage = true; }
 
     QPushButton* button(Button b) const;
 
@@ -54,6 +57,7 @@ private:
     QPushButton* m_cancel;
     ChangingHandler m_changing;
     ButtonHandler m_button;
+    bool m_holdPage = false;
 };
 
 } // namespace brevant

@@ -1,10 +1,14 @@
-// Program start: the application, its title, the main window and the message loop.
+// Program start: the command line, then either the unattended run or the application,
+// its title, the main window and the message loop.
+#include "BatchRun.h"
+#include "BuildConfig.h"
 #include "MainWindow.h"
 #include "QtPlatformUi.h"
 #include "core/AppPaths.h"
 #include "catalogue/GenerationRun.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -37,6 +41,34 @@ void closeWhenIdle() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The command line is read before an application exists: only the window needs a
+    // display.
+    QCommandLineParser parser;
+    brevant::CommandLine::setUp(parser);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const bool parsed = parser.parse(arguments);
+    const bool batch = parsed && parser.isSet(QStringLiteral("batch"));
+    if (!parsed || batch || parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("brevant"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(BREVANT_VERSION));
+        return brevant::BatchRun::fromCommandLine(parser, parsed);
+    }
+    // Options of the unattended run mean nothing to the window.
+    for (const char* name : {"config", "overwrite", "password-file"}) {
+        if (parser.isSet(QLatin1String(name))) {
+            std::fprintf(stderr, "brevant: --%s is an option of --batch\n", name);
+            return int(brevant::BatchExit::WrongUsage);
+        }
+    }
+    if (parser.positionalArguments().size() > 1) {
+        std::fputs("brevant: at most one file may be named\n", stderr);
+        return int(brevant::BatchExit::WrongUsage);
+    }
+    // A file named on the command line (the menu entry's %f), for the window to open.
+    const QString fileToOpen = parser.positionalArguments().value(0);
+
     // Without a display Qt would abort with a terse platform-plugin error; say what is
     // needed instead.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -76,7 +108,7 @@ int main(int argc, char** argv) {
 
     // A file opened with the program from the desktop (its menu entry's %f); a
     // message about it can be closed by the end of the session like any other.
-    if (const QStringList args = QApplication::arguments(); args.size() > 1) window.openFileFromDesktop(args.at(1));
+    if (!fileToOpen.isEmpty()) window.openFileFromDesktop(fileToOpen);
     window.show();
     return app.exec();
 }

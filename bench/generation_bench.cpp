@@ -166,7 +166,7 @@ Figures timeRun(const AppPaths& paths, const QString& csv, const QString& images
     GenerationInputs in;
     in.imagePath = images;
     in.maxPixelAreaText = QStringLiteral("500000");
-    in.imageQuality = QualityNormal;
+    in.imageQuality = int(ImageQualityIndex::Normal);
     in.homePage = QStringLiteral("https://example.com");
     in.importType = 2;
     in.currencyCode = loaded.currency.value_or(QStringLiteral("EUR"));

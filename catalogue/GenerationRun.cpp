@@ -29,6 +29,7 @@ namespace {
 
 // Set from a signal handler: lock-free atomics are safe there.
 std::atomic<bool> g_stopRequested{false};
+std::atomic<bool> g_cancelRequested{false};
 std::atomic<int> g_activeRuns{0};
 int g_wakeFd = -1;
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -45,7 +46,7 @@ void onStopSignal(int) {
 struct RunStopped {};
 
 void checkStop() {
-    if (g_stopRequested.load()) throw RunStopped{};
+    if (g_stopRequested.load() || g_cancelRequested.load()) throw RunStopped{};
 }
 
 struct ActiveRun {
@@ -90,7 +91,7 @@ GenerateDatabase::GenerateDatabase(GenerationInputs inputs, ModelTable& table, i
 QString GenerateDatabase::checkInputs(const GenerationInputs& in, int* maxPixelArea) {
     if (in.imagePath.isEmpty()) return QStringLiteral("Insert image path");
     if (in.importType == 0 && in.animationPath.isEmpty()) return QStringLiteral("Insert animation path for Orvex Import");
-    const bool resizes = in.imageQuality >= QualityNormal && in.imageQuality <= QualityExcellent;
+    const bool resizes = qualityResizes(in.imageQuality);
     if (resizes) {
         bool ok = false;
         const double value = in.maxPixelAreaText.trimmed().toDouble(&ok);
@@ -121,6 +122,11 @@ GenerationOutcome GenerateDatabase::run() {
     clock.start();
     m_report = &outcome.report;
     const ActiveRun active;
+    // A Cancel belongs to the run it was pressed in.
+    g_cancelRequested.store(false);
+    struct EndCancel {
+        ~EndCancel() { g_cancelRequested.store(false); }
+    } endCancel;
     if (m_in.setRunning) m_in.setRunning(true);
 
     CatalogueDatabase db(m_feedback);
@@ -169,14 +175,18 @@ GenerationOutcome GenerateDatabase::run() {
         if (!discard && !outcome.failed && !outcome.stopped && !outcome.cancelled)
             outcome.report.catalogueBytes = QFileInfo(outcome.catalogueDatabasePath).size();
         m_report = nullptr;
-        if (outcome.stopped)
+        if (outcome.stoppedByUser)
+            tryLog(QStringLiteral("Generation run cancelled by the user. The catalogue in \"%1\" was left as it was.")
+                       .arg(folderText()));
+        else if (outcome.stopped)
             tryLog(QStringLiteral("Generation run stopped: the program was asked to end. The catalogue in \"%1\" was "
                                   "left as it was.")
                        .arg(folderText()));
         if (m_in.setRunning) m_in.setRunning(false);
-        m_feedback.setStatusText(outcome.stopped  ? QStringLiteral("Generation stopped: the catalogue was left as it was")
-                                 : outcome.failed ? QStringLiteral("Generation failed: the catalogue was left as it was")
-                                                  : QString());
+        m_feedback.setStatusText(outcome.stoppedByUser ? QStringLiteral("Generation cancelled: the catalogue was left as it was")
+                                 : outcome.stopped     ? QStringLiteral("Generation stopped: the catalogue was left as it was")
+                                 : outcome.failed      ? QStringLiteral("Generation failed: the catalogue was left as it was")
+                                                       : QString());
     };
 
     try {
@@ -203,6 +213,7 @@ GenerationOutcome GenerateDatabase::run() {
         throw;
     } catch (const RunStopped&) {
         outcome.stopped = true;
+        outcome.stoppedByUser = !g_stopRequested.load();
         discard = true;
     } catch (const CatalogueBusy& e) {
         // Nothing of the other run is touched: this one holds no lock and no file.
@@ -430,6 +441,9 @@ void GenerateDatabase::finishingSteps(CatalogueDatabase& db) {
 }
 
 void requestGenerationStop() { g_stopRequested.store(true); }
+void requestGenerationCancel() {
+    if (generationRunActive()) g_cancelRequested.store(true);
+}
 bool generationStopRequested() { return g_stopRequested.load(); }
 bool generationRunActive() { return g_activeRuns.load() > 0; }
 

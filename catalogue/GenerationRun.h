@@ -63,7 +63,9 @@ struct GenerationInputs {
 struct GenerationOutcome {
     bool started = false;    ///< the input checks passed and the closing steps ran
     bool cancelled = false;  ///< Cancel in the overwrite question
-    bool stopped = false;    ///< the program was asked to end (a signal); nothing published
+    bool stopped = false;    ///< the run was stopped before its end (a signal, or Cancel); nothing
+                             ///< published, the work copy removed
+    bool stoppedByUser = false; ///< stopped by Cancel during the run, not by a signal
     bool failed = false;     ///< the catalogue was not replaced: it could not be written,
                              ///< the run log took no more entries, the new copy could not
                              ///< be put in place, or another run holds the catalogue
@@ -109,14 +111,18 @@ private:
 };
 
 /// The window's part after run(): unless the run stopped at its checks, was
-/// cancelled or was stopped by a signal, move to the last page (moveToNextPage) and
-/// show the catalogue in the file manager; then show the error, if any, in an error box.
-/// A run stopped by a signal shows nothing: the program is ending.
+/// cancelled or was stopped (a signal, or Cancel), move to the last page
+/// (moveToNextPage) and show the catalogue in the file manager; then show the error,
+/// if any, in an error box. A stopped run shows nothing: the program is ending, or the
+/// user asked for the stop and the status line says how it ended.
 void finishGenerationRun(const GenerationOutcome& outcome, PlatformUi& ui, const std::function<void()>& moveToNextPage);
 
 /// Asks a running generation run to stop before its next model or step: nothing is
 /// published and the work copy is removed. Async-signal-safe; the request stays.
 void requestGenerationStop();
+/// The user's Cancel: stops the running run the same way, once. The program goes on;
+/// the request ends with that run (a Cancel while no run goes on does nothing).
+void requestGenerationCancel();
 bool generationStopRequested();
 /// True while a generation run is between its input checks and the end of its
 /// closing steps.

@@ -18,18 +18,18 @@ namespace brevant {
 
 ImageQualityChange imageQualityChanged(int qualityIndex) {
     ImageQualityChange change;
-    switch (qualityIndex) {
-    case QualityNormal: change.maxPixelArea = 500000; break;
-    case QualityFine: change.maxPixelArea = 1000000; break;
-    case QualityExcellent: change.maxPixelArea = 2000000; break;
+    switch (ImageQualityIndex(qualityIndex)) {
+    case ImageQualityIndex::Normal: change.maxPixelArea = 500000; break;
+    case ImageQualityIndex::Fine: change.maxPixelArea = 1000000; break;
+    case ImageQualityIndex::Excellent: change.maxPixelArea = 2000000; break;
     default: break;
     }
-    change.deviceResolutionEnabled = qualityIndex == QualityOneToOne;
+    change.deviceResolutionEnabled = qualityIndex == int(ImageQualityIndex::OneToOne);
     return change;
 }
 
 QSize storedPictureSize(int width, int height, int qualityIndex, int maxArea) {
-    const bool resizes = qualityIndex == QualityNormal || qualityIndex == QualityFine || qualityIndex == QualityExcellent;
+    const bool resizes = qualityResizes(qualityIndex);
     const qint64 area = qint64(width) * qint64(height);
     if (!resizes || maxArea <= 0 || area <= maxArea) return QSize(width, height);
     const double f = std::sqrt(double(area) / double(maxArea));

@@ -15,8 +15,13 @@ namespace brevant {
 class ModelRow;
 class PlatformUi;
 
-/// Index of the "Image Quality" combo.
-enum ImageQualityIndex { QualityNormal = 0, QualityFine = 1, QualityExcellent = 2, QualityOneToOne = 3, QualityNoResample = 4 };
+/// Items of the "Image Quality" combo; the value is the item's index, which the
+/// configuration keeps as ImageQuality.
+enum class ImageQualityIndex : int { Normal = 0, Fine = 1, Excellent = 2, OneToOne = 3, NoResample = 4 };
+/// True for "Normal", "Fine" and "Excellent", the choices that limit the pixel area.
+inline bool qualityResizes(int qualityIndex) {
+    return qualityIndex >= int(ImageQualityIndex::Normal) && qualityIndex <= int(ImageQualityIndex::Excellent);
+}
 
 /// What a change of the image quality does to the options page.
 struct ImageQualityChange {

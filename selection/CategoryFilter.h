@@ -7,15 +7,16 @@
 
 namespace brevant {
 
-/// Check states of a tree node.
-enum NodeState : int {
-    NodeTicked = 1,
-    NodeUnticked = 2,
-    NodePartlyTicked = 3,
+/// Check states of a tree node; the values are the indexes of their state images.
+enum class NodeState : int {
+    Unset = 0, ///< a node just read, not given a state yet (shown unticked)
+    Ticked = 1,
+    Unticked = 2,
+    PartlyTicked = 3,
 };
 
 /// Whether a node in this state adds its key to the selection (ticked or partly ticked).
-inline bool nodeStateSelects(int state) { return state == NodeTicked || state == NodePartlyTicked; }
+inline bool nodeStateSelects(NodeState state) { return state == NodeState::Ticked || state == NodeState::PartlyTicked; }
 
 /// The category key a node stands for, from its entry in the id lists and its depth:
 /// a family node selects its models without group and subgroup (f§§), a group node

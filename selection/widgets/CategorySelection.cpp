@@ -60,7 +60,7 @@ bool CategorySelection::build(const std::vector<CategoryTriple>& triples, const 
     const IndentedTree parsed = parseIndentedLines(built.lines);
     if (m_tree) {
         m_tree->loadNodes(parsed.nodes);
-        m_tree->setAllStates(NodeTicked);
+        m_tree->setAllStates(NodeState::Ticked);
         m_tree->expandAllNodes();
     }
     // Nodes read before a bad line stay, so they are ticked and filtered like a whole

@@ -80,21 +80,22 @@ void CategoryTreeView::loadNodes(const std::vector<IndentedNode>& nodes) {
     addTopLevelItems(topLevel);
 }
 
-int CategoryTreeView::nodeState(const QTreeWidgetItem* node) {
-    return node ? node->data(0, StateRole).toInt() : 0;
+NodeState CategoryTreeView::nodeState(const QTreeWidgetItem* node) {
+    return NodeState(node ? node->data(0, StateRole).toInt() : 0);
 }
 
 int CategoryTreeView::nodeLine(const QTreeWidgetItem* node) {
     return node ? node->data(0, LineRole).toInt() : -1;
 }
 
-void CategoryTreeView::setNodeState(QTreeWidgetItem* node, int state) {
+void CategoryTreeView::setNodeState(QTreeWidgetItem* node, NodeState state) {
     if (!node) return;
-    node->setData(0, StateRole, state);
-    node->setIcon(0, m_icons[size_t(state >= 0 && state < 4 ? state : 0)]);
+    const int index = int(state);
+    node->setData(0, StateRole, index);
+    node->setIcon(0, m_icons[size_t(index >= 0 && index < 4 ? index : 0)]);
 }
 
-void CategoryTreeView::setNodeStateRecursive(QTreeWidgetItem* node, int state, bool isStart) {
+void CategoryTreeView::setNodeStateRecursive(QTreeWidgetItem* node, NodeState state, bool isStart) {
     if (!node) return;
     // Walked with an explicit stack: a family may hold thousands of subgroups, and a
     // call per sibling would nest that deep.
@@ -112,24 +113,24 @@ void CategoryTreeView::setNodeStateRecursive(QTreeWidgetItem* node, int state, b
 void CategoryTreeView::updateParentStates(QTreeWidgetItem* node) {
     while (node && node->parent()) {
         QTreeWidgetItem* parent = node->parent();
-        const int own = nodeState(node);
+        const NodeState own = nodeState(node);
         bool differs = false;
         for (int i = 0; i < parent->childCount() && !differs; ++i)
             differs = nodeState(parent->child(i)) != own;
-        setNodeState(parent, differs ? NodePartlyTicked : own);
+        setNodeState(parent, differs ? NodeState::PartlyTicked : own);
         node = parent;
     }
 }
 
 void CategoryTreeView::toggleNode(QTreeWidgetItem* node) {
     if (!node) return;
-    const int newState = nodeState(node) == NodeTicked ? NodeUnticked : NodeTicked;
+    const NodeState newState = nodeState(node) == NodeState::Ticked ? NodeState::Unticked : NodeState::Ticked;
     setNodeStateRecursive(node, newState, true);
     updateParentStates(node);
     emit nodeToggled(node);
 }
 
-void CategoryTreeView::setAllStates(int state) {
+void CategoryTreeView::setAllStates(NodeState state) {
     for (QTreeWidgetItemIterator it(this); *it; ++it) setNodeState(*it, state);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "selection/CategoryTree.h"
+#include "selection/CategoryFilter.h"
 
 #include <QIcon>
 #include <QPersistentModelIndex>
@@ -41,13 +42,13 @@ public:
     /// New nodes have no state yet (state 0, shown as an unticked box).
     void loadNodes(const std::vector<IndentedNode>& nodes);
 
-    static int nodeState(const QTreeWidgetItem* node);
+    static NodeState nodeState(const QTreeWidgetItem* node);
     static int nodeLine(const QTreeWidgetItem* node);
     /// Sets one node's state index and shows its state image.
-    void setNodeState(QTreeWidgetItem* node, int state);
+    void setNodeState(QTreeWidgetItem* node, NodeState state);
     /// Gives `state` to `node` and all its descendants. isStart false also covers the
     /// node's later siblings and theirs; the start node's own siblings keep theirs.
-    void setNodeStateRecursive(QTreeWidgetItem* node, int state, bool isStart);
+    void setNodeStateRecursive(QTreeWidgetItem* node, NodeState state, bool isStart);
     /// Walks up from `node`: each parent becomes partly ticked when its children's
     /// states differ, else takes their common state.
     void updateParentStates(QTreeWidgetItem* node);
@@ -55,7 +56,7 @@ public:
     /// else ticked; then descendants and ancestors follow and nodeToggled() is emitted.
     void toggleNode(QTreeWidgetItem* node);
     /// Gives every node `state`.
-    void setAllStates(int state);
+    void setAllStates(NodeState state);
 
     /// Hit test in viewport coordinates; `node` receives the node of the row, if any.
     HitPart hitTest(const QPoint& viewportPos, QTreeWidgetItem** node = nullptr) const;

@@ -139,7 +139,7 @@ TEST_F(GenerationFixture, PicturesAndAnimationsNamedInOtherLetterCaseAreStored) 
 
     QStringList listed;
     GenerationInputs in = inputs();
-    in.imageQuality = QualityNoResample;
+    in.imageQuality = int(ImageQualityIndex::NoResample);
     in.folderListed = [&](const QString& folder) { listed << folder; };
     const GenerationOutcome out = runWith(in);
     ASSERT_TRUE(out.errorMessage.isEmpty()) << out.errorMessage.toStdString();

@@ -36,13 +36,13 @@ TEST(StoredPictureSize, AreaRuleTruncatesBothSides) {
         int w, h, quality, area;
         QSize expected;
     } cases[] = {
-        {4000, 3000, QualityNormal, 500000, {816, 612}},
-        {1001, 1000, QualityFine, 1000000, {1000, 999}},
-        {1600, 1200, QualityExcellent, 2000000, {1600, 1200}},
-        {1000, 1000, QualityFine, 1000000, {1000, 1000}},
-        {6000, 4000, QualityNoResample, 500000, {6000, 4000}},
-        {6000, 4000, QualityOneToOne, 500000, {6000, 4000}},
-        {100000, 1, QualityNormal, 10, {1000, 1}},
+        {4000, 3000, int(ImageQualityIndex::Normal), 500000, {816, 612}},
+        {1001, 1000, int(ImageQualityIndex::Fine), 1000000, {1000, 999}},
+        {1600, 1200, int(ImageQualityIndex::Excellent), 2000000, {1600, 1200}},
+        {1000, 1000, int(ImageQualityIndex::Fine), 1000000, {1000, 1000}},
+        {6000, 4000, int(ImageQualityIndex::NoResample), 500000, {6000, 4000}},
+        {6000, 4000, int(ImageQualityIndex::OneToOne), 500000, {6000, 4000}},
+        {100000, 1, int(ImageQualityIndex::Normal), 10, {1000, 1}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(storedPictureSize(c.w, c.h, c.quality, c.area), c.expected) << c.w << "x" << c.h;
@@ -156,11 +156,11 @@ TEST_F(PreparePictureTest, StoresAtTheRuleSizeInTheSourceFormat) {
         int w, h, quality, area;
         QSize stored;
     } cases[] = {
-        {"big.jpg", 4000, 3000, QualityNormal, 500000, {816, 612}},
-        {"odd.JPG", 1001, 1000, QualityFine, 1000000, {1000, 999}},
-        {"same.jpg", 1600, 1200, QualityExcellent, 2000000, {1600, 1200}},
-        {"raw.jpg", 3000, 2000, QualityNoResample, 500000, {3000, 2000}},
-        {"odd.png", 1001, 1000, QualityFine, 1000000, {1000, 999}},
+        {"big.jpg", 4000, 3000, int(ImageQualityIndex::Normal), 500000, {816, 612}},
+        {"odd.JPG", 1001, 1000, int(ImageQualityIndex::Fine), 1000000, {1000, 999}},
+        {"same.jpg", 1600, 1200, int(ImageQualityIndex::Excellent), 2000000, {1600, 1200}},
+        {"raw.jpg", 3000, 2000, int(ImageQualityIndex::NoResample), 500000, {3000, 2000}},
+        {"odd.png", 1001, 1000, int(ImageQualityIndex::Fine), 1000000, {1000, 999}},
     };
     for (const Case& c : cases) {
         const QString path = picture(QLatin1String(c.name), c.w, c.h, pictureFormatOf(QLatin1String(c.name)) == PictureFormat::Png ? "PNG" : "JPG");
@@ -184,7 +184,7 @@ TEST_F(PreparePictureTest, ReducedDecodingKeepsThePictureClose) {
     // A picture big enough for the 1/4 reduced decode, compared with a full-size
     // resample of the same picture: the bicubic step decides, so the two agree.
     const QString path = picture(QStringLiteral("photo.jpg"), 4000, 3000, "JPG");
-    const PreparedPicture p = preparePicture(path, QualityNormal, 500000);
+    const PreparedPicture p = preparePicture(path, int(ImageQualityIndex::Normal), 500000);
     ASSERT_EQ(p.status, PreparedPicture::Status::Ok);
     QImage stored;
     ASSERT_TRUE(stored.loadFromData(p.bytes));
@@ -243,13 +243,13 @@ TEST_F(PreparePictureTest, PhotosAreStoredUprightAtTheSizeOfTheUprightPicture) {
         int orientation, uprightW, uprightH, quality, area;
         QSize stored;
     } cases[] = {
-        {"plain.jpg", 1, 400, 300, QualityNoResample, 0, {400, 300}},
-        {"right.jpg", 6, 300, 400, QualityNoResample, 0, {300, 400}},
-        {"left.jpg", 8, 300, 400, QualityNormal, 30000, {150, 200}},
-        {"down.jpg", 3, 400, 300, QualityNormal, 30000, {200, 150}},
-        {"narrow.jpg", 6, 1000, 1001, QualityFine, 1000000, {999, 1000}},
+        {"plain.jpg", 1, 400, 300, int(ImageQualityIndex::NoResample), 0, {400, 300}},
+        {"right.jpg", 6, 300, 400, int(ImageQualityIndex::NoResample), 0, {300, 400}},
+        {"left.jpg", 8, 300, 400, int(ImageQualityIndex::Normal), 30000, {150, 200}},
+        {"down.jpg", 3, 400, 300, int(ImageQualityIndex::Normal), 30000, {200, 150}},
+        {"narrow.jpg", 6, 1000, 1001, int(ImageQualityIndex::Fine), 1000000, {999, 1000}},
         // Large enough for the reduced decoding: the turn comes after it.
-        {"phone.jpg", 6, 3000, 4000, QualityNormal, 500000, {612, 816}},
+        {"phone.jpg", 6, 3000, 4000, int(ImageQualityIndex::Normal), 500000, {612, 816}},
     };
     for (const Case& c : cases) {
         const VImage sensor = asCameraStoresIt(uprightPicture(c.uprightW, c.uprightH), c.orientation);
@@ -299,7 +299,7 @@ TEST_F(PreparePictureTest, UnreadablePictureIsRefusedWithAReason) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.bytes);
         f.close();
-        const PreparedPicture p = preparePicture(path, QualityNormal, 500000);
+        const PreparedPicture p = preparePicture(path, int(ImageQualityIndex::Normal), 500000);
         EXPECT_EQ(p.status, PreparedPicture::Status::LoadFailed) << c.name;
         EXPECT_FALSE(p.error.trimmed().isEmpty()) << c.name;
         EXPECT_TRUE(p.bytes.isEmpty()) << c.name;
@@ -308,7 +308,7 @@ TEST_F(PreparePictureTest, UnreadablePictureIsRefusedWithAReason) {
 
 TEST_F(PreparePictureTest, FileNeitherPngNorJpegGivesAnEmptyValue) {
     const QString path = picture(QStringLiteral("model.gif"), 10, 10, "PNG");
-    const PreparedPicture p = preparePicture(path, QualityNormal, 500000);
+    const PreparedPicture p = preparePicture(path, int(ImageQualityIndex::Normal), 500000);
     EXPECT_EQ(p.status, PreparedPicture::Status::Ok);
     EXPECT_TRUE(p.bytes.isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "app/ImportSession.h"
 #include "support/Fakes.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,30 @@ TEST_F(ImportSessionTest, WholeDatabaseLoadIsKeptUntilSourceOrItsPageChanges) {
         c.apply(session);
         EXPECT_EQ(session.databaseLoaded(), std::string(c.change) == "nothing") << c.change;
     }
+}
+
+TEST_F(ImportSessionTest, SelectionWithoutAWindowIsWhatTheSelectionPageStartsWith) {
+    QTemporaryDir dir;
+    session.setImportType(ImportSession::kCustomCsv);
+    session.beginLoad();
+    ASSERT_TRUE(session.loadFromCsv(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), commaOptions()));
+    const QString tree = dir.filePath(QStringLiteral("brevant.tree"));
+    QString error;
+    ASSERT_TRUE(session.selectEverything(tree, &error)) << error.toStdString();
+    session.finishLoad();
+    EXPECT_TRUE(QFile::exists(tree));
+    // Every category ticked, the first language (Italian, 1040) chosen, every price.
+    EXPECT_FALSE(session.selectedCategories().isEmpty());
+    EXPECT_EQ(session.activeLanguageLcid(), 1040);
+    QStringList shown;
+    for (int i = 0; i < session.models().visibleCount(); ++i) shown << session.models().visibleRow(i).text(Field::ARTICOLO);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("ab200"), QStringLiteral("ZR100"), QStringLiteral("ZR100")}));
+    const PriceSwitches prices = session.prices();
+    EXPECT_TRUE(prices.price1 && prices.price2 && prices.price3 && prices.cost);
+    // No category ticked: no model passes.
+    session.selectCategories({});
+    EXPECT_EQ(session.models().visibleCount(), 0);
+    EXPECT_TRUE(session.selectedCategories().isEmpty());
 }
 
 } // namespace

@@ -81,7 +81,7 @@ protected:
         EXPECT_NE(item, nullptr) << path.toStdString();
         return item;
     }
-    int state(const QString& path) { return CategoryTreeView::nodeState(node(path)); }
+    NodeState state(const QString& path) { return CategoryTreeView::nodeState(node(path)); }
 
     void clickCheckBox(const QString& path) {
         QTreeWidgetItem* item = node(path);
@@ -116,7 +116,7 @@ TEST_F(TreeWidget, BuildWritesFileTicksAndExpandsEverything) {
     EXPECT_EQ(f.readAll(), QByteArray("Chains\r\n\tGold\r\n\t\tX\r\n\tSilver\r\nRings\r\n\tGold\r\n\t\tA\r\n\t\tB\r\n\t\tC\r\n"));
     int nodes = 0;
     for (QTreeWidgetItemIterator it(&tree); *it; ++it, ++nodes) {
-        EXPECT_EQ(CategoryTreeView::nodeState(*it), NodeTicked) << (*it)->text(0).toStdString();
+        EXPECT_EQ(CategoryTreeView::nodeState(*it), NodeState::Ticked) << (*it)->text(0).toStdString();
         if ((*it)->childCount()) {
             EXPECT_TRUE((*it)->isExpanded()) << (*it)->text(0).toStdString();
         }
@@ -132,8 +132,8 @@ TEST_F(TreeWidget, StateImageIsDrawnWhereTheCheckBoxIsHit) {
     tree.clearSelection();
     tree.setCurrentItem(nullptr);
     const QImage shot = tree.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const struct { const char* path; int state; } cases[] = {
-        {"Rings/Gold/A", NodeUnticked}, {"Rings/Gold/B", NodeTicked}, {"Rings", NodePartlyTicked}};
+    const struct { const char* path; NodeState state; } cases[] = {
+        {"Rings/Gold/A", NodeState::Unticked}, {"Rings/Gold/B", NodeState::Ticked}, {"Rings", NodeState::PartlyTicked}};
     for (const auto& c : cases) {
         const QRect r = tree.stateImageRect(node(c.path));
         ASSERT_EQ(r.size(), QSize(16, 16)) << c.path;
@@ -148,69 +148,69 @@ TEST_F(TreeWidget, StateImageIsDrawnWhereTheCheckBoxIsHit) {
 }
 
 TEST_F(TreeWidget, UntickingSubgroupsOneByOne) {
-    const struct { const char* click; int gold, rings; } steps[] = {
-        {"Rings/Gold/A", NodePartlyTicked, NodePartlyTicked},
-        {"Rings/Gold/B", NodePartlyTicked, NodePartlyTicked},
-        {"Rings/Gold/C", NodeUnticked, NodeUnticked},
+    const struct { const char* click; NodeState gold, rings; } steps[] = {
+        {"Rings/Gold/A", NodeState::PartlyTicked, NodeState::PartlyTicked},
+        {"Rings/Gold/B", NodeState::PartlyTicked, NodeState::PartlyTicked},
+        {"Rings/Gold/C", NodeState::Unticked, NodeState::Unticked},
     };
     for (const auto& s : steps) {
         clickCheckBox(s.click);
-        EXPECT_EQ(state(s.click), NodeUnticked) << s.click;
+        EXPECT_EQ(state(s.click), NodeState::Unticked) << s.click;
         EXPECT_EQ(state("Rings/Gold"), s.gold) << s.click;
         EXPECT_EQ(state("Rings"), s.rings) << s.click;
-        EXPECT_EQ(state("Chains"), NodeTicked) << s.click;
+        EXPECT_EQ(state("Chains"), NodeState::Ticked) << s.click;
     }
     EXPECT_EQ(visibleModels(table), QStringList({"chain-x", "chain-silver", "chain-plain"}));
 
     clickCheckBox("Rings");
     for (const char* path : {"Rings", "Rings/Gold", "Rings/Gold/A", "Rings/Gold/B", "Rings/Gold/C"})
-        EXPECT_EQ(state(path), NodeTicked) << path;
+        EXPECT_EQ(state(path), NodeState::Ticked) << path;
     EXPECT_EQ(visibleModels(table).size(), table.rowCount());
 }
 
 TEST_F(TreeWidget, FamilyStaysPartlyTickedWhileASecondGroupIsTicked) {
     clickCheckBox("Chains/Gold");
-    EXPECT_EQ(state("Chains/Gold"), NodeUnticked);
-    EXPECT_EQ(state("Chains/Gold/X"), NodeUnticked);
-    EXPECT_EQ(state("Chains/Silver"), NodeTicked);
-    EXPECT_EQ(state("Chains"), NodePartlyTicked);
+    EXPECT_EQ(state("Chains/Gold"), NodeState::Unticked);
+    EXPECT_EQ(state("Chains/Gold/X"), NodeState::Unticked);
+    EXPECT_EQ(state("Chains/Silver"), NodeState::Ticked);
+    EXPECT_EQ(state("Chains"), NodeState::PartlyTicked);
     // The partly ticked family keeps its own key: its models without group stay.
     EXPECT_EQ(visibleModels(table), QStringList({"ring-a", "ring-b", "ring-c", "chain-silver", "chain-plain"}));
 }
 
 TEST_F(TreeWidget, ClickOnPartlyTickedFamilyTicksItAll) {
     clickCheckBox("Chains/Gold/X");
-    ASSERT_EQ(state("Chains"), NodePartlyTicked);
+    ASSERT_EQ(state("Chains"), NodeState::PartlyTicked);
     clickCheckBox("Chains");
     for (const char* path : {"Chains", "Chains/Gold", "Chains/Gold/X", "Chains/Silver"})
-        EXPECT_EQ(state(path), NodeTicked) << path;
+        EXPECT_EQ(state(path), NodeState::Ticked) << path;
 }
 
 TEST_F(TreeWidget, OnlyTheCheckBoxTicks) {
     const QString before = table.categoryFilterText();
     clickText("Rings/Gold");
-    EXPECT_EQ(state("Rings/Gold"), NodeTicked);
+    EXPECT_EQ(state("Rings/Gold"), NodeState::Ticked);
     EXPECT_EQ(filterChanges, 0);
     // Releasing on the row to the right of the text does nothing either.
     QTreeWidgetItem* gold = node("Rings/Gold");
     const QPoint rightOfText(tree.labelRect(gold).right() + 20, tree.labelRect(gold).center().y());
     ASSERT_EQ(tree.hitTest(rightOfText), CategoryTreeView::HitPart::ElsewhereOnRow);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, rightOfText);
-    EXPECT_EQ(state("Rings/Gold"), NodeTicked);
+    EXPECT_EQ(state("Rings/Gold"), NodeState::Ticked);
     EXPECT_EQ(table.categoryFilterText(), before);
 
     clickCheckBox("Rings/Gold");
-    EXPECT_EQ(state("Rings/Gold"), NodeUnticked);
+    EXPECT_EQ(state("Rings/Gold"), NodeState::Unticked);
     EXPECT_EQ(filterChanges, 1);
 }
 
 TEST_F(TreeWidget, SpaceTogglesTheCurrentNode) {
     tree.setCurrentItem(node("Rings/Gold/B"));
     QTest::keyClick(&tree, Qt::Key_Space);
-    EXPECT_EQ(state("Rings/Gold/B"), NodeUnticked);
-    EXPECT_EQ(state("Rings"), NodePartlyTicked);
+    EXPECT_EQ(state("Rings/Gold/B"), NodeState::Unticked);
+    EXPECT_EQ(state("Rings"), NodeState::PartlyTicked);
     QTest::keyClick(&tree, Qt::Key_Space);
-    EXPECT_EQ(state("Rings"), NodeTicked);
+    EXPECT_EQ(state("Rings"), NodeState::Ticked);
 }
 
 TEST_F(TreeWidget, FilterKeysFollowTheTicks) {
@@ -293,7 +293,7 @@ TEST_F(TreeWidget, UnwritableTreeFileKeepsThePreviousTree) {
     EXPECT_FALSE(selection.build({triple("F9", "Bracelets")}, folderInTheWay));
     ASSERT_EQ(ui.calls.size(), 1);
     EXPECT_TRUE(ui.calls[0].startsWith("error: Cannot create file")) << ui.calls[0].toStdString();
-    EXPECT_EQ(state("Rings/Gold/A"), NodeUnticked);
+    EXPECT_EQ(state("Rings/Gold/A"), NodeState::Unticked);
     EXPECT_EQ(selection.nodeIds().count(), 9);
     EXPECT_EQ(selection.selectedKeys(), keys);
 }
@@ -305,7 +305,7 @@ TEST_F(TreeWidget, TooDeepLineEndsTheBuildKeepingEarlierNodes) {
     EXPECT_EQ(ui.calls[0], QString("error: Invalid level (2) for item \"Bands\""));
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
-    EXPECT_EQ(state("Rings"), NodeTicked);
+    EXPECT_EQ(state("Rings"), NodeState::Ticked);
     EXPECT_EQ(selection.selectedKeys(), QStringList({"F1" + S + S}));
 }
 

@@ -1,0 +1,375 @@
+// The unattended run through the real executable, with no display at all: the same
+// catalogue as the window from the same configuration, its exit codes, the refusal to
+// overwrite without --overwrite, a password file others can read, and SIGTERM partway.
+#include "app/BatchRun.h"
+#include "app/MainWindow.h"
+#include "app/Wizard.h"
+#include "catalogue/CatalogueDatabase.h"
+#include "support/Fakes.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace brevant;
+
+namespace {
+
+QByteArray fileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+bool copyFolder(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target)) return false;
+    }
+    return true;
+}
+
+/// Every row of every table, in rowid order, one text per row ("type:value|..."; blobs
+/// by their hash), with the table's name in front.
+QStringList catalogueRows(const QString& path) {
+    QStringList rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("cannot open ") + path};
+    }
+    QStringList tables;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const QString& table : tables) {
+        const QByteArray sql = "SELECT * FROM \"" + table.toUtf8() + "\" ORDER BY rowid";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            rows << table + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
+            continue;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList values;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_NULL: values << name + QStringLiteral("=null"); break;
+                case SQLITE_BLOB: {
+                    const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+                    values << name + QStringLiteral("=blob:") +
+                                  QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+                    break;
+                }
+                default:
+                    values << name + QLatin1Char('=') + QString::number(sqlite3_column_type(st, i)) + QLatin1Char(':') +
+                                  QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+                }
+            }
+            // The time a model was written is the run's own.
+            static const QRegularExpression writtenAt(QStringLiteral("\\|DATA_CREAZIONE=3:\\d{4}-\\d\\d-\\d\\d [0-9.]+\\|"));
+            rows << table + QStringLiteral(": ") + values.join(QLatin1Char('|')).replace(writtenAt, QStringLiteral("|DATA_CREAZIONE=3:<time of the run>|"));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+struct Result {
+    int exitCode = -1;
+    bool crashed = false;
+    QString err;
+    QString out;
+};
+
+class BatchRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        data = dir.filePath(QStringLiteral("data"));
+        ASSERT_TRUE(copyFolder(QStringLiteral(BREVANT_TEST_DATA_DIR "/e2e"), data));
+        program = makeProgramFolder(QStringLiteral("batch"));
+        writeIni(program, e2eIni());
+    }
+
+    /// A program folder as a user has it: the executable and its files side by side.
+    QString makeProgramFolder(const QString& name) {
+        const QString folder = dir.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        for (const char* f : {"brevant", "Quarzel-Empty.sqlite", "no-image.jpg"})
+            EXPECT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/") + QLatin1String(f), folder + QLatin1Char('/') + QLatin1String(f)))
+                << f;
+        QFile::setPermissions(folder + QStringLiteral("/brevant"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return folder;
+    }
+
+    /// The end-to-end configuration: the Windows-saved export with its variants, the
+    /// pictures, a logo and a home page, a final vacuum.
+    QString e2eIni() const {
+        return QStringLiteral("[Import]\r\nDebug=1\r\nImportType=2\r\nPathExportCVS=%1/models.csv\r\nPathVariants=%1/variants.csv\r\n"
+                              "StartNewDatabase=1\r\nUpdateOldDatabase=0\r\nDeletePreviousData=0\r\nImagePath=%1/pictures/\r\n"
+                              "AnimationPath=\r\nImageQuality=0\r\nLogo=%1/pictures/foto/rosa.png\r\n"
+                              "LogoLink=https://www.oreficeria.example/negozio\r\nFinalVacuum=1\r\n")
+            .arg(data);
+    }
+
+    static void writeIni(const QString& folder, const QString& text) {
+        QFile f(folder + QStringLiteral("/brevant.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+
+    /// No display of any kind, and no session bus for the keyring to wait on.
+    QProcessEnvironment headless() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(v));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
+        return env;
+    }
+
+    void start(QProcess& p, const QString& folder, const QStringList& args) const {
+        p.setProcessEnvironment(headless());
+        p.setWorkingDirectory(folder);
+        p.start(folder + QStringLiteral("/brevant"), args);
+    }
+
+    Result run(const QString& folder, const QStringList& args) const {
+        QProcess p;
+        start(p, folder, args);
+        Result r;
+        if (!p.waitForStarted(30000) || !p.waitForFinished(240000)) {
+            p.kill();
+            p.waitForFinished();
+            r.err = QStringLiteral("did not finish");
+            return r;
+        }
+        r.crashed = p.exitStatus() != QProcess::NormalExit;
+        r.exitCode = p.exitCode();
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        return r;
+    }
+
+    static QString catalogueOf(const QString& folder) { return folder + QStringLiteral("/SendToDevice/Quarzel.sqlite"); }
+    static QStringList workFiles(const QString& folder) {
+        return QDir(workFolderOf(folder + QStringLiteral("/SendToDevice/")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    static QString logOf(const QString& folder) {
+        QFile f(folder + QStringLiteral("/brevant.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+    QString data;
+    QString program;
+};
+
+TEST_F(BatchRunTest, SameCatalogueAsTheWindowFromTheSameConfiguration) {
+    // The window, offscreen, pressing only Next.
+    const QString windowFolder = makeProgramFolder(QStringLiteral("window"));
+    writeIni(windowFolder, e2eIni());
+    {
+        test::ScriptedPlatformUi ui;
+        MainWindow w(ui, AppPaths::forExecutable(windowFolder + QStringLiteral("/brevant")));
+        ASSERT_FALSE(w.startupEnded());
+        for (int page = 1; page <= 3; ++page) ASSERT_TRUE(w.wizard()->goTo(page)) << ui.calls.join(QLatin1Char('\n')).toStdString();
+        QTest::mouseClick(w.wizard()->button(Wizard::Button::Next), Qt::LeftButton);
+        ASSERT_EQ(w.wizard()->currentIndex(), 4) << ui.calls.join(QLatin1Char('\n')).toStdString();
+    }
+    const Result r = run(program, {QStringLiteral("--batch")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.crashed);
+    // The run report closes the output, and the run log is the window's.
+    EXPECT_TRUE(r.err.contains(QLatin1String("Models: 3 inserted"))) << r.err.toStdString();
+    const QString log = logOf(program);
+    EXPECT_TRUE(log.contains(QLatin1String("Brevant opening"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("Models: 3 inserted"))) << log.toStdString();
+    EXPECT_TRUE(log.trimmed().endsWith(QLatin1String("ImportOrvexToIphone closing"))) << log.toStdString();
+
+    const QStringList window = catalogueRows(catalogueOf(windowFolder));
+    const QStringList batch = catalogueRows(catalogueOf(program));
+    ASSERT_GT(window.size(), 5);
+    EXPECT_EQ(batch.size(), window.size());
+    for (qsizetype i = 0; i < std::min(window.size(), batch.size()); ++i)
+        EXPECT_EQ(batch[i].toStdString(), window[i].toStdString()) << "row " << i;
+    // The splash screens beside the catalogue too (the catalogue's own bytes hold the
+    // time each model was written).
+    for (const QString& f : QDir(windowFolder + QStringLiteral("/SendToDevice")).entryList(QDir::Files))
+        if (f != QLatin1String("Quarzel.sqlite")) EXPECT_EQ(fileHash(program + QStringLiteral("/SendToDevice/") + f), fileHash(windowFolder + QStringLiteral("/SendToDevice/") + f))
+            << f.toStdString();
+}
+
+TEST_F(BatchRunTest, ExitCodesOfUsageAndSource) {
+    const QString missingCsv =
+        e2eIni().replace(QStringLiteral("PathExportCVS=%1/models.csv").arg(data), QStringLiteral("PathExportCVS=%1/gone.csv").arg(data));
+    const QString notModels = dir.filePath(QStringLiteral("not-models.csv"));
+    {
+        QFile f(notModels);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not,a,model,file\r\n1,2,3,4\r\n");
+    }
+    const QString badHeader = e2eIni().replace(QStringLiteral("PathExportCVS=%1/models.csv").arg(data),
+                                               QStringLiteral("PathExportCVS=") + notModels);
+    const struct {
+        const char* what;
+        QStringList args;
+        QString ini; // empty: the end-to-end configuration
+        int code;
+        const char* says; // on standard error, or standard output for 0
+    } cases[] = {
+        {"unknown option", {QStringLiteral("--batch"), QStringLiteral("--bogus")}, {}, 1, "bogus"},
+        {"a file with --batch", {QStringLiteral("--batch"), QStringLiteral("models.csv")}, {}, 1, "no file argument"},
+        {"--config without a file", {QStringLiteral("--batch"), QStringLiteral("--config")}, {}, 1, "config"},
+        {"--config of no file", {QStringLiteral("--batch"), QStringLiteral("--config"), dir.filePath(QStringLiteral("none.ini"))}, {}, 1, "none.ini"},
+        {"--overwrite without --batch", {QStringLiteral("--overwrite")}, {}, 1, "--overwrite"},
+        {"missing CSV file", {QStringLiteral("--batch")}, missingCsv, 2, "Please specify a CSV file path"},
+        {"file without the model header", {QStringLiteral("--batch")}, badHeader, 2, "Incorrect CSV File"},
+        {"--help", {QStringLiteral("--help")}, {}, 0, "4  stopped by SIGINT or SIGTERM"},
+        {"--version", {QStringLiteral("--version")}, {}, 0, "Brevant 1."},
+    };
+    for (const auto& c : cases) {
+        writeIni(program, c.ini.isEmpty() ? e2eIni() : c.ini);
+        const Result r = run(program, c.args);
+        EXPECT_FALSE(r.crashed) << c.what;
+        EXPECT_EQ(r.exitCode, c.code) << c.what << "\n" << r.err.toStdString();
+        EXPECT_TRUE((c.code == 0 ? r.out : r.err).contains(QLatin1String(c.says)))
+            << c.what << "\nstdout: " << r.out.toStdString() << "\nstderr: " << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(catalogueOf(program))) << c.what;
+    }
+}
+
+TEST_F(BatchRunTest, AnExistingCatalogueIsReplacedOnlyWithOverwrite) {
+    ASSERT_EQ(run(program, {QStringLiteral("--batch")}).exitCode, 0);
+    const QByteArray before = fileHash(catalogueOf(program));
+    ASSERT_FALSE(before.isEmpty());
+
+    const Result refused = run(program, {QStringLiteral("--batch")});
+    EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QLatin1String("--overwrite"))) << refused.err.toStdString();
+    EXPECT_EQ(fileHash(catalogueOf(program)), before) << "untouched";
+    EXPECT_EQ(workFiles(program), QStringList());
+
+    const Result replaced = run(program, {QStringLiteral("--batch"), QStringLiteral("--overwrite")});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_TRUE(replaced.err.contains(QLatin1String("Models: 3 inserted"))) << replaced.err.toStdString();
+
+    // "Update Existing Database" asks nothing.
+    writeIni(program, e2eIni()
+                          .replace(QStringLiteral("StartNewDatabase=1"), QStringLiteral("StartNewDatabase=0"))
+                          .replace(QStringLiteral("UpdateOldDatabase=0"), QStringLiteral("UpdateOldDatabase=1")));
+    const Result updated = run(program, {QStringLiteral("--batch")});
+    EXPECT_EQ(updated.exitCode, 0) << updated.err.toStdString();
+    EXPECT_TRUE(updated.err.contains(QLatin1String("3 updated"))) << updated.err.toStdString();
+}
+
+TEST_F(BatchRunTest, APasswordFileOthersCanReadIsRefused) {
+    writeIni(program, QStringLiteral("[Import]\r\nImportType=0\r\nDatabase=localhost:/nowhere/catalogue.fdb\r\n"
+                                     "DatabaseUserName=SYSDBA\r\nImagePath=/tmp/\r\nAnimationPath=/tmp/\r\nLogoLink=x\r\n"));
+    const QString secret = dir.filePath(QStringLiteral("password"));
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("quiltfern\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const Result r = run(program, {QStringLiteral("--batch"), QStringLiteral("--password-file"), secret});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("open to others than its owner"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QLatin1String("quiltfern")));
+}
+
+TEST_F(BatchRunTest, APasswordFileIsReadOnlyWhenPrivate) {
+    const struct {
+        const char* what;
+        QFile::Permissions mode;
+        bool folder;
+        bool accepted;
+    } cases[] = {
+        {"owner only", QFile::ReadOwner | QFile::WriteOwner, false, true},
+        {"group can read", QFile::ReadOwner | QFile::ReadGroup, false, false},
+        {"others can read", QFile::ReadOwner | QFile::ReadOther, false, false},
+        {"group can write", QFile::ReadOwner | QFile::WriteGroup, false, false},
+        {"a folder", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, true, false},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("secret-") + QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-')));
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("l'oro segreto\r\nsecond line\n");
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, c.mode)) << c.what;
+        QString password, error;
+        EXPECT_EQ(BatchRun::readPasswordFile(path, &password, &error), c.accepted) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(password, c.accepted ? QStringLiteral("l'oro segreto") : QString()) << c.what;
+    }
+}
+
+TEST_F(BatchRunTest, SigtermPartwayLeavesTheOldCatalogueAndExitsWithFour) {
+    ASSERT_EQ(run(program, {QStringLiteral("--batch")}).exitCode, 0);
+    const QByteArray before = fileHash(catalogueOf(program));
+    ASSERT_FALSE(before.isEmpty());
+
+    // A second source with enough photo-sized pictures that the model loop takes a while.
+    const QString pictures = dir.filePath(QStringLiteral("pictures")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    QFile csv(dir.filePath(QStringLiteral("many.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    QFile header(data + QStringLiteral("/models.csv"));
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+    csv.write(header.readLine());
+    for (int i = 0; i < 60; ++i) {
+        QImage img(1800 + i, 1300, QImage::Format_RGB32);
+        img.fill(qRgb(i * 4 % 255, 120, 200));
+        QPainter p(&img);
+        p.setBrush(Qt::yellow);
+        p.drawEllipse(QRect(100 + i, 100, 900, 700));
+        p.end();
+        ASSERT_TRUE(img.save(pictures + QStringLiteral("p%1.jpg").arg(i), "JPG", 90));
+        csv.write(QStringLiteral("M%1,800000000%1,1040,Anello %1,AU 18KT,1,g 1,1 EUR,,,,,,p%1.jpg,Anelli,Oro,Fedi,ROSSO,,,,,,,,,,,,%1\r\n")
+                      .arg(i)
+                      .toUtf8());
+    }
+    csv.close();
+    writeIni(program, QStringLiteral("[Import]\r\nImportType=2\r\nPathExportCVS=%1\r\nStartNewDatabase=1\r\nImagePath=%2\r\n"
+                                     "ImageQuality=0\r\nLogoLink=https://www.example.com\r\n")
+                          .arg(csv.fileName(), pictures));
+
+    QProcess p;
+    p.setReadChannel(QProcess::StandardError);
+    start(p, program, {QStringLiteral("--batch"), QStringLiteral("--overwrite")});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    QByteArray err;
+    // The model loop starts right after "Models counting"; the signal comes then.
+    while (!err.contains("Models counting")) {
+        ASSERT_TRUE(p.waitForReadyRead(120000)) << err.toStdString();
+        err += p.readAllStandardError();
+    }
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    err += p.readAllStandardError();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 4) << err.toStdString();
+    EXPECT_EQ(fileHash(catalogueOf(program)), before) << "the old catalogue, byte for byte";
+    EXPECT_EQ(workFiles(program), QStringList());
+    EXPECT_TRUE(logOf(program).contains(QLatin1String("Generation run stopped"))) << logOf(program).toStdString();
+}
+
+} // namespace

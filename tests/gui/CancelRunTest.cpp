@@ -1,0 +1,215 @@
+// Cancel during a generation run with pictures: the run stops at its next model, the
+// previous catalogue stays byte for byte, the work copy goes, the run log says so, and
+// the wizard stays on the options page ready to run again. Driven through the session
+// (Cancel at a known model) and through the window (the Cancel button and Esc).
+#include "app/ImportSession.h"
+#include "app/MainWindow.h"
+#include "app/Wizard.h"
+#include "catalogue/CatalogueDatabase.h"
+#include "support/Fakes.h"
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace brevant;
+using brevant::test::RecordingFeedback;
+using brevant::test::ScriptedPlatformUi;
+
+namespace {
+
+constexpr int kModels = 12;
+
+QByteArray fileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+class CancelRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        paths = AppPaths::forExecutable(dir.filePath(QStringLiteral("brevant")));
+        for (const char* f : {"Quarzel-Empty.sqlite", "no-image.jpg"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/") + QLatin1String(f), dir.filePath(QLatin1String(f))));
+        images = dir.filePath(QStringLiteral("images")) + QLatin1Char('/');
+        ASSERT_TRUE(QDir().mkpath(images));
+        // Photo-sized pictures, so that the run has real work per model.
+        QFile csvFile(dir.filePath(QStringLiteral("models.csv")));
+        ASSERT_TRUE(csvFile.open(QIODevice::WriteOnly));
+        csvFile.write("\"MODEL\",\"BARCODE\",\"LCID\",\"DESCRIPTION\",\"DESCRIPTION_SPEC\",\"SPEC_01\",\"SPEC_02\","
+                      "\"SPEC_03\",\"SPEC_04\",\"SPEC_05\",\"DESCRIPTION_MASK\",\"MM_WIDTH\",\"MM_HEIGHT\","
+                      "\"FILE_PATH_IMAGE\",\"DESCRIPTION_FAMILY\",\"DESCRIPTION_GROUP\",\"DESCRIPTION_SUBGROUP\","
+                      "\"SPEC_06\",\"SPEC_07\",\"NOTE\",\"TAG\",\"CALO_1\",\"CALO_2\",\"CALO_3\",\"UCM_1\",\"UCM_2\","
+                      "\"UCM_3\",\"COSTO\",\"UCM_C\",\"ITEMSORT\"\r\n");
+        for (int i = 0; i < kModels; ++i) {
+            QImage img(1400 + i, 1000, QImage::Format_RGB32);
+            img.fill(qRgb(20 * i % 255, 90, 160));
+            QPainter p(&img);
+            p.setBrush(Qt::yellow);
+            p.drawEllipse(QRect(200 + i * 10, 150, 700, 500));
+            p.end();
+            ASSERT_TRUE(img.save(images + QStringLiteral("p%1.jpg").arg(i), "JPG", 90));
+            csvFile.write(QStringLiteral("M%1,800000000%1,1040,Anello %1,AU 18KT,1,g 1,1 EUR,,,,,,p%1.jpg,Anelli,Oro,Fedi,"
+                                         "ROSSO,,,,,,,,,,,,%1\r\n")
+                              .arg(i)
+                              .toUtf8());
+        }
+        csv = csvFile.fileName();
+    }
+
+    /// Nothing but the catalogue is left of the runs: no work copy beside the output folder.
+    QStringList workFiles() const {
+        return QDir(workFolderOf(paths.outputFolder())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir dir;
+    AppPaths paths;
+    QString images;
+    QString csv;
+    ScriptedPlatformUi ui;
+};
+
+// ---------------------------------------------------------------- the session
+
+/// Presses Cancel when the run reports a given model.
+class CancellingFeedback : public RecordingFeedback {
+public:
+    void showProgress(int current, int total) override {
+        RecordingFeedback::showProgress(current, total);
+        if (session && current == cancelAt) session->cancelRun();
+    }
+    ImportSession* session = nullptr;
+    int cancelAt = -1;
+};
+
+TEST_F(CancelRunTest, SessionCancelPartwayKeepsTheOldCatalogueAndCanRunAgain) {
+    CancellingFeedback feedback;
+    ImportSession session(feedback, ui);
+    feedback.session = &session;
+    session.setImportType(ImportSession::kCustomCsv);
+    session.beginLoad();
+    ASSERT_TRUE(session.loadFromCsv(csv, CsvLoadOptions{}));
+    ASSERT_TRUE(session.selectEverything(paths.treePath(), nullptr));
+    session.finishLoad();
+    ASSERT_EQ(session.models().visibleCount(), kModels);
+    auto inputs = [&] {
+        GenerationInputs in;
+        in.imagePath = images;
+        in.homePage = QStringLiteral("https://www.example.com");
+        in.maxPixelAreaText = QStringLiteral("500000");
+        in.paths = paths;
+        in.database.startNewDatabase = false; // no question: the catalogue is updated
+        return in;
+    };
+    GenerationInputs first = inputs();
+    first.database.startNewDatabase = true;
+    const GenerationOutcome made = session.generate(first);
+    ASSERT_TRUE(made.started && !made.failed && made.errorMessage.isEmpty()) << made.errorMessage.toStdString();
+    const QByteArray before = fileHash(paths.catalogueDatabasePath());
+    ASSERT_FALSE(before.isEmpty());
+
+    // Cancel while model 3 is being reported: the run stops before model 4.
+    feedback.cancelAt = 3;
+    const GenerationOutcome cancelled = session.generate(inputs());
+    EXPECT_TRUE(cancelled.stopped);
+    EXPECT_TRUE(cancelled.stoppedByUser);
+    EXPECT_FALSE(cancelled.failed);
+    EXPECT_TRUE(session.lastOutcome().stoppedByUser);
+    EXPECT_EQ(feedback.progress.last(), QStringLiteral("3/%1").arg(kModels));
+    EXPECT_EQ(fileHash(paths.catalogueDatabasePath()), before) << "the old catalogue, byte for byte";
+    EXPECT_EQ(workFiles(), QStringList());
+    EXPECT_TRUE(feedback.logLines.filter(QStringLiteral("Generation run cancelled by the user")).size() == 1)
+        << feedback.logLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(feedback.statusTexts.last(), QStringLiteral("Generation cancelled: the catalogue was left as it was"));
+
+    // The Cancel ended with its run: the next run goes through to the end.
+    feedback.cancelAt = -1;
+    const GenerationOutcome again = session.generate(inputs());
+    EXPECT_FALSE(again.stopped);
+    EXPECT_TRUE(again.errorMessage.isEmpty()) << again.errorMessage.toStdString();
+    EXPECT_EQ(again.report.modelsUpdated, kModels);
+    EXPECT_EQ(workFiles(), QStringList());
+}
+
+// ---------------------------------------------------------------- the window
+
+TEST_F(CancelRunTest, CancelButtonAndEscStopTheWindowsRunAndLeaveItOnTheOptionsPage) {
+    const struct {
+        const char* how;
+        std::function<void(MainWindow&)> press;
+    } cases[] = {
+        {"Cancel button", [](MainWindow& w) { QTest::mouseClick(w.wizard()->button(Wizard::Button::Cancel), Qt::LeftButton); }},
+        {"Esc", [](MainWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(paths.catalogueDatabasePath());
+        MainWindow w(ui, paths);
+        ASSERT_FALSE(w.startupEnded());
+        w.findChild<QComboBox*>(QStringLiteral("cxComboBoxImportType"))->setCurrentIndex(2);
+        w.findChild<QLineEdit*>(QStringLiteral("edtCSVFile"))->setText(csv);
+        w.findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"))->setText(images);
+        w.findChild<QLineEdit*>(QStringLiteral("edtLogoLink"))->setText(QStringLiteral("https://www.example.com"));
+        ASSERT_TRUE(w.wizard()->goTo(1));
+        ASSERT_TRUE(w.wizard()->goTo(2));
+        ASSERT_TRUE(w.wizard()->goTo(3));
+        QPushButton* next = w.wizard()->button(Wizard::Button::Next);
+        QPushButton* cancel = w.wizard()->button(Wizard::Button::Cancel);
+        EXPECT_FALSE(cancel->isVisibleTo(&w)) << c.how;
+        // A first catalogue, then back to the options page.
+        QTest::mouseClick(next, Qt::LeftButton);
+        ASSERT_EQ(w.wizard()->currentIndex(), 4) << c.how << ui.calls.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(w.wizard()->goTo(3));
+        const QByteArray before = fileHash(paths.catalogueDatabasePath());
+        ASSERT_FALSE(before.isEmpty());
+
+        // The second run asks to overwrite (Yes), and Cancel is pressed as soon as the
+        // run offers it.
+        ui.answers.push_back(PlatformUi::Answer::Yes);
+        bool pressed = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (pressed || !cancel->isVisibleTo(&w) || !cancel->isEnabled()) return;
+            pressed = true;
+            c.press(w);
+        });
+        poll.start(0);
+        QTest::mouseClick(next, Qt::LeftButton);
+        poll.stop();
+        ASSERT_TRUE(pressed) << c.how;
+        EXPECT_EQ(w.wizard()->currentIndex(), 3) << c.how;
+        EXPECT_FALSE(cancel->isVisibleTo(&w)) << c.how;
+        EXPECT_TRUE(w.session().lastOutcome().stoppedByUser) << c.how;
+        EXPECT_EQ(fileHash(paths.catalogueDatabasePath()), before) << c.how << ": the old catalogue, byte for byte";
+        EXPECT_EQ(workFiles(), QStringList()) << c.how;
+        EXPECT_EQ(w.statusText(), QStringLiteral("Generation cancelled: the catalogue was left as it was")) << c.how;
+        EXPECT_TRUE(readText(paths.logPath()).contains(QLatin1String("Generation run cancelled by the user"))) << c.how;
+
+        // Next runs again, to the end.
+        ui.answers.push_back(PlatformUi::Answer::Yes);
+        QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(w.wizard()->currentIndex(), 4) << c.how;
+        EXPECT_FALSE(w.session().lastOutcome().stopped) << c.how;
+        EXPECT_EQ(w.session().lastOutcome().report.modelsInserted, kModels) << c.how;
+        EXPECT_EQ(workFiles(), QStringList()) << c.how;
+        QFile::remove(paths.logPath());
+    }
+}
+
+} // namespace
