@@ -718,15 +718,15 @@ Controlla i dati di collegamento.</translation>
     <name>brevant::PriceCheckBoxes</name>
     <message>
         <source>Show Price 1</source>
-        <translation>Mostra prezzo 1</translation>
+        <translation>Prezzo 1</translation>
     </message>
     <message>
         <source>Show Price 2</source>
-        <translation>Mostra prezzo 2</translation>
+        <translation>Prezzo 2</translation>
     </message>
     <message>
         <source>Show Price 3</source>
-        <translation>Mostra prezzo 3</translation>
+        <translation>Prezzo 3</translation>
     </message>
     <message>
         <source>Cost</source>
@@ -815,15 +815,15 @@ Controlla i dati di collegamento.</translation>
     </message>
     <message>
         <source>Show Price &amp;1</source>
-        <translation>Mostra prezzo &amp;1</translation>
+        <translation>Prezzo &amp;1</translation>
     </message>
     <message>
         <source>Show Price &amp;2</source>
-        <translation>Mostra prezzo &amp;2</translation>
+        <translation>Prezzo &amp;2</translation>
     </message>
     <message>
         <source>Show Price &amp;3</source>
-        <translation>Mostra prezzo &amp;3</translation>
+        <translation>Prezzo &amp;3</translation>
     </message>
     <message>
         <source>C&amp;ost</source>
