@@ -42,7 +42,7 @@ SourcePage::SourcePage(ImportSession& session, Feedback& feedback, PlatformUi& u
     m_creationDateFromLabel = buddyLabel(tr("Creation Date F&rom"), m_creationDateFrom, page);
     m_creationDateToLabel = buddyLabel(tr("Creation Date &To"), m_creationDateTo, page);
     m_creationDateToLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    m_creationDateToLabel->setMinimumWidth(m_creationDateToLabel->fontMetrics().horizontalAdvance(m_creationDateToLabel->text()) + 8);
+    m_creationDateToLabel->setMinimumWidth(m_creationDateToLabel->fontMetrics().horizontalAdvance(QString(m_creationDateToLabel->text()).remove(QLatin1Char('&'))) + 8);
     auto* dates = new QHBoxLayout;
     dates->addWidget(m_creationDateFrom);
     dates->addSpacing(16);
