@@ -55,6 +55,9 @@ public:
     QString folder(const QString&) override { return QString(); }
     void openUrl(const QString&) override {}
     void showInFileManager(const QString&) override {}
+    // Nobody is at a desktop to notify: the exit code and the report on standard error
+    // say how the run ended.
+    void notify(const QString&, const QString&) override {}
 
     /// The questions answered with Cancel for want of an answer.
     const QStringList& unanswered() const { return m_unanswered; }

@@ -1,5 +1,6 @@
 #include "ImportSettings.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace brevant {
@@ -10,17 +11,17 @@ bool validateImportSettings(const ImportSettings& s, QString& message) {
     switch (s.importType) {
     case 0:
         if (s.database.isEmpty())
-            message = QStringLiteral("Please specify a database: i.e. server_name:path_to_database");
+            message = QCoreApplication::translate("brevant::ImportSettings", "Please specify a database: i.e. server_name:path_to_database");
         else if (s.userName.isEmpty())
-            message = QStringLiteral("Please specify an username (default 'SYSDBA')");
+            message = QCoreApplication::translate("brevant::ImportSettings", "Please specify an username (default 'SYSDBA')");
         else if (s.password.isEmpty())
-            message = QStringLiteral("Please specify a password (default 'quiltfern')");
+            message = QCoreApplication::translate("brevant::ImportSettings", "Please specify a password (default 'quiltfern')");
         break;
     case 1:
-        if (noFile(s.tvlCsvFile)) message = QStringLiteral("Please specify a TVL CSV file path");
+        if (noFile(s.tvlCsvFile)) message = QCoreApplication::translate("brevant::ImportSettings", "Please specify a TVL CSV file path");
         break;
     case 2:
-        if (noFile(s.csvFile)) message = QStringLiteral("Please specify a CSV file path");
+        if (noFile(s.csvFile)) message = QCoreApplication::translate("brevant::ImportSettings", "Please specify a CSV file path");
         break;
     default:
         break;

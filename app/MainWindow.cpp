@@ -28,9 +28,10 @@ namespace {
 
 /// What Next on the selection and options pages says while the table holds a load
 /// that stopped partway.
-const char* const kLoadAgainMessage =
+const char* const kLoadAgainMessage = QT_TRANSLATE_NOOP(
+    "brevant::MainWindow",
     "The models were not loaded completely: the last load stopped before the end of the source. "
-    "Load the source again before going on.";
+    "Load the source again before going on.");
 
 } // namespace
 
@@ -100,16 +101,16 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildUi() {
     m_wizard = new Wizard(this);
-    m_wizard->addPage(new WelcomePage(m_ui, this), QStringLiteral("Welcome to Brevant data importer"));
+    m_wizard->addPage(new WelcomePage(m_ui, this), tr("Welcome to Brevant data importer"));
     m_sourcePage = new SourcePage(m_session, *this, m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
-    m_wizard->addPage(m_sourcePage, QStringLiteral("Select the import method"));
+    m_wizard->addPage(m_sourcePage, tr("Select the import method"));
     m_selectionPage = new SelectionPage(
         m_session, m_ui, [this] { return m_optionsPage->imagePath(); }, m_paths.noImagePath(), this);
-    m_wizard->addPage(m_selectionPage, QStringLiteral("Filter data according to the selections on the right panel"));
+    m_wizard->addPage(m_selectionPage, tr("Filter data according to the selections on the right panel"));
     m_optionsPage = new OptionsPage(m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
-    m_wizard->addPage(m_optionsPage, QStringLiteral("Database creation options"));
+    m_wizard->addPage(m_optionsPage, tr("Database creation options"));
     m_deployPage = new DeployPage(m_ui, this);
-    m_wizard->addPage(m_deployPage, QStringLiteral("Choose the desired deploy option"));
+    m_wizard->addPage(m_deployPage, tr("Choose the desired deploy option"));
     for (int i = 0; i < 5; ++i) m_wizard->page(i)->setObjectName(QStringLiteral("Page%1").arg(i + 1));
     m_wizard->setPageChangingHandler([this](int from, int to) { return onPageChanging(from, to); });
     m_wizard->setButtonHandler([this](Wizard::Button b) { onWizardButton(int(b)); });
@@ -238,7 +239,7 @@ bool MainWindow::onPageChanging(int from, int to) {
     // Next on the selection and options pages needs a load that stored every model. On
     // the options page the Next handler has already said so.
     if (((from == 2 && to == 3) || (from == 3 && to == 4)) && !m_session.loadComplete()) {
-        if (to == 3) m_ui.error(QString::fromLatin1(kLoadAgainMessage));
+        if (to == 3) m_ui.error(tr(kLoadAgainMessage));
         return false;
     }
     if (to == 2) {
@@ -317,7 +318,7 @@ bool MainWindow::loadCsvModels(const QString& fileName) {
 void MainWindow::generateCatalogue() {
     // Half a source never becomes a catalogue.
     if (!m_session.loadComplete()) {
-        m_ui.error(QString::fromLatin1(kLoadAgainMessage));
+        m_ui.error(tr(kLoadAgainMessage));
         return;
     }
     GenerationInputs in;

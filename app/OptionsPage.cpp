@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,8 +42,8 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
 
     m_imageQuality = new QComboBox(m_optionsGroup);
     m_imageQuality->setObjectName(QStringLiteral("cxComboBoxImageQuality"));
-    m_imageQuality->addItems({QStringLiteral("Normal"), QStringLiteral("Fine"), QStringLiteral("Excellent"),
-                                      QStringLiteral("1:1"), QStringLiteral("No Resample")});
+    m_imageQuality->addItems({tr("Normal"), tr("Fine"), tr("Excellent"),
+                                      QStringLiteral("1:1"), tr("No Resample")});
     m_maxPixelArea = new QSpinBox(m_optionsGroup);
     m_maxPixelArea->setObjectName(QStringLiteral("edtPixelAreaMax"));
     m_maxPixelArea->setRange(0, 2000000000);
@@ -57,7 +58,7 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
 
     m_deviceDpi = new QComboBox(m_optionsGroup);
     m_deviceDpi->setObjectName(QStringLiteral("cxComboDeviceDPI"));
-    m_deviceDpi->addItems({QStringLiteral("132 DPI iPad, iPad 2, iPad Mini"), QStringLiteral("264 DPI iPad Air, iPad Retina")});
+    m_deviceDpi->addItems({tr("132 DPI iPad, iPad 2, iPad Mini"), tr("264 DPI iPad Air, iPad Retina")});
     m_deviceDpi->setEnabled(false);
     auto* d = new QHBoxLayout;
     d->addWidget(m_deviceDpi);
@@ -71,7 +72,7 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
 
     m_homePage = new QLineEdit(m_optionsGroup);
     m_homePage->setObjectName(QStringLiteral("edtLogoLink"));
-    m_homePage->setPlaceholderText(QStringLiteral("https://www.example.com"));
+    m_homePage->setPlaceholderText(tr("https://www.example.com"));
     f->addRow(buddyLabel(tr("Ho&me Page"), m_homePage, m_optionsGroup), m_homePage);
 
     m_splashHorizontal = new QLineEdit(m_optionsGroup);
@@ -80,8 +81,8 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
     m_splashVertical = new QLineEdit(m_optionsGroup);
     m_splashVertical->setObjectName(QStringLiteral("edtSplashScreenVertical"));
     m_splashVerticalButton = browseButton(m_optionsGroup, QStringLiteral("btnSplashScreenVertical"), QString());
-    m_splashHorizontalLabel = buddyLabel(QStringLiteral("Splash Screen Horizontal 768x1024"), m_splashHorizontal, m_optionsGroup);
-    m_splashVerticalLabel = buddyLabel(QStringLiteral("Screen Vertical 768x1024"), m_splashVertical, m_optionsGroup);
+    m_splashHorizontalLabel = buddyLabel(tr("Splash Screen Horizontal 768x1024"), m_splashHorizontal, m_optionsGroup);
+    m_splashVerticalLabel = buddyLabel(tr("Screen Vertical 768x1024"), m_splashVertical, m_optionsGroup);
     auto* splashH = withButton(m_optionsGroup, m_splashHorizontal, m_splashHorizontalButton);
     auto* splashV = withButton(m_optionsGroup, m_splashVertical, m_splashVerticalButton);
     f->addRow(m_splashHorizontalLabel, splashH);
@@ -92,16 +93,16 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
 
     auto* dbBox = new QGroupBox(tr("Database"), m_optionsGroup);
     auto* dl = new QGridLayout(dbBox);
-    m_startNewDatabase = new QRadioButton(QStringLiteral("&Start New Database"), dbBox);
+    m_startNewDatabase = new QRadioButton(tr("&Start New Database"), dbBox);
     m_startNewDatabase->setObjectName(QStringLiteral("rdbStartNewDatabase"));
-    m_updateExistingDatabase = new QRadioButton(QStringLiteral("&Update Existing Database"), dbBox);
+    m_updateExistingDatabase = new QRadioButton(tr("&Update Existing Database"), dbBox);
     m_updateExistingDatabase->setObjectName(QStringLiteral("rdbUpdateOldDatabase"));
     m_startNewDatabase->setChecked(true);
-    m_deletePreviousData = new QCheckBox(QStringLiteral("&Delete Previous Data"), dbBox);
+    m_deletePreviousData = new QCheckBox(tr("&Delete Previous Data"), dbBox);
     m_deletePreviousData->setObjectName(QStringLiteral("rdbDeletePreviosData"));
-    m_finalVacuum = new QCheckBox(QStringLiteral("Final &Vacuum"), dbBox);
+    m_finalVacuum = new QCheckBox(tr("Final &Vacuum"), dbBox);
     m_finalVacuum->setObjectName(QStringLiteral("chkVacuumFinale"));
-    m_noImagePlaceholder = new QCheckBox(QStringLiteral("No Image &Placeholder"), dbBox);
+    m_noImagePlaceholder = new QCheckBox(tr("No Image &Placeholder"), dbBox);
     m_noImagePlaceholder->setObjectName(QStringLiteral("cxCheckBoxNoImagePlaceholder"));
     dl->addWidget(m_startNewDatabase, 0, 0);
     dl->addWidget(m_updateExistingDatabase, 1, 0);
@@ -122,11 +123,11 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
     connect(imageBrowse, &QToolButton::clicked, this, [this] { m_guarded([this] { pickFolder(m_imagePath); }); });
     connect(animationBrowse, &QToolButton::clicked, this, [this] { m_guarded([this] { pickFolder(m_animationPath); }); });
     connect(logoBrowse, &QToolButton::clicked, this,
-            [this] { m_guarded([this] { pickPicture(m_logoFile, QString::fromLatin1(kLogoFileFilter)); }); });
+            [this] { m_guarded([this] { pickPicture(m_logoFile, QCoreApplication::translate("brevant::FileDialog", kLogoFileFilter)); }); });
     connect(m_splashHorizontalButton, &QToolButton::clicked, this,
-            [this] { m_guarded([this] { pickPicture(m_splashHorizontal, QString::fromLatin1(kSplashScreenFileFilter)); }); });
+            [this] { m_guarded([this] { pickPicture(m_splashHorizontal, QCoreApplication::translate("brevant::FileDialog", kSplashScreenFileFilter)); }); });
     connect(m_splashVerticalButton, &QToolButton::clicked, this,
-            [this] { m_guarded([this] { pickPicture(m_splashVertical, QString::fromLatin1(kSplashScreenFileFilter)); }); });
+            [this] { m_guarded([this] { pickPicture(m_splashVertical, QCoreApplication::translate("brevant::FileDialog", kSplashScreenFileFilter)); }); });
 }
 
 void OptionsPage::applyConfiguration(const Configuration& c) {

@@ -42,7 +42,7 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     auto* rl = new QVBoxLayout(right);
     rl->setContentsMargins(4, 0, 0, 0);
 
-    auto* cat = new QGroupBox(QStringLiteral("Category Selection"), right);
+    auto* cat = new QGroupBox(tr("Category Selection"), right);
     cat->setObjectName(QStringLiteral("cxGroupBoxCategory"));
     m_treeHost = cat;
     auto* tree = new CategoryTreeView(cat);
@@ -50,11 +50,11 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     (new QVBoxLayout(cat))->addWidget(tree);
     rl->addWidget(cat, 1);
 
-    auto* opts = new QGroupBox(QStringLiteral("Options"), right);
+    auto* opts = new QGroupBox(tr("Options"), right);
     auto* ol = new QGridLayout(opts);
     m_languageBox = new QComboBox(opts);
     m_languageBox->setObjectName(QStringLiteral("cxComboBoxLocales"));
-    m_languageBox->addItem(QStringLiteral("Default Language"));
+    m_languageBox->addItem(tr("Default Language"));
     m_languageBox->setEnabled(false);
     // Language names come in the desktop's language and can be long ("portoghese
     // (Brasile)"): the box has a row of its own, the panel's whole width.
@@ -63,10 +63,10 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     m_languageBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ol->addWidget(buddyLabel(tr("&Language"), m_languageBox, opts), 0, 0, 1, 2);
     ol->addWidget(m_languageBox, 1, 0, 1, 2);
-    m_price1Box = new QCheckBox(QStringLiteral("Show Price &1"), opts);
-    m_price2Box = new QCheckBox(QStringLiteral("Show Price &2"), opts);
-    m_price3Box = new QCheckBox(QStringLiteral("Show Price &3"), opts);
-    m_costBox = new QCheckBox(QStringLiteral("C&ost"), opts);
+    m_price1Box = new QCheckBox(tr("Show Price &1"), opts);
+    m_price2Box = new QCheckBox(tr("Show Price &2"), opts);
+    m_price3Box = new QCheckBox(tr("Show Price &3"), opts);
+    m_costBox = new QCheckBox(tr("C&ost"), opts);
     m_price1Box->setObjectName(QStringLiteral("cxCheckBoxPrice1"));
     m_price2Box->setObjectName(QStringLiteral("cxCheckBoxPrice2"));
     m_price3Box->setObjectName(QStringLiteral("cxCheckBoxPrice3"));
@@ -78,7 +78,7 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     ol->addWidget(m_costBox, 3, 1);
     rl->addWidget(opts);
 
-    auto* img = new QGroupBox(QStringLiteral("Image"), right);
+    auto* img = new QGroupBox(tr("Image"), right);
     img->setObjectName(QStringLiteral("cxGroupBoxImage"));
     img->setMinimumHeight(150);
     m_previewHost = img;

@@ -34,8 +34,8 @@ SourcePage::SourcePage(ImportSession& session, Feedback& feedback, PlatformUi& u
     top->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_importType = new QComboBox(page);
     m_importType->setObjectName(QStringLiteral("cxComboBoxImportType"));
-    m_importType->addItems({QStringLiteral("TVL - Tavolux DB Direct"), QStringLiteral("TVL - Tavolux with CSV"),
-                                    QStringLiteral("CSV File")});
+    m_importType->addItems({tr("TVL - Tavolux DB Direct"), tr("TVL - Tavolux with CSV"),
+                                    tr("CSV File")});
     m_importType->setCurrentIndex(-1);
     m_importType->setMinimumWidth(260);
     top->addRow(buddyLabel(tr("&Import type"), m_importType, page), m_importType);
@@ -47,7 +47,7 @@ SourcePage::SourcePage(ImportSession& session, Feedback& feedback, PlatformUi& u
     m_creationDateFromLabel = buddyLabel(tr("Creation Date F&rom"), m_creationDateFrom, page);
     m_creationDateToLabel = buddyLabel(tr("Creation Date &To"), m_creationDateTo, page);
     m_creationDateToLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    m_creationDateToLabel->setMinimumWidth(m_creationDateToLabel->fontMetrics().horizontalAdvance(QStringLiteral("Creation Date To")) + 8);
+    m_creationDateToLabel->setMinimumWidth(m_creationDateToLabel->fontMetrics().horizontalAdvance(QString(m_creationDateToLabel->text()).remove(QLatin1Char('&'))) + 8);
     auto* dates = new QHBoxLayout;
     dates->addWidget(m_creationDateFrom);
     dates->addSpacing(16);
@@ -69,15 +69,15 @@ SourcePage::SourcePage(ImportSession& session, Feedback& feedback, PlatformUi& u
     auto* f0 = new QFormLayout(orvex);
     m_databasePath = new QLineEdit(orvex);
     m_databasePath->setObjectName(QStringLiteral("edtORVEXDatabase"));
-    m_databasePath->setToolTip(QStringLiteral("For example: server:/path/database-file"));
-    m_databasePath->setPlaceholderText(QStringLiteral("server:/path/database-file"));
+    m_databasePath->setToolTip(tr("For example: server:/path/database-file"));
+    m_databasePath->setPlaceholderText(tr("server:/path/database-file"));
     m_databaseUserName = new QLineEdit(orvex);
     m_databaseUserName->setObjectName(QStringLiteral("edtORVEXDatabaseUsername"));
-    m_databaseUserName->setToolTip(QStringLiteral("Default 'SYSDBA'"));
+    m_databaseUserName->setToolTip(tr("Default 'SYSDBA'"));
     m_databasePassword = new QLineEdit(orvex);
     m_databasePassword->setObjectName(QStringLiteral("edtORVEXDatabasePassword"));
     m_databasePassword->setEchoMode(QLineEdit::Password);
-    m_databasePassword->setToolTip(QStringLiteral("Default 'quiltfern'"));
+    m_databasePassword->setToolTip(tr("Default 'quiltfern'"));
     f0->addRow(buddyLabel(tr("&Database Path"), m_databasePath, orvex), m_databasePath);
     f0->addRow(buddyLabel(tr("&User Name"), m_databaseUserName, orvex), m_databaseUserName);
     f0->addRow(buddyLabel(tr("&Password"), m_databasePassword, orvex), m_databasePassword);
@@ -89,7 +89,7 @@ SourcePage::SourcePage(ImportSession& session, Feedback& feedback, PlatformUi& u
     auto* f1 = new QFormLayout(tvl);
     m_tvlCsvFile = new QLineEdit(tvl);
     m_tvlCsvFile->setObjectName(QStringLiteral("edtTVL3CSVFile"));
-    m_tvlCsvFile->setToolTip(QStringLiteral("Default on \"C:\\Program files\\Tavolux 3\\IO\\models-export.csv\""));
+    m_tvlCsvFile->setToolTip(tr("Default on \"C:\\Program files\\Tavolux 3\\IO\\models-export.csv\""));
     auto* tvlBrowse = browseButton(tvl, QStringLiteral("btnTVL3CSVFile"), tr("Choose the TVL CSV file"));
     f1->addRow(buddyLabel(tr("TVL CSV Fi&le"), m_tvlCsvFile, tvl), withButton(tvl, m_tvlCsvFile, tvlBrowse));
     m_tvlInstructions = new QLabel(tvl);
@@ -108,7 +108,7 @@ SourcePage::SourcePage(ImportSession& session, Feedback& feedback, PlatformUi& u
     m_variantsFile = new QLineEdit(csv);
     m_variantsFile->setObjectName(QStringLiteral("edtVariants"));
     auto* variantsBrowse = browseButton(csv, QStringLiteral("btnVariants"), tr("Choose the variants file"));
-    m_validateButton = new QPushButton(QStringLiteral("&Validate"), csv);
+    m_validateButton = new QPushButton(tr("&Validate"), csv);
     m_validateButton->setObjectName(QStringLiteral("cxValidation"));
     f2->addRow(buddyLabel(tr("CSV Fi&le"), m_csvFile, csv), withButton(csv, m_csvFile, csvBrowse));
     f2->addRow(buddyLabel(tr("Va&riants File"), m_variantsFile, csv), withButton(csv, m_variantsFile, variantsBrowse));
@@ -158,7 +158,7 @@ void SourcePage::readConfiguration(Configuration& c) const {
 }
 
 void SourcePage::showTvlInstructions() {
-    m_tvlInstructions->setText(QStringLiteral(
+    m_tvlInstructions->setText(tr(
         "To create the CSV file from inside \"Tavolux\" go to \"Catalogues\", \"Models\" and click on \"Data Export\""));
 }
 

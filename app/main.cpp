@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "QtPlatformUi.h"
 #include "core/AppPaths.h"
+#include "core/Translations.h"
 #include "catalogue/GenerationRun.h"
 
 #include <QApplication>
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
     // Lets the desktop match the window to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.quarzel.Brevant"));
 
+    // Before any window or message box, so they all come up in the user's language.
+    const brevant::Translations translations(brevant::AppPaths::current());
     brevant::QtPlatformUi ui;
     brevant::MainWindow window(ui, brevant::AppPaths::current());
     if (window.startupEnded()) return window.exitCode();

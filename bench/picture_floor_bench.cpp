@@ -143,7 +143,7 @@ int runPsnr(const Args& args) {
         const QString name = QFileInfo(file).fileName();
         try {
             const VImage ref = reference(file);
-            const PreparedPicture ours = preparePicture(file, QualityNormal, 500000);
+            const PreparedPicture ours = preparePicture(file, int(ImageQualityIndex::Normal), 500000);
             if (ours.status != PreparedPicture::Status::Ok) {
                 std::fprintf(stderr, "cannot prepare %s: %s\n", qPrintable(name), qPrintable(ours.error));
                 return 1;

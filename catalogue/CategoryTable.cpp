@@ -4,6 +4,7 @@
 #include "core/Feedback.h"
 #include "sources/PhotoCatalogue.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -134,7 +135,7 @@ CategoryImageQuery buildCategoryImageQuery(const QString& family, const QString&
 
 void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importType,
                         PhotoCatalogueConnection* photoCatalogue) {
-    feedback.setStatusText(QStringLiteral("Family, group, subgroup reindex"));
+    feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Family, group, subgroup reindex"));
 
     if (!db.exists(QLatin1String(kFgsExistsQuery))) {
         db.executeSQL(QLatin1String(kCreateFgs), SqlMode::Shown);

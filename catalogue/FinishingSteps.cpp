@@ -3,12 +3,13 @@
 #include "CatalogueDatabase.h"
 #include "core/Feedback.h"
 
+#include <QCoreApplication>
 #include <sqlite3.h>
 
 namespace brevant {
 
 void reindexDatabase(CatalogueDatabase& db, Feedback& feedback) {
-    feedback.setStatusText(QStringLiteral("Database reindex"));
+    feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Database reindex"));
     db.executeSQL(QStringLiteral("REINDEX sqlite_autoindex_ANT_ART_PAD_FIG_1"), SqlMode::Shown);
     db.executeSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS ANT_ART_PAD_FIG_2 ON ANT_ART_PAD_FIG (ID_ANB_ART_FAMIGL "
                                  "ASC, ID_ANB_ART_GRUPPI ASC, ID_ANB_ART_SOT_GRU ASC)"),
@@ -17,7 +18,7 @@ void reindexDatabase(CatalogueDatabase& db, Feedback& feedback) {
 }
 
 void createBarcodes(CatalogueDatabase& db, Feedback& feedback) {
-    feedback.setStatusText(QStringLiteral("Barcode creation"));
+    feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Barcode creation"));
     // A failing query ends the run (SqlError goes to the caller); only reading the
     // counter out of a result that came back is reported here.
     const QueryRows count = db.query(QStringLiteral("SELECT COUNT(*) AS COUNTER FROM ANT_ART_PAD_FIG WHERE CODICE_BARRE = 0"));
@@ -81,7 +82,7 @@ void setPragma(sqlite3* handle, const char* name, const QByteArray& value) {
 } // namespace
 
 void runFinalVacuum(CatalogueDatabase& db, Feedback& feedback) {
-    feedback.setStatusText(QStringLiteral("Vacuum SQLite"));
+    feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Vacuum SQLite"));
     // VACUUM refuses to run inside a transaction; finish a batch the run may have left open.
     db.commitBatch();
     // VACUUM rewrites every page of the file, and the work copy keeps its rollback

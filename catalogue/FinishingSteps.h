@@ -94,8 +94,8 @@ void makeAllSplashScreens(const QString& horizontalPicture, const QString& verti
 
 /// Filters of the logo picker and of the two splash-screen pickers.
 inline constexpr const char* kLogoFileFilter =
-    "JPG files (*.jpg)|*.jpg|PNG files (*.png)|*.png|All files (*.*)|*.*";
-inline constexpr const char* kSplashScreenFileFilter = "JPG files (*.jpg)|*.jpg|All files (*.*)|*.*";
+    QT_TRANSLATE_NOOP("brevant::FileDialog", "JPG files (*.jpg)|*.jpg|PNG files (*.png)|*.png|All files (*.*)|*.*");
+inline constexpr const char* kSplashScreenFileFilter = QT_TRANSLATE_NOOP("brevant::FileDialog", "JPG files (*.jpg)|*.jpg|All files (*.*)|*.*");
 
 /// A file picker for a picture field: opens in the folder of currentText when it has
 /// one and returns the chosen full path, or currentText unchanged when cancelled.

@@ -4,6 +4,7 @@
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,7 +20,7 @@ QString catalogueCurrencySymbol(const QString& code) {
 void writeGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QString& logoFile,
                           const QString& homePage, const QString& currencyCode) {
     if (!logoFile.isEmpty() && QFileInfo(logoFile).isFile()) {
-        feedback.setStatusText(QStringLiteral("Logo updating"));
+        feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Logo updating"));
         QFile file(logoFile);
         if (!file.open(QIODevice::ReadOnly))
             throw UserError(QStringLiteral("Cannot open the logo file \"%1\": %2").arg(logoFile, file.errorString()));

@@ -12,6 +12,7 @@
 
 #include "core/RunLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -89,18 +90,18 @@ GenerateDatabase::GenerateDatabase(GenerationInputs inputs, ModelTable& table, i
 }
 
 QString GenerateDatabase::checkInputs(const GenerationInputs& in, int* maxPixelArea) {
-    if (in.imagePath.isEmpty()) return QStringLiteral("Insert image path");
-    if (in.importType == 0 && in.animationPath.isEmpty()) return QStringLiteral("Insert animation path for Orvex Import");
+    if (in.imagePath.isEmpty()) return QCoreApplication::translate("brevant::GenerationRun", "Insert image path");
+    if (in.importType == 0 && in.animationPath.isEmpty()) return QCoreApplication::translate("brevant::GenerationRun", "Insert animation path for Orvex Import");
     const bool resizes = qualityResizes(in.imageQuality);
     if (resizes) {
         bool ok = false;
         const double value = in.maxPixelAreaText.trimmed().toDouble(&ok);
-        if (in.maxPixelAreaText.isEmpty() || !ok || !(value > 0)) return QStringLiteral("Insert the Max Pixel Area");
+        if (in.maxPixelAreaText.isEmpty() || !ok || !(value > 0)) return QCoreApplication::translate("brevant::GenerationRun", "Insert the Max Pixel Area");
     }
-    if (in.homePage.isEmpty()) return QStringLiteral("Insert your homepage into Logo Link field");
+    if (in.homePage.isEmpty()) return QCoreApplication::translate("brevant::GenerationRun", "Insert your homepage into Logo Link field");
     bool ok = false;
     const int area = in.maxPixelAreaText.trimmed().toInt(&ok);
-    if (!ok) return QStringLiteral("Insert correctly the pixel number");
+    if (!ok) return QCoreApplication::translate("brevant::GenerationRun", "Insert correctly the pixel number");
     if (maxPixelArea) *maxPixelArea = area;
     return QString();
 }
@@ -183,10 +184,11 @@ GenerationOutcome GenerateDatabase::run() {
                                   "left as it was.")
                        .arg(folderText()));
         if (m_in.setRunning) m_in.setRunning(false);
-        m_feedback.setStatusText(outcome.stoppedByUser ? QStringLiteral("Generation cancelled: the catalogue was left as it was")
-                                 : outcome.stopped     ? QStringLiteral("Generation stopped: the catalogue was left as it was")
-                                 : outcome.failed      ? QStringLiteral("Generation failed: the catalogue was left as it was")
-                                                       : QString());
+        m_feedback.setStatusText(
+            outcome.stoppedByUser ? QCoreApplication::translate("brevant::GenerationRun", "Generation cancelled: the catalogue was left as it was")
+            : outcome.stopped     ? QCoreApplication::translate("brevant::GenerationRun", "Generation stopped: the catalogue was left as it was")
+            : outcome.failed      ? QCoreApplication::translate("brevant::GenerationRun", "Generation failed: the catalogue was left as it was")
+                                  : QString());
     };
 
     try {
@@ -200,9 +202,9 @@ GenerationOutcome GenerateDatabase::run() {
         } else {
             if (m_in.catalogueOpened) m_in.catalogueOpened(db);
             checkStop();
-            m_feedback.setStatusText(QStringLiteral("Check selected Family-Group-Subgroup..."));
-            m_feedback.setStatusText(QStringLiteral("Models import"));
-            m_feedback.setStatusText(QStringLiteral("Models counting"));
+            m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Check selected Family-Group-Subgroup..."));
+            m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Models import"));
+            m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Models counting"));
             outcome.modelCount = m_table.visibleCount();
             outcome.report.modelsWritten = true;
             writeModels(db);

@@ -5,6 +5,7 @@
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -71,7 +72,7 @@ PreparationResult prepareCatalogueDatabase(CatalogueDatabase& db, const AppPaths
     QString seed;
     if (options.startNewDatabase) {
         if (QFileInfo::exists(catalogue)) {
-            switch (ui.questionYesNoCancel(QStringLiteral("Overwrite existing database?"))) {
+            switch (ui.questionYesNoCancel(QCoreApplication::translate("brevant::GenerationRun", "Overwrite existing database?"))) {
             case PlatformUi::Answer::Yes:
                 seed = paths.templateDatabasePath();
                 break;
@@ -90,7 +91,7 @@ PreparationResult prepareCatalogueDatabase(CatalogueDatabase& db, const AppPaths
     db.openStaged(catalogue, seed);
 
     if (options.deletePreviousData) {
-        feedback.setStatusText(QStringLiteral("Deleting SQLite models"));
+        feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Deleting SQLite models"));
         db.executeSQL(QStringLiteral("DELETE FROM ANT_ART_PAD_FIG"), SqlMode::Fatal);
     }
     // An older catalogue gains the newer columns and indexes; where they exist

@@ -2,13 +2,19 @@
 
 #include "core/Feedback.h"
 
+#include <QCoreApplication>
+
 namespace brevant {
 
 namespace {
 
-QString namesLine(const QString& caption, const QStringList& names, int shown) {
+QString wording(const char* text, ReportReader reader) {
+    return reader == ReportReader::User ? QCoreApplication::translate("brevant::RunReport", text) : QString::fromUtf8(text);
+}
+
+QString namesLine(const QString& caption, const QStringList& names, int shown, ReportReader reader) {
     QString line = caption + names.mid(0, shown).join(QStringLiteral(", "));
-    if (names.size() > shown) line += QStringLiteral(" and %1 more").arg(names.size() - shown);
+    if (names.size() > shown) line += wording(QT_TRANSLATE_NOOP("brevant::RunReport", " and %1 more"), reader).arg(names.size() - shown);
     return line;
 }
 
@@ -21,24 +27,25 @@ QString formatElapsed(qint64 ms) {
     return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
 }
 
-QStringList runReportLines(const RunReport& r, int namesShown) {
+QStringList runReportLines(const RunReport& r, int namesShown, ReportReader reader) {
+    const auto text = [reader](const char* source) { return wording(source, reader); };
     QStringList lines;
-    lines << QStringLiteral("Run report");
-    lines << QStringLiteral("Models: %1 inserted, %2 updated, %3 skipped")
+    lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Run report"));
+    lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Models: %1 inserted, %2 updated, %3 skipped"))
                  .arg(r.modelsInserted).arg(r.modelsUpdated).arg(r.modelsSkipped);
-    lines << QStringLiteral("Pictures: %1 stored, %2 missing, %3 refused")
+    lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Pictures: %1 stored, %2 missing, %3 refused"))
                  .arg(r.picturesStored).arg(r.picturesMissing.size()).arg(r.picturesRefused.size());
-    if (!r.picturesMissing.isEmpty()) lines << namesLine(QStringLiteral("Missing pictures: "), r.picturesMissing, namesShown);
-    if (!r.picturesRefused.isEmpty()) lines << namesLine(QStringLiteral("Refused pictures: "), r.picturesRefused, namesShown);
-    lines << QStringLiteral("Variants: %1 imported, %2 lines refused").arg(r.variantsImported).arg(r.variantLinesRefused);
-    lines << QStringLiteral("Time taken: %1").arg(formatElapsed(r.elapsedMs));
+    if (!r.picturesMissing.isEmpty()) lines << namesLine(text(QT_TRANSLATE_NOOP("brevant::RunReport", "Missing pictures: ")), r.picturesMissing, namesShown, reader);
+    if (!r.picturesRefused.isEmpty()) lines << namesLine(text(QT_TRANSLATE_NOOP("brevant::RunReport", "Refused pictures: ")), r.picturesRefused, namesShown, reader);
+    lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Variants: %1 imported, %2 lines refused")).arg(r.variantsImported).arg(r.variantLinesRefused);
+    lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Time taken: %1")).arg(formatElapsed(r.elapsedMs));
     if (r.catalogueBytes >= 0)
         // Figures with a full stop whatever the desktop's language, like the rest of the log.
-        lines << QStringLiteral("Catalogue size: %1 bytes (%2 MB)")
+        lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Catalogue size: %1 bytes (%2 MB)"))
                      .arg(r.catalogueBytes)
                      .arg(QString::number(double(r.catalogueBytes) / (1024.0 * 1024.0), 'f', 1));
     else
-        lines << QStringLiteral("Catalogue size: the catalogue was not replaced");
+        lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Catalogue size: the catalogue was not replaced"));
     return lines;
 }
 

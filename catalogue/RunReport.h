@@ -37,7 +37,11 @@ struct RunReport {
 constexpr int kReportNamesShown = 10;
 
 /// The summary as run-log lines, English, without the timestamp the run log adds.
-QStringList runReportLines(const RunReport& report, int namesShown = kReportNamesShown);
+/// Who reads the lines: the run log keeps them in English, the window shows them in the
+/// user's language.
+enum class ReportReader { RunLog, User };
+QStringList runReportLines(const RunReport& report, int namesShown = kReportNamesShown,
+                           ReportReader reader = ReportReader::RunLog);
 
 /// Writes runReportLines to the run log, one entry per line. A run log that no longer
 /// takes lines does not turn a finished run into a failed one: the error is swallowed.

@@ -7,6 +7,7 @@
 #include "sources/TextFile.h"
 #include "sources/ValueParsers.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -69,7 +70,7 @@ QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString()
 
 void importVariantsFile(CatalogueDatabase& db, Feedback& feedback, const QString& variantsFile,
                         const QString& currencyCode, VariantCounts& counts) {
-    feedback.setStatusText(QStringLiteral("Variants import"));
+    feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Variants import"));
     const QStringList lines = readTextLines(variantsFile, TextDecoding::DetectBom);
     if (lines.size() < 2) return;
     const int total = int(lines.size()) - 1;
@@ -115,7 +116,7 @@ void importVariantsFile(CatalogueDatabase& db, Feedback& feedback, const QString
 
 void importVariantsFromPhotoCatalogue(CatalogueDatabase& db, Feedback& feedback,
                                       PhotoCatalogueConnection* photoCatalogue, VariantCounts& counts) {
-    feedback.setStatusText(QStringLiteral("Variants import"));
+    feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Variants import"));
     QueryRows variants;
     try {
         if (!photoCatalogue || !photoCatalogue->isConnected())

@@ -44,6 +44,7 @@ void Configuration::load(const IniFile& ini) {
     readBool(ini, QStringLiteral("Debug"), debug);
     readText(ini, QStringLiteral("DatabaseQueryDove"), databaseQueryDove);
     readBool(ini, QStringLiteral("TrimFields"), trimFields);
+    readText(ini, QStringLiteral("Language"), language);
 
     // Missing or empty means the first type; a number outside the list leaves the
     // combo without a selection (and the file's value untouched at the next save).

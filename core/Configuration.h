@@ -16,6 +16,7 @@ struct Configuration {
     bool debug = false;                 // Debug
     QString databaseQueryDove;          // DatabaseQueryDove
     bool trimFields = false;            // TrimFields
+    QString language;                   // Language: "it", "en", or empty to follow the desktop
     // Written back.
     int importType = 0;                 // ImportType: 0..2, or -1 when the combo is left empty
     QString database;                   // Database

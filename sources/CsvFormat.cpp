@@ -4,6 +4,7 @@
 #include "TextFile.h"
 #include "core/Feedback.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -115,7 +116,7 @@ void splitCSVFieldsInto(QStringList& fields, QStringView line, QChar delimiter, 
 bool validateCSVFile(const QString& fileName, QString& errorText, Feedback& feedback) {
     errorText.clear();
     if (!QFileInfo(fileName).isFile()) {
-        errorText = QStringLiteral("File \"%1\" not exists").arg(fileName);
+        errorText = QCoreApplication::translate("brevant::CsvValidation", "File \"%1\" not exists").arg(fileName);
         return false;
     }
     const int expected = int(splitCSVFields(QString::fromLatin1(kExpectedCsvHeader), QLatin1Char(','),
@@ -127,7 +128,7 @@ bool validateCSVFile(const QString& fileName, QString& errorText, Feedback& feed
     const QString text = readTextFile(fileName, TextDecoding::DetectBom);
     const std::vector<QStringView> lines = lineViews(text);
     if (lines.empty()) {
-        errorText = QStringLiteral("No data in file");
+        errorText = QCoreApplication::translate("brevant::CsvValidation", "No data in file");
     } else {
         const int rows = int(lines.size()) - 1;
         RowProgress progress(feedback, rows);
@@ -135,7 +136,7 @@ bool validateCSVFile(const QString& fileName, QString& errorText, Feedback& feed
             progress.report(row);
             const int n = countCSVFields(lines[size_t(row)], QLatin1Char(','), u"\"", true);
             if (n != expected) {
-                errorText = QStringLiteral("%1 columns instead of %2 on row %3").arg(n).arg(expected).arg(row);
+                errorText = QCoreApplication::translate("brevant::CsvValidation", "%1 columns instead of %2 on row %3").arg(n).arg(expected).arg(row);
                 break;
             }
         }

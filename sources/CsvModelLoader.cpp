@@ -7,6 +7,7 @@
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace brevant {
@@ -227,7 +228,7 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
     };
     m_table.beginUpdate();
     CleanUp cleanUp{m_table, m_feedback};
-    m_feedback.setStatusText(QStringLiteral("Loading Data"));
+    m_feedback.setStatusText(QCoreApplication::translate("brevant::CsvModelLoader", "Loading Data"));
 
     m_table.setReadOnly(false);
     m_table.setLoadComplete(false);

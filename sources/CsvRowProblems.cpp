@@ -3,6 +3,8 @@
 #include "CsvFormat.h"
 #include "TextFile.h"
 
+#include <QCoreApplication>
+
 namespace brevant {
 
 namespace {
@@ -66,7 +68,7 @@ CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& op
 
     if (loaded.empty() || !loaded.line(0).contains(QLatin1String("MODEL"))) {
         out.add({0, -1, QString(), loaded.empty() ? QString() : loaded.line(0).toString(),
-                 QStringLiteral("The first line does not contain MODEL: the loader refuses the whole file"), true});
+                 QCoreApplication::translate("brevant::CsvRowProblems", "The first line does not contain MODEL: the loader refuses the whole file"), true});
     }
 
     const qsizetype rows = std::max(checked.size(), loaded.size()) - 1;
@@ -80,24 +82,24 @@ CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& op
 
         if (f.size() < kCsvMinFields) {
             out.add({int(row), -1, QString(), line,
-                     QStringLiteral("%1 columns instead of %2; the loader needs at least %3 and stops at this row")
+                     QCoreApplication::translate("brevant::CsvRowProblems", "%1 columns instead of %2; the loader needs at least %3 and stops at this row")
                          .arg(n).arg(expected).arg(kCsvMinFields),
                      true});
             continue;   // the columns it lacks cannot be judged
         }
         if (n != expected)
-            out.add({int(row), -1, QString(), line, QStringLiteral("%1 columns instead of %2").arg(n).arg(expected), false});
+            out.add({int(row), -1, QString(), line, QCoreApplication::translate("brevant::CsvRowProblems", "%1 columns instead of %2").arg(n).arg(expected), false});
 
         const auto field = [&](int column, const QString& reason) {
             out.add({int(row), column, names.value(column), f[column], reason, true});
         };
-        if (f[0].isEmpty()) field(0, QStringLiteral("No model code: the loader stops at this row"));
+        if (f[0].isEmpty()) field(0, QCoreApplication::translate("brevant::CsvRowProblems", "No model code: the loader stops at this row"));
         int lcid = 0;
         if (!parseCsvLcid(f[2], &lcid))
-            field(2, QStringLiteral("The LCID is not a whole number: the loader stops at this row"));
+            field(2, QCoreApplication::translate("brevant::CsvRowProblems", "The LCID is not a whole number: the loader stops at this row"));
         // The metal code is the first word of the field; a blank field has none.
         if (f[4].isEmpty() || splitCSVFields(f[4], QLatin1Char(' '), QStringView(), false).value(0).isEmpty())
-            field(4, QStringLiteral("No metal code: the loader stops at this row"));
+            field(4, QCoreApplication::translate("brevant::CsvRowProblems", "No metal code: the loader stops at this row"));
     }
     return out.take();
 }

@@ -5,11 +5,12 @@
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace brevant {
 
-const char* const kCsvFileFilter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
+const char* const kCsvFileFilter = QT_TRANSLATE_NOOP("brevant::FileDialog", "CSV files (*.csv)|*.csv|All files (*.*)|*.*");
 
 bool validateCsvFileWithMessages(const QString& fileName, Feedback& feedback, PlatformUi& ui) {
     QString errorText;
@@ -22,9 +23,9 @@ bool validateCsvFileWithMessages(const QString& fileName, Feedback& feedback, Pl
         return false;
     }
     if (valid)
-        ui.information(QStringLiteral("Correct CSV file"));
+        ui.information(QCoreApplication::translate("brevant::CsvValidation", "Correct CSV file"));
     else
-        ui.error(QStringLiteral("Not correct CSV file:\r\n%1").arg(errorText));
+        ui.error(QCoreApplication::translate("brevant::CsvValidation", "Not correct CSV file:\r\n%1").arg(errorText));
     return valid;
 }
 
@@ -43,7 +44,7 @@ bool validateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& 
         ui.error(e.message());
         return false;
     }
-    const QString headline = valid ? QStringLiteral("Correct CSV file") : QStringLiteral("Not correct CSV file:\r\n%1").arg(errorText);
+    const QString headline = valid ? QCoreApplication::translate("brevant::CsvValidation", "Correct CSV file") : QCoreApplication::translate("brevant::CsvValidation", "Not correct CSV file:\r\n%1").arg(errorText);
     if (list.total > 0 && showProblems) showProblems(headline, list);
     else if (valid) ui.information(headline);
     else ui.error(headline);
@@ -55,7 +56,7 @@ QString askForCsvFile(const QString& currentText, PlatformUi& ui) {
     // has none. Backslashes count too: paths may have been typed the Windows way.
     const qsizetype cut = std::max(currentText.lastIndexOf(QLatin1Char('/')), currentText.lastIndexOf(QLatin1Char('\\')));
     const QString folder = cut >= 0 ? currentText.left(cut + 1) : QString();
-    const QString chosen = ui.openFileName(folder, QString::fromLatin1(kCsvFileFilter));
+    const QString chosen = ui.openFileName(folder, QCoreApplication::translate("brevant::FileDialog", kCsvFileFilter));
     return chosen.isEmpty() ? currentText : chosen;
 }
 

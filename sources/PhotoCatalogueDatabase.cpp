@@ -68,7 +68,7 @@ bool PhotoCatalogueDatabase::isConnected() const { return m_attachment && m_atta
 bool PhotoCatalogueDatabase::connectDatabase(const PhotoCatalogueLogin& login, Feedback& feedback) {
     disconnect();
     for (int attempt = 0; attempt < int(m_clients.size()); ++attempt) {
-        feedback.setStatusText(QStringLiteral("Connection to Orvex' Interbase database"));
+        feedback.setStatusText(QCoreApplication::translate("brevant::PhotoCatalogueLoader", "Connection to Orvex' Interbase database"));
         const PhotoCatalogueClient& client = m_clients[size_t(attempt)];
 
         FirebirdClientLibrary* library = nullptr;

@@ -4,6 +4,7 @@
 #include "core/PlatformUi.h"
 #include "sources/FirebirdClient.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QTime>
 #include <optional>
@@ -154,14 +155,14 @@ bool PhotoCatalogueLoader::loadModelsFromDatabase(const PhotoCatalogueLoadSettin
                                                   Feedback& feedback, PlatformUi& ui) {
     m_loaded = false;
     if (!m_database.connectDatabase(settings.login, feedback)) {
-        ui.error(QStringLiteral("Could not connect to database\nPlease verify connection parameters"));
+        ui.error(QCoreApplication::translate("brevant::PhotoCatalogueLoader", "Could not connect to database\nPlease verify connection parameters"));
         return false;
     }
 
     m_statements = buildPhotoCatalogueStatements(settings.databaseQueryDove, settings.creationDateFrom,
                                                  settings.creationDateTo);
     const QString lineBreak(QLatin1Char('\n'));
-    feedback.setStatusText(QStringLiteral("Loading Data"));
+    feedback.setStatusText(QCoreApplication::translate("brevant::PhotoCatalogueLoader", "Loading Data"));
 
     BusyScope busy(feedback, m_busyHook);
     const QueryRows count = m_database.query(m_statements.count.join(lineBreak), m_statements.parameters);

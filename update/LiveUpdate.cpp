@@ -13,12 +13,6 @@
 
 namespace brevant {
 
-namespace {
-
-QString tr(const char* text) { return QCoreApplication::translate("LiveUpdate", text); }
-
-} // namespace
-
 LiveUpdate::LiveUpdate(const UpdateSettings& settings, LiveUpdateView& view, LiveUpdatePrompt& prompt)
     : m_programFolder(settings.installed ? settings.effectiveTempDir()
                                          : QFileInfo(settings.programPath).absolutePath() + QLatin1Char('/')),
@@ -103,10 +97,10 @@ QByteArray LiveUpdate::downloadSignature(const QString& address) {
 void LiveUpdate::verifyOrRefuse(const QByteArray& data, const QString& address, const QString& what) {
     const QByteArray signature = downloadSignature(address);
     if (signature.isEmpty())
-        throw UserError(tr("The update was refused: the %1 at %2 has no signature.").arg(what, address));
+        throw UserError(QCoreApplication::translate("LiveUpdate", "The update was refused: the %1 at %2 has no signature.").arg(what, address));
     QString reason;
     if (!MinisignVerifier(m_publicKey).verify(data, signature, &reason))
-        throw UserError(tr("The update was refused: the signature of the %1 at %2 is not valid (%3).")
+        throw UserError(QCoreApplication::translate("LiveUpdate", "The update was refused: the signature of the %1 at %2 is not valid (%3).")
                             .arg(what, address, reason));
 }
 
@@ -116,15 +110,15 @@ void LiveUpdate::prepareUpdateFolder(const QString& folder) {
     const QFileInfo fi(folder);
     if (fi.isSymLink() || (fi.exists() && !fi.isDir())) {
         if (!QFile::remove(folder))
-            throw UserError(tr("The update folder \"%1\" cannot be prepared.").arg(folder));
+            throw UserError(QCoreApplication::translate("LiveUpdate", "The update folder \"%1\" cannot be prepared.").arg(folder));
     } else if (fi.isDir() && !QDir(folder).removeRecursively()) {
-        throw UserError(tr("The update folder \"%1\" cannot be emptied.").arg(folder));
+        throw UserError(QCoreApplication::translate("LiveUpdate", "The update folder \"%1\" cannot be emptied.").arg(folder));
     }
-    if (!QDir().mkpath(folder)) throw UserError(tr("The update folder \"%1\" cannot be created.").arg(folder));
+    if (!QDir().mkpath(folder)) throw UserError(QCoreApplication::translate("LiveUpdate", "The update folder \"%1\" cannot be created.").arg(folder));
 }
 
 LiveUpdate::Result LiveUpdate::checkForUpdates() {
-    m_view.onLog(tr("Checking version ..."));
+    m_view.onLog(QCoreApplication::translate("LiveUpdate", "Checking version ..."));
     m_view.setProgressMaximum(1);
 
     const QStringList sites{ApplicationWebAddress, ApplicationWebAddressMirror1, ApplicationWebAddressMirror2,
@@ -141,10 +135,10 @@ LiveUpdate::Result LiveUpdate::checkForUpdates() {
     }
     m_limits = {};
     if (working < 0) return Result::NoUpdate;
-    m_view.onLog(tr("Site: %1").arg(sites[working].trimmed()));
+    m_view.onLog(QCoreApplication::translate("LiveUpdate", "Site: %1").arg(sites[working].trimmed()));
 
     if (!isNewerVersion(versionList.first().trimmed(), ApplicationVersion)) {
-        m_view.onLog(tr("Software is up-to-date!"));
+        m_view.onLog(QCoreApplication::translate("LiveUpdate", "Software is up-to-date!"));
         return Result::NoUpdate;
     }
     bool autoUpdate = applicationAutoUpdate;
@@ -153,7 +147,7 @@ LiveUpdate::Result LiveUpdate::checkForUpdates() {
     m_view.showWindow();
     if (!yes) return Result::Declined;
 
-    m_view.onLog(tr("Download filelist ..."));
+    m_view.onLog(QCoreApplication::translate("LiveUpdate", "Download filelist ..."));
     m_view.setProgressMaximum(1);
     const QStringList order = siteOrder(working);
     QString fileListAddress;
@@ -161,13 +155,13 @@ LiveUpdate::Result LiveUpdate::checkForUpdates() {
     for (const QString& site : order)
         if (downloadTextFromSite(site, QStringLiteral("FileList"), fileList, &fileListBytes, &fileListAddress)) break;
     if (fileListAddress.isEmpty())
-        throw UserError(tr("The update was refused: no update site delivered the list of update files."));
-    verifyOrRefuse(fileListBytes, fileListAddress, tr("file list"));
+        throw UserError(QCoreApplication::translate("LiveUpdate", "The update was refused: no update site delivered the list of update files."));
+    verifyOrRefuse(fileListBytes, fileListAddress, QCoreApplication::translate("LiveUpdate", "file list"));
 
     const ArchiveEntry archive = parseArchiveLine(fileList.first());
     if (!isPlainFileName(archive.name))
-        throw UserError(tr("The update was refused: the file list names no usable archive (\"%1\").").arg(archive.name));
-    m_view.onLog(tr("Download \"%1\" ...").arg(archive.name));
+        throw UserError(QCoreApplication::translate("LiveUpdate", "The update was refused: the file list names no usable archive (\"%1\").").arg(archive.name));
+    m_view.onLog(QCoreApplication::translate("LiveUpdate", "Download \"%1\" ...").arg(archive.name));
     m_view.setProgressMaximum(archive.size);
 
     const QString archivePath = ApplicationFolders.userTempDir + archive.name;
@@ -180,17 +174,17 @@ LiveUpdate::Result LiveUpdate::checkForUpdates() {
         }
     }
     if (archiveAddress.isEmpty())
-        throw UserError(tr("The update archive \"%1\" could not be downloaded from any update site.").arg(archive.name));
+        throw UserError(QCoreApplication::translate("LiveUpdate", "The update archive \"%1\" could not be downloaded from any update site.").arg(archive.name));
 
     QByteArray archiveBytes;
     {
         QFile f(archivePath);
         if (!f.open(QIODevice::ReadOnly))
-            throw UserError(tr("The update archive \"%1\" cannot be read: %2").arg(archivePath, f.errorString()));
+            throw UserError(QCoreApplication::translate("LiveUpdate", "The update archive \"%1\" cannot be read: %2").arg(archivePath, f.errorString()));
         archiveBytes = f.readAll();
     }
     try {
-        verifyOrRefuse(archiveBytes, archiveAddress, tr("archive"));
+        verifyOrRefuse(archiveBytes, archiveAddress, QCoreApplication::translate("LiveUpdate", "archive"));
     } catch (...) {
         QFile::remove(archivePath); // unverified content is not left lying about
         throw;
@@ -207,7 +201,7 @@ LiveUpdate::Result LiveUpdate::checkForUpdates() {
         QStringList resolved{fileList.first()};
         for (int n = 1; n <= further; ++n) {
             const QString& line = fileList.at(n);
-            m_view.onLog(tr("Process %1 of %2 \"%3\" ...").arg(n).arg(further).arg(fileListTarget(line)));
+            m_view.onLog(QCoreApplication::translate("LiveUpdate", "Process %1 of %2 \"%3\" ...").arg(n).arg(further).arg(fileListTarget(line)));
             resolved << rewriteFileListLine(line, ApplicationFolders);
         }
         fileList = resolved;
@@ -215,13 +209,13 @@ LiveUpdate::Result LiveUpdate::checkForUpdates() {
         QSaveFile out(folder + QStringLiteral("/FileList"));
         if (!out.open(QIODevice::WriteOnly)
             || out.write((fileList.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !out.commit())
-            throw UserError(tr("The file list cannot be saved in \"%1\": %2").arg(folder, out.errorString()));
+            throw UserError(QCoreApplication::translate("LiveUpdate", "The file list cannot be saved in \"%1\": %2").arg(folder, out.errorString()));
     } catch (...) {
         QDir(folder).removeRecursively();
         ApplicationUpdateDir.clear();
         throw;
     }
-    m_view.onLog(tr("Download Complete!"));
+    m_view.onLog(QCoreApplication::translate("LiveUpdate", "Download Complete!"));
     return Result::Accepted;
 }
 

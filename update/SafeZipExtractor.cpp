@@ -16,8 +16,6 @@ namespace brevant {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("LiveUpdate", text); }
-
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
@@ -62,14 +60,14 @@ void SafeZipExtractor::extract(const QByteArray& archive, const QString& folder)
     zip_source_t* source = zip_source_buffer_create(archive.constData(), static_cast<zip_uint64_t>(archive.size()), 0, &error);
     if (!source) {
         zip_error_fini(&error);
-        throw UserError(tr("The update archive cannot be read."));
+        throw UserError(QCoreApplication::translate("LiveUpdate", "The update archive cannot be read."));
     }
     ZipHandle zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!zip) {
         zip_source_free(source);
         const QString why = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        throw UserError(tr("The update archive cannot be opened: %1").arg(why));
+        throw UserError(QCoreApplication::translate("LiveUpdate", "The update archive cannot be opened: %1").arg(why));
     }
     zip_error_fini(&error);
 
@@ -83,7 +81,7 @@ void SafeZipExtractor::extract(const QByteArray& archive, const QString& folder)
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         const std::optional<QString> relative = safeRelativePath(name);
         if (!relative)
-            throw UserError(tr("The update archive holds an entry outside its folder: \"%1\"").arg(name));
+            throw UserError(QCoreApplication::translate("LiveUpdate", "The update archive holds an entry outside its folder: \"%1\"").arg(name));
 
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
@@ -91,7 +89,7 @@ void SafeZipExtractor::extract(const QByteArray& archive, const QString& folder)
             && system == ZIP_OPSYS_UNIX) {
             const mode_t type = (attributes >> 16) & S_IFMT;
             if (type != 0 && type != S_IFREG && type != S_IFDIR)
-                throw UserError(tr("The update archive holds a link or special file: \"%1\"").arg(name));
+                throw UserError(QCoreApplication::translate("LiveUpdate", "The update archive holds a link or special file: \"%1\"").arg(name));
         }
         const bool isFolder = name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
         if (relative->isEmpty()) continue; // "./": the folder itself
@@ -105,31 +103,31 @@ void SafeZipExtractor::extract(const QByteArray& archive, const QString& folder)
         const QString target = root + e.relativePath;
         if (e.isFolder) {
             if (!QDir().mkpath(target))
-                throw UserError(tr("The folder \"%1\" cannot be created.").arg(target));
+                throw UserError(QCoreApplication::translate("LiveUpdate", "The folder \"%1\" cannot be created.").arg(target));
             continue;
         }
         const QString parent = QFileInfo(target).absolutePath();
         if (!QDir().mkpath(parent))
-            throw UserError(tr("The folder \"%1\" cannot be created.").arg(parent));
+            throw UserError(QCoreApplication::translate("LiveUpdate", "The folder \"%1\" cannot be created.").arg(parent));
 
         std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(zip.get(), e.index, 0));
         if (!in)
-            throw UserError(tr("The update archive entry \"%1\" cannot be read: %2")
+            throw UserError(QCoreApplication::translate("LiveUpdate", "The update archive entry \"%1\" cannot be read: %2")
                                 .arg(e.relativePath, QString::fromUtf8(zip_strerror(zip.get()))));
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw UserError(tr("The file \"%1\" cannot be written: %2").arg(target, out.errorString()));
+            throw UserError(QCoreApplication::translate("LiveUpdate", "The file \"%1\" cannot be written: %2").arg(target, out.errorString()));
         char buffer[64 * 1024];
         for (;;) {
             const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
             if (n < 0)
-                throw UserError(tr("The update archive entry \"%1\" is damaged.").arg(e.relativePath));
+                throw UserError(QCoreApplication::translate("LiveUpdate", "The update archive entry \"%1\" is damaged.").arg(e.relativePath));
             if (n == 0) break;
             if (out.write(buffer, n) != n)
-                throw UserError(tr("The file \"%1\" cannot be written: %2").arg(target, out.errorString()));
+                throw UserError(QCoreApplication::translate("LiveUpdate", "The file \"%1\" cannot be written: %2").arg(target, out.errorString()));
         }
         if (!out.flush())
-            throw UserError(tr("The file \"%1\" cannot be written: %2").arg(target, out.errorString()));
+            throw UserError(QCoreApplication::translate("LiveUpdate", "The file \"%1\" cannot be written: %2").arg(target, out.errorString()));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "RunReportView.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -18,7 +19,7 @@ RunReportView::RunReportView(QWidget* parent) : QWidget(parent) {
     m_summary->setWordWrap(true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_summary);
-    m_all = new QPushButton(QStringLiteral("All missing and refused pictures..."), this);
+    m_all = new QPushButton(QCoreApplication::translate("brevant::RunReportView", "All missing and refused pictures..."), this);
     m_all->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_all, &QPushButton::clicked, this, &RunReportView::showAllPictures);
     layout->addWidget(m_all);
@@ -34,17 +35,17 @@ void RunReportView::setReport(const RunReport& report) {
     m_all->setVisible(names > 0);
 }
 
-QString RunReportView::text() const { return runReportLines(m_report).join(QLatin1Char('\n')); }
+QString RunReportView::text() const { return runReportLines(m_report, kReportNamesShown, ReportReader::User).join(QLatin1Char('\n')); }
 
 QString RunReportView::allPicturesText() const {
     QStringList lines;
     if (!m_report.picturesMissing.isEmpty()) {
-        lines << QStringLiteral("Missing pictures (%1):").arg(m_report.picturesMissing.size());
+        lines << QCoreApplication::translate("brevant::RunReportView", "Missing pictures (%1):").arg(m_report.picturesMissing.size());
         lines << m_report.picturesMissing;
     }
     if (!m_report.picturesRefused.isEmpty()) {
         if (!lines.isEmpty()) lines << QString();
-        lines << QStringLiteral("Refused pictures (%1):").arg(m_report.picturesRefused.size());
+        lines << QCoreApplication::translate("brevant::RunReportView", "Refused pictures (%1):").arg(m_report.picturesRefused.size());
         lines << m_report.picturesRefused;
     }
     return lines.join(QLatin1Char('\n'));
@@ -52,7 +53,7 @@ QString RunReportView::allPicturesText() const {
 
 void RunReportView::showAllPictures() {
     QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Missing and refused pictures"));
+    dialog.setWindowTitle(QCoreApplication::translate("brevant::RunReportView", "Missing and refused pictures"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* list = new QPlainTextEdit(allPicturesText(), &dialog);
     list->setReadOnly(true);

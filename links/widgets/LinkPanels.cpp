@@ -4,6 +4,7 @@
 #include "LinkPictures.h"
 #include "core/PlatformUi.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -43,7 +44,7 @@ ClickablePicture* makeLinkPicture(PlatformUi& ui, LinkPicture picture, const QSt
     const QString address = linkAddress(picture);
     widget->setToolTip(address);
     widget->setAccessibleName(wordOf(picture));
-    widget->setAccessibleDescription(QStringLiteral("Opens %1 in the web browser").arg(address));
+    widget->setAccessibleDescription(QCoreApplication::translate("brevant::LinkPictures", "Opens %1 in the web browser").arg(address));
     QObject::connect(widget, &ClickablePicture::clicked, widget, [&ui, address] { ui.openUrl(address); });
     return widget;
 }

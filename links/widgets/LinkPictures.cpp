@@ -1,5 +1,6 @@
 #include "LinkPictures.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -82,7 +83,7 @@ QImage tile(QSize size, const QColor& colour, const QString& word, const QString
     p.setFont(f);
     p.setPen(kSoftInk);
     p.drawText(QRectF(28, 428, w - 56, 60), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, help);
-    drawCentredText(p, QRectF(10, size.height() - 52, w - 20, 30), QStringLiteral("More on the web \u203A"), 15,
+    drawCentredText(p, QRectF(10, size.height() - 52, w - 20, 30), QCoreApplication::translate("brevant::LinkPictures", "More on the web") + QStringLiteral(" \u203A"), 15,
                     true, colour);
     return image;
 }
@@ -208,30 +209,30 @@ QImage LinkPictures::welcome() {
     p.setPen(QPen(kBlue, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(w / 2 - 60, 324), QPointF(w / 2 + 60, 324));
     drawCentredText(p, QRectF(40, 336, w - 80, 34),
-                    QStringLiteral("Builds the catalogue database of the Quarzel tablet app"), 18, false, kSoftInk);
+                    QCoreApplication::translate("brevant::LinkPictures", "Builds the catalogue database of the Quarzel tablet app"), 18, false, kSoftInk);
     // The invitation stands on a pale band so the eye finds it first.
     const QRectF band(w / 2 - 190, 390, 380, 50);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(kBlue.red(), kBlue.green(), kBlue.blue(), 30));
     p.drawRoundedRect(band, 25, 25);
-    drawCentredText(p, band, QStringLiteral("Press Next to begin"), 24, true, kBlue);
-    drawCentredText(p, QRectF(40, 452, w - 80, 30), QStringLiteral("Click this picture to see the plug-ins on the web"),
+    drawCentredText(p, band, QCoreApplication::translate("brevant::LinkPictures", "Press Next to begin"), 24, true, kBlue);
+    drawCentredText(p, QRectF(40, 452, w - 80, 30), QCoreApplication::translate("brevant::LinkPictures", "Click this picture to see the plug-ins on the web"),
                     14, false, kSoftInk);
     return image;
 }
 
 QImage LinkPictures::cloudTile() {
-    return tile(kCloudSize, kBlue, QStringLiteral("Cloud"), QStringLiteral("Send the catalogue through a cloud service"),
+    return tile(kCloudSize, kBlue, QStringLiteral("Cloud"), QCoreApplication::translate("brevant::LinkPictures", "Send the catalogue through a cloud service"),
                 cloudGlyph);
 }
 
 QImage LinkPictures::iTunesTile() {
-    return tile(kITunesSize, kPlum, QStringLiteral("iTunes"), QStringLiteral("Copy the catalogue with iTunes file sharing"),
+    return tile(kITunesSize, kPlum, QStringLiteral("iTunes"), QCoreApplication::translate("brevant::LinkPictures", "Copy the catalogue with iTunes file sharing"),
                 noteGlyph);
 }
 
 QImage LinkPictures::androidTile() {
-    return tile(kAndroidSize, kSage, QStringLiteral("Android"), QStringLiteral("Copy the catalogue to an Android tablet"),
+    return tile(kAndroidSize, kSage, QStringLiteral("Android"), QCoreApplication::translate("brevant::LinkPictures", "Copy the catalogue to an Android tablet"),
                 tabletGlyph);
 }
 

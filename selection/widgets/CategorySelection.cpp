@@ -6,6 +6,7 @@
 #include "selection/widgets/CategoryTreeView.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
@@ -25,7 +26,7 @@ void fillLanguageBox(QComboBox* combo, const LanguageComboContent& content) {
 
 void resetLanguageCombo(QComboBox* combo) {
     LanguageComboContent start;
-    start.names << QStringLiteral("Default Language");
+    start.names << QCoreApplication::translate("brevant::SelectionPage", "Default Language");
     start.current = 0;
     start.enabled = false;
     fillLanguageBox(combo, start);

@@ -48,14 +48,14 @@ CategoryTreeView::CategoryTreeView(QWidget* parent) : QTreeWidget(parent) {
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
-    QAction* expandAll = m_menu->addAction(QStringLiteral("&Expand All"), this, &CategoryTreeView::expandAllNodes);
+    QAction* expandAll = m_menu->addAction(tr("&Expand All"), this, &CategoryTreeView::expandAllNodes);
     expandAll->setObjectName(QStringLiteral("ExpandAll1"));
-    QAction* collapseAll = m_menu->addAction(QStringLiteral("&Collapse All"), this, &CategoryTreeView::collapseAllNodes);
+    QAction* collapseAll = m_menu->addAction(tr("&Collapse All"), this, &CategoryTreeView::collapseAllNodes);
     collapseAll->setObjectName(QStringLiteral("CollapseAll1"));
     m_menu->addSeparator();
-    m_expandItem = m_menu->addAction(QStringLiteral("Expand &Item"), this, &CategoryTreeView::expandCurrentNode);
+    m_expandItem = m_menu->addAction(tr("Expand &Item"), this, &CategoryTreeView::expandCurrentNode);
     m_expandItem->setObjectName(QStringLiteral("ExpandItem1"));
-    m_collapseItem = m_menu->addAction(QStringLiteral("Collapse I&tem"), this, &CategoryTreeView::collapseCurrentNode);
+    m_collapseItem = m_menu->addAction(tr("Collapse I&tem"), this, &CategoryTreeView::collapseCurrentNode);
     m_collapseItem->setObjectName(QStringLiteral("CollapseItem1"));
 }
 

@@ -8,15 +8,15 @@ PriceCheckBoxes::PriceCheckBoxes(QCheckBox* price1, QCheckBox* price2, QCheckBox
                                  QObject* parent)
     : QObject(parent), m_price1(price1), m_price2(price2), m_price3(price3), m_cost(cost) {
     const struct { QCheckBox* box; const char* name; const char* caption; } boxes[] = {
-        {price1, "cxCheckBoxPrice1", "Show Price 1"},
-        {price2, "cxCheckBoxPrice2", "Show Price 2"},
-        {price3, "cxCheckBoxPrice3", "Show Price 3"},
-        {cost, "cxCheckBoxCost", "Cost"},
+        {price1, "cxCheckBoxPrice1", QT_TRANSLATE_NOOP("brevant::PriceCheckBoxes", "Show Price 1")},
+        {price2, "cxCheckBoxPrice2", QT_TRANSLATE_NOOP("brevant::PriceCheckBoxes", "Show Price 2")},
+        {price3, "cxCheckBoxPrice3", QT_TRANSLATE_NOOP("brevant::PriceCheckBoxes", "Show Price 3")},
+        {cost, "cxCheckBoxCost", QT_TRANSLATE_NOOP("brevant::PriceCheckBoxes", "Cost")},
     };
     for (const auto& b : boxes) {
         if (!b.box) continue;
         b.box->setObjectName(QString::fromLatin1(b.name));
-        b.box->setText(QString::fromLatin1(b.caption));
+        b.box->setText(tr(b.caption));
         b.box->setChecked(true);
     }
     if (m_cost)

@@ -16,7 +16,7 @@ namespace brevant {
 
 CsvProblemsDialog::CsvProblemsDialog(const QString& headline, const CsvProblemList& list, QWidget* parent)
     : QDialog(parent), m_list(list) {
-    setWindowTitle(QStringLiteral("Not correct CSV file"));
+    setWindowTitle(QCoreApplication::translate("brevant::CsvProblemsDialog", "Not correct CSV file"));
     auto* layout = new QVBoxLayout(this);
     auto* head = new QLabel(headline, this);
     head->setObjectName(QStringLiteral("headline"));
@@ -27,8 +27,8 @@ CsvProblemsDialog::CsvProblemsDialog(const QString& headline, const CsvProblemLi
     layout->addWidget(m_count);
 
     m_table = new QTableWidget(int(m_list.problems.size()), 4, this);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("Value"),
-                                        QStringLiteral("Reason")});
+    m_table->setHorizontalHeaderLabels({QCoreApplication::translate("brevant::CsvProblemsDialog", "Row"), QCoreApplication::translate("brevant::CsvProblemsDialog", "Column"), QCoreApplication::translate("brevant::CsvProblemsDialog", "Value"),
+                                        QCoreApplication::translate("brevant::CsvProblemsDialog", "Reason")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
@@ -36,7 +36,7 @@ CsvProblemsDialog::CsvProblemsDialog(const QString& headline, const CsvProblemLi
     for (int r = 0; r < m_list.problems.size(); ++r) {
         const CsvRowProblem& p = m_list.problems[r];
         auto* row = new QTableWidgetItem;
-        row->setData(Qt::DisplayRole, p.row == 0 ? QVariant(QStringLiteral("header")) : QVariant(p.row));
+        row->setData(Qt::DisplayRole, p.row == 0 ? QVariant(QCoreApplication::translate("brevant::CsvProblemsDialog", "header")) : QVariant(p.row));
         m_table->setItem(r, 0, row);
         m_table->setItem(r, 1, new QTableWidgetItem(p.columnName));
         m_table->setItem(r, 2, new QTableWidgetItem(p.value));
@@ -46,8 +46,8 @@ CsvProblemsDialog::CsvProblemsDialog(const QString& headline, const CsvProblemLi
     layout->addWidget(m_table, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    m_copy = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::ActionRole);
-    m_save = buttons->addButton(QStringLiteral("&Save as CSV..."), QDialogButtonBox::ActionRole);
+    m_copy = buttons->addButton(QCoreApplication::translate("brevant::CsvProblemsDialog", "&Copy"), QDialogButtonBox::ActionRole);
+    m_save = buttons->addButton(QCoreApplication::translate("brevant::CsvProblemsDialog", "&Save as CSV..."), QDialogButtonBox::ActionRole);
     m_copy->setEnabled(!m_list.problems.isEmpty());
     m_save->setEnabled(!m_list.problems.isEmpty());
     connect(m_copy, &QPushButton::clicked, this, &CsvProblemsDialog::copyToClipboard);
@@ -59,8 +59,8 @@ CsvProblemsDialog::CsvProblemsDialog(const QString& headline, const CsvProblemLi
 
 QString CsvProblemsDialog::countText() const {
     if (m_list.total > m_list.problems.size())
-        return QStringLiteral("The first %1 of %2 problems").arg(m_list.problems.size()).arg(m_list.total);
-    return m_list.total == 1 ? QStringLiteral("1 problem") : QStringLiteral("%1 problems").arg(m_list.total);
+        return QCoreApplication::translate("brevant::CsvProblemsDialog", "The first %1 of %2 problems").arg(m_list.problems.size()).arg(m_list.total);
+    return m_list.total == 1 ? QCoreApplication::translate("brevant::CsvProblemsDialog", "1 problem") : QCoreApplication::translate("brevant::CsvProblemsDialog", "%1 problems").arg(m_list.total);
 }
 
 void CsvProblemsDialog::copyToClipboard() const {
@@ -72,13 +72,13 @@ bool CsvProblemsDialog::saveTo(const QString& fileName, QString* errorText) cons
     // UTF-8 with a byte-order mark: spreadsheets then show accented values rightly.
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + csvProblemsToCsv(m_list.problems).toUtf8();
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-    if (errorText) *errorText = QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString());
+    if (errorText) *errorText = QCoreApplication::translate("brevant::CsvProblemsDialog", "Cannot write \"%1\": %2").arg(fileName, file.errorString());
     return false;
 }
 
 void CsvProblemsDialog::askAndSave() {
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save as CSV"), QString(),
-                                                      QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString name = QFileDialog::getSaveFileName(this, QCoreApplication::translate("brevant::CsvProblemsDialog", "Save as CSV"), QString(),
+                                                      QCoreApplication::translate("brevant::CsvProblemsDialog", "CSV files (*.csv);;All files (*)"));
     if (name.isEmpty()) return;
     QString error;
     if (!saveTo(name, &error)) QMessageBox::critical(this, windowTitle(), error);

@@ -138,7 +138,7 @@ QVariant ModelGridModel::data(const QModelIndex& index, int role) const {
 QVariant ModelGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
     if (section < 0 || section >= columnCount()) return QVariant();
-    return QString::fromLatin1(fieldDef(fieldAt(section)).caption);
+    return tr(fieldDef(fieldAt(section)).caption);
 }
 
 Qt::ItemFlags ModelGridModel::flags(const QModelIndex& index) const {

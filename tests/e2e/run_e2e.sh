@@ -5,10 +5,12 @@
 # keyboard through the five pages to a finished catalogue, Finish; then the catalogue
 # is read back with sqlite3 and every value that a user would see is compared.
 #
-#   run_e2e.sh DIST_DIR FIXTURE_DIR [--screenshots OUT_DIR]
+#   run_e2e.sh DIST_DIR FIXTURE_DIR [--screenshots OUT_DIR] [--language en|it]
 #
-# DIST_DIR holds brevant, Quarzel-Empty.sqlite and no-image.jpg (build/dist).
+# DIST_DIR holds brevant, Quarzel-Empty.sqlite, no-image.jpg and translations/ (build/dist).
 # With --screenshots, a PNG of each page goes to OUT_DIR as the run passes it.
+# --language sets the INI's Language key, so the window speaks that language whatever
+# the desktop's (English by default); the Alt keys pressed follow it.
 # Exits 0 when every check passes; otherwise prints each failed check and exits 1.
 # The whole run is bounded (BREVANT_E2E_TIMEOUT seconds, 120 by default); the
 # program and the display are ended in every case. The work folder is removed after
@@ -24,11 +26,26 @@ LIMIT=${BREVANT_E2E_TIMEOUT:-120}
 dist=${1:-}
 fixture=${2:-}
 shots=""
-if [ "${3:-}" = "--screenshots" ]; then shots=${4:?"--screenshots needs a folder"}; fi
-if [ -z "$dist" ] || [ -z "$fixture" ]; then
-  echo "usage: $0 DIST_DIR FIXTURE_DIR [--screenshots OUT_DIR]" >&2
+language=en
+usage() {
+  echo "usage: $0 DIST_DIR FIXTURE_DIR [--screenshots OUT_DIR] [--language en|it]" >&2
   exit 2
-fi
+}
+if [ -z "$dist" ] || [ -z "$fixture" ]; then usage; fi
+shift 2
+while [ $# -gt 0 ]; do
+  case $1 in
+    --screenshots) shots=${2:?"--screenshots needs a folder"}; shift 2 ;;
+    --language) language=${2:-}; shift 2 || usage ;;
+    *) usage ;;
+  esac
+done
+# The Alt keys of Next and of the language box in each language; Finish is Alt+F in both.
+case $language in
+  en) next_key=alt+n; language_key=alt+l ;;
+  it) next_key=alt+a; language_key=alt+l ;;
+  *) usage ;;
+esac
 dist=$(cd "$dist" && pwd) || exit 2
 fixture=$(cd "$fixture" && pwd) || exit 2
 
@@ -74,14 +91,16 @@ trap 'exit 1' INT TERM HUP
 mkdir -p "$app" "$work/home" "$work/runtime" "$work/bin"
 chmod 700 "$work/runtime"
 cp "$dist/brevant" "$dist/Quarzel-Empty.sqlite" "$dist/no-image.jpg" "$app/"
+if [ -d "$dist/translations" ]; then cp -r "$dist/translations" "$app/"; fi
 cp -r "$fixture" "$work/data"
 data=$work/data
 
 # The INI as a user leaves it: a CSV source with its variants file, the pictures, the
 # logo and home page; no SendToDevice yet, so no overwrite question. UTF8Encoding is left
-# at its default (on): the Windows-1252 file must come through all the same.
-printf '[Import]\r\nDebug=1\r\nImportType=2\r\nPathExportCVS=%s\r\nPathVariants=%s\r\nStartNewDatabase=1\r\nUpdateOldDatabase=0\r\nDeletePreviousData=0\r\nImagePath=%s\r\nAnimationPath=\r\nImageQuality=0\r\nLogo=%s\r\nLogoLink=https://www.oreficeria.example/negozio\r\nFinalVacuum=1\r\n' \
-  "$data/models.csv" "$data/variants.csv" "$data/pictures/" "$data/pictures/foto/rosa.png" >"$app/brevant.ini"
+# at its default (on): the Windows-1252 file must come through all the same. Language
+# pins the window's language: the desktop below is Italian, the Alt keys pressed follow the INI.
+printf '[Import]\r\nDebug=1\r\nLanguage=%s\r\nImportType=2\r\nPathExportCVS=%s\r\nPathVariants=%s\r\nStartNewDatabase=1\r\nUpdateOldDatabase=0\r\nDeletePreviousData=0\r\nImagePath=%s\r\nAnimationPath=\r\nImageQuality=0\r\nLogo=%s\r\nLogoLink=https://www.oreficeria.example/negozio\r\nFinalVacuum=1\r\n' \
+  "$language" "$data/models.csv" "$data/variants.csv" "$data/pictures/" "$data/pictures/foto/rosa.png" >"$app/brevant.ini"
 
 # The closing step of a run shows the catalogue in the file manager; here that is a
 # note of what was asked, which also tells the script that the run has ended.
@@ -233,7 +252,7 @@ header_painted() {
 next_page() { # DESCRIPTION OF THE PAGE THAT COMES
   local before
   before=$(header)
-  key alt+n
+  key "$next_key"
   title_changed() { [ "$(header)" != "$before" ] && header_painted; }
   wait_for "$1" title_changed
 }
@@ -255,14 +274,14 @@ if [ -n "$shots" ]; then
   DISPLAY=:$display xdotool mousemove --window "$main_window" 60 94 click 1
   key Right Right Right Right Right Right Right Right Right Right Right Right Right Right
   shot page3-prices
-  key alt+l alt+Down
+  key "$language_key" alt+Down
   shot page3-language
   key Escape
   shot page3-back
 fi
 next_page "page \"Database creation options\""
 shot page4-database-options
-key alt+n # the generation run, which ends on the deploy page
+key "$next_key" # the generation run, which ends on the deploy page
 run_ended() { [ -s "$work/opened" ]; }
 wait_for "end of the generation run (the catalogue shown in the file manager)" run_ended
 echo "e2e: the generation run has ended"
@@ -282,6 +301,12 @@ ok() { echo "ok   $*"; }
 bad() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 if [ "$code" = 1 ]; then ok "exit code 1 after Finish"; else bad "exit code $code after Finish, expected 1"; fi
+# The program reads Language and never writes it: the saves of the run keep the line.
+if [ "$(grep -c '^Language=' "$app/brevant.ini")" = 1 ] && grep -q "^Language=$language"$'\r'"\?$" "$app/brevant.ini"; then
+  ok "brevant.ini keeps its Language line as written"
+else
+  bad "brevant.ini lost or changed its Language line"
+fi
 if tail -n1 "$app/brevant.log" 2>/dev/null | grep -q ': ImportOrvexToIphone closing'; then
   ok "brevant.log ends with the closing line"
 else

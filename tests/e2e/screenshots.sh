@@ -2,12 +2,14 @@
 # A screenshot of each page of the wizard under the Italian locale, as the end-to-end
 # run passes it (the run's own checks are printed too):
 #
-#   tests/e2e/screenshots.sh OUT_DIR [DIST_DIR]
+#   tests/e2e/screenshots.sh OUT_DIR [DIST_DIR] [LANGUAGE]
 #
-# DIST_DIR defaults to build/dist. The PNGs are named after the pages.
+# DIST_DIR defaults to build/dist; LANGUAGE is the window's, en (the default) or it.
+# The PNGs are named after the pages.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:?"usage: $0 OUT_DIR [DIST_DIR]"}
 dist=${2:-$here/../../build/dist}
+language=${3:-en}
 mkdir -p "$out"
-bash "$here/run_e2e.sh" "$dist" "$here/../data/e2e" --screenshots "$(cd "$out" && pwd)"
+bash "$here/run_e2e.sh" "$dist" "$here/../data/e2e" --screenshots "$(cd "$out" && pwd)" --language "$language"

@@ -1,11 +1,15 @@
 // Keyboard access: no two controls that can be seen together claim the same Alt key
-// (the wizard's own buttons included), so every mnemonic reaches its control.
+// (the wizard's own buttons included), so every mnemonic reaches its control, in each
+// language the window speaks.
 #include "app/MainWindow.h"
 #include "app/Wizard.h"
+#include "core/Translations.h"
 #include "support/Fakes.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -25,18 +29,26 @@ QChar mnemonicOf(const QString& text) {
     return QChar();
 }
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         paths = AppPaths::forExecutable(dir.filePath(QStringLiteral("brevant")));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("translations")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/translations/brevant_it.qm"),
+                                Translations::translationsFolder(paths) + QStringLiteral("brevant_it.qm")));
+        QFile ini(paths.iniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Import]\r\nLanguage=" + QByteArray(GetParam()) + "\r\n");
     }
     QTemporaryDir dir;
     AppPaths paths;
     test::ScriptedPlatformUi ui;
 };
 
-TEST_F(KeyboardTest, VisibleMnemonicsAreUniqueOnEveryPageAndSheet) {
+TEST_P(KeyboardTest, VisibleMnemonicsAreUniqueOnEveryPageAndSheet) {
+    const Translations language(paths, QProcessEnvironment());
+    ASSERT_EQ(language.language(), QLatin1String(GetParam()));
     MainWindow w(ui, paths);
     w.show();
     auto* type = w.findChild<QComboBox*>(QStringLiteral("cxComboBoxImportType"));
@@ -60,5 +72,8 @@ TEST_F(KeyboardTest, VisibleMnemonicsAreUniqueOnEveryPageAndSheet) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, KeyboardTest, ::testing::Values("en", "it"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

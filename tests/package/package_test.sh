@@ -72,8 +72,9 @@ LC_ALL=C sort >"$WORK/expected" <<EOF
 /usr/share/icons/hicolor/scalable/apps/$ID.svg
 /usr/share/metainfo/$ID.metainfo.xml
 EOF
-# Translations join the list as they come; nothing else may.
+# Translations join the list as they come; nothing else may. The Italian one is there.
 grep -Ev '^/usr/share/brevant/translations/[^/]+\.qm$' "$WORK/files" >"$WORK/files-known" || true
+grep -qx '/usr/share/brevant/translations/brevant_it.qm' "$WORK/files" || fail "no Italian translation (brevant_it.qm)"
 if ! diff -u "$WORK/expected" "$WORK/files-known" >&2; then fail "file list differs (- expected, + in the package)"; fi
 
 ROOT=$WORK/root

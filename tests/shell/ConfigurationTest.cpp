@@ -150,25 +150,30 @@ TEST_F(ConfigurationTest, NewFileHoldsWrittenKeysInTableOrder) {
 }
 
 TEST_F(ConfigurationTest, ReadOnlyKeysUntouchedBySave) {
-    const QByteArray readOnly = "Debug = 1 \r\nDatabaseQueryDove=AND X IN ('a','b')\r\nTrimFields=yes\r\nUTF8Encoding=0\r\n";
+    const QByteArray readOnly =
+        "Debug = 1 \r\nDatabaseQueryDove=AND X IN ('a','b')\r\nTrimFields=yes\r\nLanguage=it\r\nUTF8Encoding=0\r\n";
     Configuration c = loadFrom("[Import]\r\n" + readOnly);
     EXPECT_TRUE(c.debug);
     EXPECT_EQ(c.databaseQueryDove, QStringLiteral("AND X IN ('a','b')"));
     EXPECT_FALSE(c.trimFields); // "yes" is no integer: the default
     EXPECT_FALSE(c.utf8Encoding);
+    EXPECT_EQ(c.language, QStringLiteral("it"));
     // Values changed in memory are still not written back.
     c.debug = false;
     c.databaseQueryDove = QStringLiteral("changed");
     c.trimFields = true;
     c.utf8Encoding = true;
+    c.language = QStringLiteral("en");
     saveTo(c);
     EXPECT_TRUE(readFile().startsWith("[Import]\r\n" + readOnly)) << readFile().toStdString();
 }
 
 TEST_F(ConfigurationTest, ReadOnlyKeysNotAddedToNewFile) {
-    saveTo(Configuration());
+    Configuration c;
+    c.language = QStringLiteral("it");
+    saveTo(c);
     const QByteArray file = readFile();
-    for (const char* key : {"Debug", "DatabaseQueryDove", "TrimFields", "UTF8Encoding"})
+    for (const char* key : {"Debug", "DatabaseQueryDove", "TrimFields", "Language", "UTF8Encoding"})
         EXPECT_FALSE(file.contains(QByteArray(key) + '=')) << key;
 }
 

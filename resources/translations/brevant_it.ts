@@ -1,0 +1,989 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="it_IT">
+<context>
+    <name>LiveUpdate</name>
+    <message>
+        <source>The update was refused: the %1 at %2 has no signature.</source>
+        <translation>Aggiornamento rifiutato: %1 in %2 non ha la firma.</translation>
+    </message>
+    <message>
+        <source>The update was refused: the signature of the %1 at %2 is not valid (%3).</source>
+        <translation>Aggiornamento rifiutato: la firma di %1 in %2 non è valida (%3).</translation>
+    </message>
+    <message>
+        <source>The update folder &quot;%1&quot; cannot be prepared.</source>
+        <translation>Impossibile preparare la cartella di aggiornamento &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The update folder &quot;%1&quot; cannot be emptied.</source>
+        <translation>Impossibile svuotare la cartella di aggiornamento &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The update folder &quot;%1&quot; cannot be created.</source>
+        <translation>Impossibile creare la cartella di aggiornamento &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Checking version ...</source>
+        <translation>Controllo della versione...</translation>
+    </message>
+    <message>
+        <source>Site: %1</source>
+        <translation>Sito: %1</translation>
+    </message>
+    <message>
+        <source>Software is up-to-date!</source>
+        <translation>Il programma è aggiornato.</translation>
+    </message>
+    <message>
+        <source>Download filelist ...</source>
+        <translation>Scaricamento dell&apos;elenco dei file...</translation>
+    </message>
+    <message>
+        <source>The update was refused: no update site delivered the list of update files.</source>
+        <translation>Aggiornamento rifiutato: nessun sito di aggiornamento ha fornito l&apos;elenco dei file.</translation>
+    </message>
+    <message>
+        <source>file list</source>
+        <translation>l&apos;elenco dei file</translation>
+    </message>
+    <message>
+        <source>The update was refused: the file list names no usable archive (&quot;%1&quot;).</source>
+        <translation>Aggiornamento rifiutato: l&apos;elenco dei file non indica un archivio utilizzabile (&quot;%1&quot;).</translation>
+    </message>
+    <message>
+        <source>Download &quot;%1&quot; ...</source>
+        <translation>Scaricamento di &quot;%1&quot;...</translation>
+    </message>
+    <message>
+        <source>The update archive &quot;%1&quot; could not be downloaded from any update site.</source>
+        <translation>Impossibile scaricare l&apos;archivio di aggiornamento &quot;%1&quot; da qualsiasi sito.</translation>
+    </message>
+    <message>
+        <source>The update archive &quot;%1&quot; cannot be read: %2</source>
+        <translation>Impossibile leggere l&apos;archivio di aggiornamento &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>archive</source>
+        <translation>l&apos;archivio</translation>
+    </message>
+    <message>
+        <source>Process %1 of %2 &quot;%3&quot; ...</source>
+        <translation>Elaborazione %1 di %2 &quot;%3&quot;...</translation>
+    </message>
+    <message>
+        <source>The file list cannot be saved in &quot;%1&quot;: %2</source>
+        <translation>Impossibile salvare l&apos;elenco dei file in &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Download Complete!</source>
+        <translation>Scaricamento completato.</translation>
+    </message>
+    <message>
+        <source>The update archive cannot be read.</source>
+        <translation>Impossibile leggere l&apos;archivio di aggiornamento.</translation>
+    </message>
+    <message>
+        <source>The update archive cannot be opened: %1</source>
+        <translation>Impossibile aprire l&apos;archivio di aggiornamento: %1</translation>
+    </message>
+    <message>
+        <source>The update archive holds an entry outside its folder: &quot;%1&quot;</source>
+        <translation>L&apos;archivio di aggiornamento contiene una voce fuori dalla sua cartella: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The update archive holds a link or special file: &quot;%1&quot;</source>
+        <translation>L&apos;archivio di aggiornamento contiene un collegamento o un file speciale: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; cannot be created.</source>
+        <translation>Impossibile creare la cartella &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The update archive entry &quot;%1&quot; cannot be read: %2</source>
+        <translation>Impossibile leggere la voce &quot;%1&quot; dell&apos;archivio di aggiornamento: %2</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be written: %2</source>
+        <translation>Impossibile scrivere il file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>The update archive entry &quot;%1&quot; is damaged.</source>
+        <translation>La voce &quot;%1&quot; dell&apos;archivio di aggiornamento è danneggiata.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; non è un numero intero valido</translation>
+    </message>
+    <message>
+        <source>The updater &quot;%1&quot; is missing, so the update cannot be installed.</source>
+        <translation>Manca il programma di aggiornamento &quot;%1&quot;: l&apos;aggiornamento non può essere installato.</translation>
+    </message>
+    <message>
+        <source>The updater &quot;%1&quot; could not be started.</source>
+        <translation>Impossibile avviare il programma di aggiornamento &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Brevant %1 is available. Install it with the system&apos;s package manager (for example: sudo apt upgrade).</source>
+        <translation>È disponibile Brevant %1. Installalo con il gestore dei pacchetti del sistema (per esempio: sudo apt upgrade).</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::CategoryTreeView</name>
+    <message>
+        <source>&amp;Expand All</source>
+        <translation>&amp;Espandi tutto</translation>
+    </message>
+    <message>
+        <source>&amp;Collapse All</source>
+        <translation>&amp;Comprimi tutto</translation>
+    </message>
+    <message>
+        <source>Expand &amp;Item</source>
+        <translation>Espandi &amp;voce</translation>
+    </message>
+    <message>
+        <source>Collapse I&amp;tem</source>
+        <translation>Comprimi v&amp;oce</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::CsvModelLoader</name>
+    <message>
+        <source>Loading Data</source>
+        <translation>Caricamento degli articoli</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::CsvProblemsDialog</name>
+    <message>
+        <source>Not correct CSV file</source>
+        <translation>File CSV non corretto</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>Riga</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>Colonna</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Valore</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Motivo</translation>
+    </message>
+    <message>
+        <source>header</source>
+        <translation>intestazione</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>Co&amp;pia</translation>
+    </message>
+    <message>
+        <source>&amp;Save as CSV...</source>
+        <translation>&amp;Salva come CSV...</translation>
+    </message>
+    <message>
+        <source>The first %1 of %2 problems</source>
+        <translation>I primi %1 di %2 problemi</translation>
+    </message>
+    <message>
+        <source>1 problem</source>
+        <translation>1 problema</translation>
+    </message>
+    <message>
+        <source>%1 problems</source>
+        <translation>%1 problemi</translation>
+    </message>
+    <message>
+        <source>Cannot write &quot;%1&quot;: %2</source>
+        <translation>Impossibile scrivere &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Save as CSV</source>
+        <translation>Salva come CSV</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>File CSV (*.csv);;Tutti i file (*)</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::CsvRowProblems</name>
+    <message>
+        <source>The first line does not contain MODEL: the loader refuses the whole file</source>
+        <translation>La prima riga non contiene MODEL: il file non viene caricato</translation>
+    </message>
+    <message>
+        <source>%1 columns instead of %2; the loader needs at least %3 and stops at this row</source>
+        <translation>%1 colonne invece di %2; ne servono almeno %3 e il caricamento si ferma a questa riga</translation>
+    </message>
+    <message>
+        <source>%1 columns instead of %2</source>
+        <translation>%1 colonne invece di %2</translation>
+    </message>
+    <message>
+        <source>No model code: the loader stops at this row</source>
+        <translation>Manca il codice articolo: il caricamento si ferma a questa riga</translation>
+    </message>
+    <message>
+        <source>The LCID is not a whole number: the loader stops at this row</source>
+        <translation>Il codice lingua (LCID) non è un numero intero: il caricamento si ferma a questa riga</translation>
+    </message>
+    <message>
+        <source>No metal code: the loader stops at this row</source>
+        <translation>Manca il codice metallo: il caricamento si ferma a questa riga</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::CsvValidation</name>
+    <message>
+        <source>File &quot;%1&quot; not exists</source>
+        <translation>Il file &quot;%1&quot; non esiste</translation>
+    </message>
+    <message>
+        <source>No data in file</source>
+        <translation>Il file non contiene dati</translation>
+    </message>
+    <message>
+        <source>%1 columns instead of %2 on row %3</source>
+        <translation>%1 colonne invece di %2 alla riga %3</translation>
+    </message>
+    <message>
+        <source>Correct CSV file</source>
+        <translation>Il file CSV è corretto</translation>
+    </message>
+    <message>
+        <source>Not correct CSV file:<byte value="xd"/>
+%1</source>
+        <translation>Il file CSV non è corretto:<byte value="xd"/>
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::FileDialog</name>
+    <message>
+        <source>CSV files (*.csv)|*.csv|All files (*.*)|*.*</source>
+        <translation>File CSV (*.csv)|*.csv|Tutti i file (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>JPG files (*.jpg)|*.jpg|PNG files (*.png)|*.png|All files (*.*)|*.*</source>
+        <translation>Immagini JPG (*.jpg)|*.jpg|Immagini PNG (*.png)|*.png|Tutti i file (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>JPG files (*.jpg)|*.jpg|All files (*.*)|*.*</source>
+        <translation>Immagini JPG (*.jpg)|*.jpg|Tutti i file (*.*)|*.*</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::GenerationRun</name>
+    <message>
+        <source>Family, group, subgroup reindex</source>
+        <translation>Riordino di famiglie, gruppi e sottogruppi</translation>
+    </message>
+    <message>
+        <source>Database reindex</source>
+        <translation>Riordino del catalogo</translation>
+    </message>
+    <message>
+        <source>Barcode creation</source>
+        <translation>Creazione dei codici a barre</translation>
+    </message>
+    <message>
+        <source>Vacuum SQLite</source>
+        <translation>Compattazione del catalogo</translation>
+    </message>
+    <message>
+        <source>Logo updating</source>
+        <translation>Aggiornamento del logo</translation>
+    </message>
+    <message>
+        <source>Insert image path</source>
+        <translation>Indica la cartella delle immagini</translation>
+    </message>
+    <message>
+        <source>Insert animation path for Orvex Import</source>
+        <translation>Indica la cartella delle animazioni per l&apos;importazione da Tavolux</translation>
+    </message>
+    <message>
+        <source>Insert the Max Pixel Area</source>
+        <translation>Indica l&apos;area massima in pixel</translation>
+    </message>
+    <message>
+        <source>Insert your homepage into Logo Link field</source>
+        <translation>Indica l&apos;indirizzo del tuo sito nel campo Sito web</translation>
+    </message>
+    <message>
+        <source>Insert correctly the pixel number</source>
+        <translation>Indica correttamente il numero di pixel</translation>
+    </message>
+    <message>
+        <source>Generation stopped: the catalogue was left as it was</source>
+        <translation>Creazione interrotta: il catalogo è rimasto com&apos;era</translation>
+    </message>
+    <message>
+        <source>Generation failed: the catalogue was left as it was</source>
+        <translation>Creazione non riuscita: il catalogo è rimasto com&apos;era</translation>
+    </message>
+    <message>
+        <source>Check selected Family-Group-Subgroup...</source>
+        <translation>Controllo di famiglie, gruppi e sottogruppi scelti...</translation>
+    </message>
+    <message>
+        <source>Models import</source>
+        <translation>Importazione degli articoli</translation>
+    </message>
+    <message>
+        <source>Models counting</source>
+        <translation>Conteggio degli articoli</translation>
+    </message>
+    <message>
+        <source>Overwrite existing database?</source>
+        <translation>Sovrascrivere il catalogo esistente?</translation>
+    </message>
+    <message>
+        <source>Deleting SQLite models</source>
+        <translation>Cancellazione degli articoli dal catalogo</translation>
+    </message>
+    <message>
+        <source>Variants import</source>
+        <translation>Importazione delle varianti</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::ImportSettings</name>
+    <message>
+        <source>Please specify a database: i.e. server_name:path_to_database</source>
+        <translation>Indica il database, per esempio: nome_server:percorso_del_database</translation>
+    </message>
+    <message>
+        <source>Please specify an username (default &apos;SYSDBA&apos;)</source>
+        <translation>Indica il nome utente (di solito &apos;SYSDBA&apos;)</translation>
+    </message>
+    <message>
+        <source>Please specify a password (default &apos;quiltfern&apos;)</source>
+        <translation>Indica la password (di solito &apos;quiltfern&apos;)</translation>
+    </message>
+    <message>
+        <source>Please specify a TVL CSV file path</source>
+        <translation>Indica il file CSV di Tavolux</translation>
+    </message>
+    <message>
+        <source>Please specify a CSV file path</source>
+        <translation>Indica il file CSV</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::LinkPictures</name>
+    <message>
+        <source>Opens %1 in the web browser</source>
+        <translation>Apre %1 nel browser</translation>
+    </message>
+    <message>
+        <source>More on the web</source>
+        <translation>Scopri di più sul web</translation>
+    </message>
+    <message>
+        <source>Builds the catalogue database of the Quarzel tablet app</source>
+        <translation>Crea il catalogo per l&apos;app Quarzel del tablet</translation>
+    </message>
+    <message>
+        <source>Press Next to begin</source>
+        <translation>Premi Avanti per iniziare</translation>
+    </message>
+    <message>
+        <source>Click this picture to see the plug-ins on the web</source>
+        <translation>Fai clic sull&apos;immagine per vedere i plug-in sul web</translation>
+    </message>
+    <message>
+        <source>Send the catalogue through a cloud service</source>
+        <translation>Invia il catalogo con un servizio cloud</translation>
+    </message>
+    <message>
+        <source>Copy the catalogue with iTunes file sharing</source>
+        <translation>Copia il catalogo con la condivisione file di iTunes</translation>
+    </message>
+    <message>
+        <source>Copy the catalogue to an Android tablet</source>
+        <translation>Copia il catalogo su un tablet Android</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::MainWindow</name>
+    <message>
+        <source>The models were not loaded completely: the last load stopped before the end of the source. Load the source again before going on.</source>
+        <translation>Gli articoli non sono stati caricati tutti: l&apos;ultimo caricamento si è fermato prima della fine. Caricali di nuovo prima di proseguire.</translation>
+    </message>
+    <message>
+        <source>Welcome to Brevant data importer</source>
+        <translation>Benvenuti in Brevant, l&apos;importatore dei dati</translation>
+    </message>
+    <message>
+        <source>Select the import method</source>
+        <translation>Scegli da dove importare gli articoli</translation>
+    </message>
+    <message>
+        <source>Filter data according to the selections on the right panel</source>
+        <translation>Scegli a destra gli articoli da pubblicare</translation>
+    </message>
+    <message>
+        <source>Database creation options</source>
+        <translation>Opzioni per creare il catalogo</translation>
+    </message>
+    <message>
+        <source>Choose the desired deploy option</source>
+        <translation>Scegli come portare il catalogo sul tablet</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::ModelGridModel</name>
+    <message>
+        <source>Model</source>
+        <translation>Articolo</translation>
+    </message>
+    <message>
+        <source>Met.</source>
+        <translation>Metallo</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titolo</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Mod. Descr.</source>
+        <translation>Descr. articolo</translation>
+    </message>
+    <message>
+        <source>M.U.</source>
+        <translation>U.M.</translation>
+    </message>
+    <message>
+        <source>Base Meas.</source>
+        <translation>Misura base</translation>
+    </message>
+    <message>
+        <source>Gross Weight</source>
+        <translation>Peso lordo</translation>
+    </message>
+    <message>
+        <source>Price 1</source>
+        <translation>Prezzo 1</translation>
+    </message>
+    <message>
+        <source>Price 2</source>
+        <translation>Prezzo 2</translation>
+    </message>
+    <message>
+        <source>Price 3</source>
+        <translation>Prezzo 3</translation>
+    </message>
+    <message>
+        <source>Currency</source>
+        <translation>Valuta</translation>
+    </message>
+    <message>
+        <source>C.U.</source>
+        <translation>U.C.</translation>
+    </message>
+    <message>
+        <source>Creation Date</source>
+        <translation>Data creazione</translation>
+    </message>
+    <message>
+        <source>Image Path</source>
+        <translation>Percorso immagine</translation>
+    </message>
+    <message>
+        <source>Met. Descr.</source>
+        <translation>Descr. metallo</translation>
+    </message>
+    <message>
+        <source>Family</source>
+        <translation>Famiglia</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Gruppo</translation>
+    </message>
+    <message>
+        <source>Subgroup</source>
+        <translation>Sottogruppo</translation>
+    </message>
+    <message>
+        <source>Attribute 1</source>
+        <translation>Attributo 1</translation>
+    </message>
+    <message>
+        <source>Attribute 2</source>
+        <translation>Attributo 2</translation>
+    </message>
+    <message>
+        <source>Family Descr.</source>
+        <translation>Descr. famiglia</translation>
+    </message>
+    <message>
+        <source>Group Descr.</source>
+        <translation>Descr. gruppo</translation>
+    </message>
+    <message>
+        <source>Subgroup Descr.</source>
+        <translation>Descr. sottogruppo</translation>
+    </message>
+    <message>
+        <source>Attribute 1 Descr.</source>
+        <translation>Descr. attributo 1</translation>
+    </message>
+    <message>
+        <source>Attribute 2 Descr.</source>
+        <translation>Descr. attributo 2</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Cornice</translation>
+    </message>
+    <message>
+        <source>Mask Descr.</source>
+        <translation>Descr. cornice</translation>
+    </message>
+    <message>
+        <source>Pixel Width</source>
+        <translation>Larghezza in pixel</translation>
+    </message>
+    <message>
+        <source>Pixel Height</source>
+        <translation>Altezza in pixel</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Risoluzione</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Larghezza</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Altezza</translation>
+    </message>
+    <message>
+        <source>Itemsort</source>
+        <translation>Ordine</translation>
+    </message>
+    <message>
+        <source>File Path Video</source>
+        <translation>Percorso video</translation>
+    </message>
+    <message>
+        <source>Animation</source>
+        <translation>Animazione</translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation>Codice a barre</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::OptionalDateEdit</name>
+    <message>
+        <source>Clear the date</source>
+        <translation>Cancella la data</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::OptionsPage</name>
+    <message>
+        <source>Choose the picture folder</source>
+        <translation>Scegli la cartella delle immagini</translation>
+    </message>
+    <message>
+        <source>&amp;Image Path</source>
+        <translation>Cartella i&amp;mmagini</translation>
+    </message>
+    <message>
+        <source>Choose the animation folder</source>
+        <translation>Scegli la cartella delle animazioni</translation>
+    </message>
+    <message>
+        <source>&amp;Animation Path</source>
+        <translation>Cartella anima&amp;zioni</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>Fine</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Excellent</source>
+        <translation>Massima</translation>
+    </message>
+    <message>
+        <source>No Resample</source>
+        <translation>Dimensioni originali</translation>
+    </message>
+    <message>
+        <source>Image &amp;Quality</source>
+        <translation>&amp;Qualità immagini</translation>
+    </message>
+    <message>
+        <source>132 DPI iPad, iPad 2, iPad Mini</source>
+        <translation>132 DPI: iPad, iPad 2, iPad Mini</translation>
+    </message>
+    <message>
+        <source>264 DPI iPad Air, iPad Retina</source>
+        <translation>264 DPI: iPad Air, iPad Retina</translation>
+    </message>
+    <message>
+        <source>Device &amp;Resolution</source>
+        <translation>&amp;Risoluzione del tablet</translation>
+    </message>
+    <message>
+        <source>Choose the logo picture</source>
+        <translation>Scegli l&apos;immagine del logo</translation>
+    </message>
+    <message>
+        <source>&amp;Logo Image</source>
+        <translation>Immagine del &amp;logo</translation>
+    </message>
+    <message>
+        <source>https://www.example.com</source>
+        <translation>https://www.esempio.it</translation>
+    </message>
+    <message>
+        <source>Ho&amp;me Page</source>
+        <translation>Sito &amp;web</translation>
+    </message>
+    <message>
+        <source>Splash Screen Horizontal 768x1024</source>
+        <translation>Schermata iniziale orizzontale 768x1024</translation>
+    </message>
+    <message>
+        <source>Screen Vertical 768x1024</source>
+        <translation>Schermata verticale 768x1024</translation>
+    </message>
+    <message>
+        <source>Database</source>
+        <translation>Catalogo</translation>
+    </message>
+    <message>
+        <source>&amp;Start New Database</source>
+        <translation>Crea un &amp;nuovo catalogo</translation>
+    </message>
+    <message>
+        <source>&amp;Update Existing Database</source>
+        <translation>Aggiorna il catalogo &amp;esistente</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Previous Data</source>
+        <translation>Cancella i &amp;dati precedenti</translation>
+    </message>
+    <message>
+        <source>Final &amp;Vacuum</source>
+        <translation>&amp;Compatta alla fine</translation>
+    </message>
+    <message>
+        <source>No Image &amp;Placeholder</source>
+        <translation>Immagine segna&amp;posto se manca</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::PhotoCatalogueLoader</name>
+    <message>
+        <source>Connection to Orvex&apos; Interbase database</source>
+        <translation>Collegamento al database di Tavolux</translation>
+    </message>
+    <message>
+        <source>Could not connect to database
+Please verify connection parameters</source>
+        <translation>Impossibile collegarsi al database.
+Controlla i dati di collegamento.</translation>
+    </message>
+    <message>
+        <source>Loading Data</source>
+        <translation>Caricamento degli articoli</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::PriceCheckBoxes</name>
+    <message>
+        <source>Show Price 1</source>
+        <translation>Prezzo 1</translation>
+    </message>
+    <message>
+        <source>Show Price 2</source>
+        <translation>Prezzo 2</translation>
+    </message>
+    <message>
+        <source>Show Price 3</source>
+        <translation>Prezzo 3</translation>
+    </message>
+    <message>
+        <source>Cost</source>
+        <translation>Costo</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::RunReport</name>
+    <message>
+        <source> and %1 more</source>
+        <translation> e altre %1</translation>
+    </message>
+    <message>
+        <source>Run report</source>
+        <translation>Resoconto</translation>
+    </message>
+    <message>
+        <source>Models: %1 inserted, %2 updated, %3 skipped</source>
+        <translation>Articoli: %1 inseriti, %2 aggiornati, %3 saltati</translation>
+    </message>
+    <message>
+        <source>Pictures: %1 stored, %2 missing, %3 refused</source>
+        <translation>Immagini: %1 salvate, %2 mancanti, %3 scartate</translation>
+    </message>
+    <message>
+        <source>Missing pictures: </source>
+        <translation>Immagini mancanti: </translation>
+    </message>
+    <message>
+        <source>Refused pictures: </source>
+        <translation>Immagini scartate: </translation>
+    </message>
+    <message>
+        <source>Variants: %1 imported, %2 lines refused</source>
+        <translation>Varianti: %1 importate, %2 righe scartate</translation>
+    </message>
+    <message>
+        <source>Time taken: %1</source>
+        <translation>Tempo impiegato: %1</translation>
+    </message>
+    <message>
+        <source>Catalogue size: %1 bytes (%2 MB)</source>
+        <translation>Dimensione del catalogo: %1 byte (%2 MB)</translation>
+    </message>
+    <message>
+        <source>Catalogue size: the catalogue was not replaced</source>
+        <translation>Dimensione del catalogo: il catalogo non è stato sostituito</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::RunReportView</name>
+    <message>
+        <source>All missing and refused pictures...</source>
+        <translation>Tutte le immagini mancanti e scartate...</translation>
+    </message>
+    <message>
+        <source>Missing pictures (%1):</source>
+        <translation>Immagini mancanti (%1):</translation>
+    </message>
+    <message>
+        <source>Refused pictures (%1):</source>
+        <translation>Immagini scartate (%1):</translation>
+    </message>
+    <message>
+        <source>Missing and refused pictures</source>
+        <translation>Immagini mancanti e scartate</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::SelectionPage</name>
+    <message>
+        <source>Default Language</source>
+        <translation>Lingua predefinita</translation>
+    </message>
+    <message>
+        <source>Category Selection</source>
+        <translation>Categorie</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opzioni</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Lingua</translation>
+    </message>
+    <message>
+        <source>Show Price &amp;1</source>
+        <translation>Prezzo &amp;1</translation>
+    </message>
+    <message>
+        <source>Show Price &amp;2</source>
+        <translation>Prezzo &amp;2</translation>
+    </message>
+    <message>
+        <source>Show Price &amp;3</source>
+        <translation>Prezzo &amp;3</translation>
+    </message>
+    <message>
+        <source>C&amp;ost</source>
+        <translation>C&amp;osto</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Immagine</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::SourcePage</name>
+    <message>
+        <source>TVL - Tavolux DB Direct</source>
+        <translation>TVL - Tavolux, database diretto</translation>
+    </message>
+    <message>
+        <source>TVL - Tavolux with CSV</source>
+        <translation>TVL - Tavolux, file CSV</translation>
+    </message>
+    <message>
+        <source>CSV File</source>
+        <translation>File CSV</translation>
+    </message>
+    <message>
+        <source>&amp;Import type</source>
+        <translation>&amp;Tipo di importazione</translation>
+    </message>
+    <message>
+        <source>Creation Date F&amp;rom</source>
+        <translation>Creati &amp;dal</translation>
+    </message>
+    <message>
+        <source>Creation Date &amp;To</source>
+        <translation>a&amp;l</translation>
+    </message>
+    <message>
+        <source>For example: server:/path/database-file</source>
+        <translation>Per esempio: server:/percorso/file-database</translation>
+    </message>
+    <message>
+        <source>server:/path/database-file</source>
+        <translation>server:/percorso/file-database</translation>
+    </message>
+    <message>
+        <source>Default &apos;SYSDBA&apos;</source>
+        <translation>Predefinito &apos;SYSDBA&apos;</translation>
+    </message>
+    <message>
+        <source>Default &apos;quiltfern&apos;</source>
+        <translation>Predefinita &apos;quiltfern&apos;</translation>
+    </message>
+    <message>
+        <source>&amp;Database Path</source>
+        <translation>&amp;Percorso del database</translation>
+    </message>
+    <message>
+        <source>&amp;User Name</source>
+        <translation>Nome &amp;utente</translation>
+    </message>
+    <message>
+        <source>&amp;Password</source>
+        <translation>Pass&amp;word</translation>
+    </message>
+    <message>
+        <source>Default on &quot;C:\Program files\Tavolux 3\IO\models-export.csv&quot;</source>
+        <translation>Di solito in &quot;C:\Program files\Tavolux 3\IO\models-export.csv&quot;</translation>
+    </message>
+    <message>
+        <source>Choose the TVL CSV file</source>
+        <translation>Scegli il file CSV di Tavolux</translation>
+    </message>
+    <message>
+        <source>TVL CSV Fi&amp;le</source>
+        <translation>File CS&amp;V TVL</translation>
+    </message>
+    <message>
+        <source>Choose the CSV file</source>
+        <translation>Scegli il file CSV</translation>
+    </message>
+    <message>
+        <source>Choose the variants file</source>
+        <translation>Scegli il file delle varianti</translation>
+    </message>
+    <message>
+        <source>&amp;Validate</source>
+        <translation>&amp;Verifica</translation>
+    </message>
+    <message>
+        <source>CSV Fi&amp;le</source>
+        <translation>File &amp;CSV</translation>
+    </message>
+    <message>
+        <source>Va&amp;riants File</source>
+        <translation>File va&amp;rianti</translation>
+    </message>
+    <message>
+        <source>To create the CSV file from inside &quot;Tavolux&quot; go to &quot;Catalogues&quot;, &quot;Models&quot; and click on &quot;Data Export&quot;</source>
+        <translation>Per creare il file CSV da &quot;Tavolux&quot; apri &quot;Cataloghi&quot;, &quot;Articoli&quot; e fai clic su &quot;Esporta dati&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::UpdateProgressWindow</name>
+    <message>
+        <source>Live Update</source>
+        <translation>Aggiornamento</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::UpdateRequestDialog</name>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Sì</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>Check on Startup</source>
+        <translation>Controlla all&apos;avvio</translation>
+    </message>
+    <message>
+        <source>Update Request ...</source>
+        <translation>Aggiornamento disponibile</translation>
+    </message>
+    <message>
+        <source>New update found</source>
+        <translation>È disponibile un aggiornamento</translation>
+    </message>
+    <message>
+        <source>Download and install this update?</source>
+        <translation>Scaricare e installare l&apos;aggiornamento?</translation>
+    </message>
+    <message>
+        <source>When checked will look for updates automatically</source>
+        <translation>Se è spuntato, cerca gli aggiornamenti a ogni avvio</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::Wizard</name>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Guida</translation>
+    </message>
+    <message>
+        <source>&lt; &amp;Back</source>
+        <translation>&lt; &amp;Indietro</translation>
+    </message>
+    <message>
+        <source>&amp;Next &gt;</source>
+        <translation>&amp;Avanti &gt;</translation>
+    </message>
+    <message>
+        <source>&amp;Finish</source>
+        <translation>&amp;Fine</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+</context>
+</TS>
