@@ -129,6 +129,29 @@
     </message>
 </context>
 <context>
+    <name>RunEndNotice</name>
+    <message>
+        <source>The catalogue was not generated</source>
+        <translation>Il catalogo non è stato creato</translation>
+    </message>
+    <message>
+        <source>The generation run failed; the catalogue was left as it was.</source>
+        <translation>La creazione non è riuscita; il catalogo è rimasto com&apos;era.</translation>
+    </message>
+    <message>
+        <source>The catalogue was generated with an error</source>
+        <translation>Il catalogo è stato creato con un errore</translation>
+    </message>
+    <message>
+        <source>The window shows the error.</source>
+        <translation>L&apos;errore è descritto nella finestra.</translation>
+    </message>
+    <message>
+        <source>The catalogue is ready</source>
+        <translation>Il catalogo è pronto</translation>
+    </message>
+</context>
+<context>
     <name>brevant::CategoryTreeView</name>
     <message>
         <source>&amp;Expand All</source>
@@ -353,6 +376,10 @@
     <message>
         <source>Variants import</source>
         <translation>Importazione delle varianti</translation>
+    </message>
+    <message>
+        <source>Generation cancelled: the catalogue was left as it was</source>
+        <translation>Creazione annullata: il catalogo è rimasto com&apos;era</translation>
     </message>
 </context>
 <context>
@@ -923,6 +950,10 @@ Controlla i dati di collegamento.</translation>
     <message>
         <source>To create the CSV file from inside &quot;Tavolux&quot; go to &quot;Catalogues&quot;, &quot;Models&quot; and click on &quot;Data Export&quot;</source>
         <translation>Per creare il file CSV da &quot;Tavolux&quot; apri &quot;Cataloghi&quot;, &quot;Articoli&quot; e fai clic su &quot;Esporta dati&quot;</translation>
+    </message>
+    <message>
+        <source>Cannot open &quot;%1&quot;: there is no such file.</source>
+        <translation>Impossibile aprire &quot;%1&quot;: il file non esiste.</translation>
     </message>
 </context>
 <context>
