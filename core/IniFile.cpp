@@ -126,6 +126,9 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
 void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // A line break cannot be stored; the blank written in its place at either end would
+    // read back as nothing, so it is not written at all: what is written is what is read.
+    if (clean != value) clean = trimmedText(clean);
     const QByteArray encoded = clean.toLocal8Bit();
 
     const auto range = findSection(section);

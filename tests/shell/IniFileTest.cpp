@@ -106,6 +106,16 @@ const WriteCase kWriteCases[] = {
      "\xEF\xBB\xBF[Import]\r\nLogo=a\r\n",
      "Import", "Logo", "b",
      "\xEF\xBB\xBF[Import]\r\nLogo=b\r\n"},
+    // A stray carriage return read as the value (a line "Logo=\r\r\n"): a blank in its
+    // place would read back as nothing, and the next save would write the file again.
+    {"LineBreakAtAnEndIsNotWrittenAsABlank",
+     "[Import]\r\nLogo=old\r\n",
+     "Import", "Logo", "\r",
+     "[Import]\r\nLogo=\r\n"},
+    {"LineBreaksAtTheEndsOfAValueAreDropped",
+     "[Import]\r\n",
+     "Import", "Logo", "\r\na b\n",
+     "[Import]\r\nLogo=a b\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniWriteTest, ::testing::ValuesIn(kWriteCases),
