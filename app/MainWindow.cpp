@@ -140,9 +140,7 @@ void MainWindow::buildUi() {
 void MainWindow::repaintNow() {
     // Long work runs on this thread; repainting at each report keeps the window current.
     // A run reports once per model, so repaints are spaced (25 a second is smooth; the
-    // latest state is always painted by the next one or when the work returns), and
-    // paint and timer events (never user input) are let through so the desktop does not
-    // mark the window as hung.
+    // latest state is always painted by the next one or when the work returns).
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (now - m_lastRepaint >= 40) {
         m_lastRepaint = now;
@@ -150,12 +148,19 @@ void MainWindow::repaintNow() {
     } else {
         update();
     }
-    if (now - m_lastEventPump > 100) {
-        m_lastEventPump = now;
-        // During a run the input filter lets only its Cancel through.
-        QCoreApplication::processEvents(m_runCancel->running() ? QEventLoop::AllEvents
-                                                               : QEventLoop::ExcludeUserInputEvents);
-    }
+    keepAlive();
+}
+
+void MainWindow::keepAlive() {
+    // Paint and timer events (never user input) are let through, so the window redraws
+    // when uncovered and the desktop does not mark it as hung. Every 30 ms at most:
+    // with nothing pending this costs microseconds.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - m_lastEventPump < 30) return;
+    m_lastEventPump = now;
+    // During a run the input filter lets only its Cancel through.
+    QCoreApplication::processEvents(m_runCancel->running() ? QEventLoop::AllEvents
+                                                           : QEventLoop::ExcludeUserInputEvents);
 }
 
 void MainWindow::setStatusText(const QString& text) {

@@ -44,6 +44,7 @@ public:
     void setStatusText(const QString& text) override;
     void showProgress(int current, int total) override;
     void resetProgress() override;
+    void keepAlive() override;
     void writeLog(const QString& text, bool haltAfter, bool showInsteadOfLog, bool writeToLog) override;
     bool debugEnabled() const override { return m_settings.configuration().debug; }
 

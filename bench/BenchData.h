@@ -78,8 +78,10 @@ inline double peakMemoryMb() {
 }
 
 /// Stands in for the window: counts reports and finds the longest stretch of wall
-/// time in which the status line and the progress bar got nothing to show, which is
-/// how long the window would go without repainting.
+/// time in which the window could not repaint. Like the window, it takes a report or
+/// a keep-alive as a chance to repaint only when the last one is at least 30 ms old
+/// (the window lets events through no more often than that), so a stall that starts
+/// just after a skipped report is measured from the chance before it.
 class BenchFeedback : public Feedback {
 public:
     void start() {
@@ -87,12 +89,16 @@ public:
         m_last = 0;
         m_longestGapNs = 0;
         m_reports = 0;
+        m_keepAlives = 0;
         m_logLines = 0;
         m_gapAfter = QStringLiteral("start");
         m_lastWhat = QStringLiteral("start");
     }
     /// The end of the measured work counts as a report: a long last step shows too.
-    void stop() { note(QStringLiteral("end")); }
+    void stop() {
+        noteAt(m_clock.nsecsElapsed(), true);
+        m_lastWhat = QStringLiteral("end");
+    }
 
     void setStatusText(const QString& text) override {
         note(text.isEmpty() ? QStringLiteral("status cleared") : QStringLiteral("status '%1'").arg(text));
@@ -103,6 +109,10 @@ public:
         noteProgress(current, total);
     }
     void resetProgress() override {}
+    void keepAlive() override {
+        ++m_keepAlives;
+        noteAt(m_clock.nsecsElapsed());
+    }
     void writeLog(const QString& text, bool haltAfter, bool, bool) override {
         ++m_logLines;
         if (m_logLines <= 3) std::fprintf(stderr, "log: %s\n", text.toUtf8().constData());
@@ -116,10 +126,12 @@ public:
     /// The report before the longest gap, for finding the step that holds the window.
     QString longestGapAfter() const { return m_gapAfter; }
     int progressReports() const { return m_reports; }
+    int keepAlives() const { return m_keepAlives; }
     int logLines() const { return m_logLines; }
 
 private:
-    void noteAt(qint64 now) {
+    void noteAt(qint64 now, bool always = false) {
+        if (!always && now - m_last < kPumpSpacingNs) return;
         if (now - m_last > m_longestGapNs) {
             m_longestGapNs = now - m_last;
             m_gapAfter = m_lastWhat;
@@ -139,8 +151,10 @@ private:
         m_lastProgressTotal = total;
     }
 
+    static constexpr qint64 kPumpSpacingNs = 30'000'000;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    int m_keepAlives = 0;
     qint64 m_longestGapNs = 0;
     int m_reports = 0;
     int m_logLines = 0;

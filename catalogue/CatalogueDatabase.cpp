@@ -28,6 +28,14 @@ constexpr qsizetype kBatchBytes = 16 * 1024 * 1024;
 // Pictures are committed sooner: each commit also lets their pages leave the cache.
 constexpr qsizetype kBatchBlobBytes = 4 * 1024 * 1024;
 
+// The window gets a chance to repaint this often during long statements and copies
+// (a gap the eye notices starts near 100 ms); SQLite looks at the clock every
+// kProgressSteps steps of a statement, a few tens of microseconds apart.
+constexpr qint64 kKeepAliveMs = 30;
+constexpr int kProgressSteps = 2000;
+// Pages a step of the seed copy moves: 1,024 pages of 4 KB each, a few ms of disk.
+constexpr int kCopyPagesPerStep = 1024;
+
 // About what a statement kept for a replay occupies: its text, its blob and its bound
 // values with their texts.
 qsizetype keptBytes(const QString& sql, const QByteArray& blob, const QVariantList& values) {
@@ -165,6 +173,22 @@ void CatalogueDatabase::open(const QString& path) {
     m_path = path;
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, 2000);
+    // A reindex or the final VACUUM is one statement of seconds on a large catalogue;
+    // the handler runs every few thousand steps of it and costs next to nothing.
+    m_sinceKeepAlive.start();
+    sqlite3_progress_handler(m_db, kProgressSteps, &CatalogueDatabase::onProgress, this);
+}
+
+int CatalogueDatabase::onProgress(void* self) noexcept {
+    static_cast<CatalogueDatabase*>(self)->keepAliveIfDue();
+    return 0; // never interrupts: a statement stopped half-way would be a failed statement
+}
+
+void CatalogueDatabase::keepAliveIfDue() {
+    if (!m_sinceKeepAlive.isValid() || m_sinceKeepAlive.elapsed() >= kKeepAliveMs) {
+        m_sinceKeepAlive.start();
+        m_feedback.keepAlive();
+    }
 }
 
 void CatalogueDatabase::openStaged(const QString& path, const QString& seedFile) {
@@ -235,7 +259,12 @@ void CatalogueDatabase::seedStagedCopy(const QString& path, const QString& seedF
     if (!backup) fail(dst, sqlite3_errcode(dst));
     int waited = 0;
     for (;;) {
-        rc = sqlite3_backup_step(backup, -1);
+        // In steps of a few MB, so the window keeps drawing while a catalogue of some GB
+        // is copied. Should anything write the catalogue in between, the copy starts
+        // over by itself and still ends as one consistent state of it.
+        rc = sqlite3_backup_step(backup, kCopyPagesPerStep);
+        keepAliveIfDue();
+        if (rc == SQLITE_OK) continue;
         if (rc == SQLITE_DONE) break;
         if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < 2000) {
             QThread::msleep(50);

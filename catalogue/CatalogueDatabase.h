@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -133,6 +134,9 @@ private:
     };
 
     void throwIfError(int rc, const char* what);
+    /// Lets the window repaint during a long statement or copy (Feedback::keepAlive).
+    void keepAliveIfDue();
+    static int onProgress(void* self) noexcept;
     void releaseLock();
     /// close() without letting go of the run's lock.
     void closeConnection();
@@ -166,6 +170,7 @@ private:
     QString m_publishError;
     QString m_keptCopy;
     std::unique_ptr<QLockFile> m_lock;
+    QElapsedTimer m_sinceKeepAlive;
     bool m_inBatch = false;
     std::vector<Pending> m_pending;
     qsizetype m_pendingBytes = 0;

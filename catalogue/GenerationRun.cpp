@@ -289,6 +289,7 @@ struct GenerateDatabase::Loop {
                 initImaging();
                 prefetcher = std::make_unique<PicturePrefetcher>(run.m_in.pictureWorkers, run.m_in.imageQuality,
                                                                  run.m_maxPixelArea);
+                prefetcher->setWhileWaiting([&fb = run.m_feedback] { fb.keepAlive(); });
             }
             prefetcher->submit(nextToPlan, file);
             submitted.insert(nextToPlan, file);

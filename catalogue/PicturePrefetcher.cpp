@@ -3,10 +3,16 @@
 
 #include "PicturePrefetcher.h"
 
+#include <chrono>
+
 namespace brevant {
 
 PicturePrefetcher::PicturePrefetcher(int workers, int qualityIndex, int maxArea)
-    : m_quality(qualityIndex), m_maxArea(maxArea) {
+    : PicturePrefetcher(workers, [qualityIndex, maxArea](const QString& file) {
+          return preparePicture(file, qualityIndex, maxArea);
+      }) {}
+
+PicturePrefetcher::PicturePrefetcher(int workers, Prepare prepare) : m_prepare(std::move(prepare)) {
     if (workers <= 0) return;
     // One thread per picture inside the library: the parallelism comes from several
     // pictures at once, and more threads per picture would only compete for the cores.
@@ -36,7 +42,7 @@ void PicturePrefetcher::workerLoop() {
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        PreparedPicture picture = preparePicture(job.file, m_quality, m_maxArea);
+        PreparedPicture picture = m_prepare(job.file);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             auto it = m_known.find(job.seq);
@@ -70,17 +76,23 @@ PreparedPicture PicturePrefetcher::take(int seq, const QString& file) {
                     m_queue.erase(it);
                     m_known.erase(seq);
                     lock.unlock();
-                    return preparePicture(file, m_quality, m_maxArea);
+                    return m_prepare(file);
                 }
             }
-            m_ready.wait(lock, [&] { return m_done.count(seq) > 0; });
+            const auto ready = [&] { return m_done.count(seq) > 0; };
+            while (!m_ready.wait_for(lock, std::chrono::milliseconds(25), ready)) {
+                if (!m_whileWaiting) continue;
+                lock.unlock();
+                m_whileWaiting();
+                lock.lock();
+            }
             PreparedPicture picture = std::move(m_done[seq]);
             m_done.erase(seq);
             m_known.erase(seq);
             return picture;
         }
     }
-    return preparePicture(file, m_quality, m_maxArea);
+    return m_prepare(file);
 }
 
 void PicturePrefetcher::drop(int seq) {

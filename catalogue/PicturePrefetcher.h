@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -16,9 +17,13 @@ namespace brevant {
 
 class PicturePrefetcher {
 public:
+    using Prepare = std::function<PreparedPicture(const QString& file)>;
+
     /// workers threads (0: everything is prepared in take()); quality and area as for
     /// preparePicture.
     PicturePrefetcher(int workers, int qualityIndex, int maxArea);
+    /// The same with the preparation given (a test can hold a worker in it).
+    PicturePrefetcher(int workers, Prepare prepare);
     ~PicturePrefetcher();
     PicturePrefetcher(const PicturePrefetcher&) = delete;
     PicturePrefetcher& operator=(const PicturePrefetcher&) = delete;
@@ -28,6 +33,9 @@ public:
     /// The prepared picture of seq: waits for a queued one, prepares it here when it
     /// was never queued.
     PreparedPicture take(int seq, const QString& file);
+    /// Called every few tens of milliseconds while take() waits for a worker (a large
+    /// photo takes longer than the window may go without repainting).
+    void setWhileWaiting(std::function<void()> pulse) { m_whileWaiting = std::move(pulse); }
     /// Forgets a queued picture that turned out not to be needed.
     void drop(int seq);
     /// Pictures queued or prepared and not yet taken or dropped.
@@ -40,8 +48,8 @@ private:
     };
     void workerLoop();
 
-    const int m_quality;
-    const int m_maxArea;
+    std::function<void()> m_whileWaiting;
+    const Prepare m_prepare;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;  // workers: a job or the end
     std::condition_variable m_ready; // run: a result

@@ -17,6 +17,10 @@ public:
     virtual void showProgress(int current, int total) = 0;
     /// Bar at 0 with an empty text.
     virtual void resetProgress() = 0;
+    /// Called every few tens of milliseconds by long work that has nothing new to show
+    /// (a long statement, a wait for a picture being prepared), so the window can repaint
+    /// and hear Cancel in between. Must not throw and must not call into the work.
+    virtual void keepAlive() {}
 
     /// The one routine that decides between log line, message box and ending the program:
     /// showInsteadOfLog shows text in a plain OK box and writes nothing; otherwise

@@ -3,10 +3,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace brevant {
 
 namespace {
+
+// The file's own byte-order mark is taken off when it is read. A U+FEFF at the start
+// of a name or value is a character of it, which the plain conversion would drop: a
+// value written back would then read differently from what was written.
+QString decoded(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -32,7 +41,7 @@ std::optional<QString> sectionHeader(const QByteArray& line) {
     if (!t.startsWith('[')) return std::nullopt;
     qsizetype close = t.indexOf(']');
     if (close < 0) close = t.size();
-    return QString::fromLocal8Bit(trimmed(t.mid(1, close - 1)));
+    return decoded(trimmed(t.mid(1, close - 1)));
 }
 
 bool sameName(const QString& a, const QString& b) {
@@ -108,7 +117,7 @@ std::optional<std::size_t> IniFile::findKey(const Range& range, const QString& k
         const qsizetype eq = text.indexOf('=');
         if (eq <= 0) continue;
         const QByteArray name = trimmed(text.left(eq));
-        if (!name.isEmpty() && sameName(QString::fromLocal8Bit(name), key)) return i;
+        if (!name.isEmpty() && sameName(decoded(name), key)) return i;
     }
     return std::nullopt;
 }
@@ -119,7 +128,7 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     const auto line = findKey(*range, key);
     if (!line) return std::nullopt;
     const QByteArray& text = m_lines[*line].text;
-    const QString raw = QString::fromLocal8Bit(text.mid(text.indexOf('=') + 1));
+    const QString raw = decoded(text.mid(text.indexOf('=') + 1));
     return trim == Trim::Yes ? trimmedText(raw) : raw;
 }
 

@@ -51,6 +51,22 @@ protected:
     test::RecordingFeedback feedback;
 };
 
+// A statement of seconds (a reindex, the final VACUUM) must let the window repaint while
+// it runs. The statement below never ends by itself: only an interrupt sent from the
+// keep-alive can end it, so the test hangs rather than passes if none comes.
+TEST_F(CatalogueDatabaseTest, LongStatementKeepsTheWindowAlive) {
+    CatalogueDatabase db(feedback);
+    db.open(path);
+    feedback.onKeepAlive = [&] { sqlite3_interrupt(db.handle()); };
+    EXPECT_THROW(db.query(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                         "SELECT count(*) FROM c")),
+                 SqlError);
+    EXPECT_GE(feedback.keepAlives, 1);
+    // Once over, short statements work as before.
+    feedback.onKeepAlive = nullptr;
+    EXPECT_EQ(db.query(QStringLiteral("SELECT 1 + 1")).rows.at(0).at(0).toInt(), 2);
+}
+
 TEST_F(CatalogueDatabaseTest, TemplateHasWhatTheRunReliesOn) {
     ASSERT_TRUE(QFile::copy(templ, path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);

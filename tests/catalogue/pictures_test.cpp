@@ -4,6 +4,7 @@
 #include <vips/vips8>
 
 #include "catalogue/Imaging.h"
+#include "catalogue/PicturePrefetcher.h"
 #include "catalogue/Pictures.h"
 #include "sources/ModelTable.h"
 #include "sources/TextFile.h"
@@ -13,10 +14,38 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace brevant {
 namespace {
+
+// A large photo takes longer to prepare than the window may go without repainting, so
+// the run's wait for a worker calls back in between. The worker below finishes only
+// once that call-back has come: without it the test hangs instead of passing.
+TEST(PicturePrefetcher, WaitingForAWorkerKeepsTheWindowAlive) {
+    initImaging();
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    PicturePrefetcher prefetcher(1, [&started, released](const QString& file) {
+        started.set_value();
+        released.wait();
+        PreparedPicture picture;
+        picture.bytes = file.toUtf8();
+        return picture;
+    });
+    int pulses = 0;
+    prefetcher.setWhileWaiting([&] {
+        if (++pulses == 1) release.set_value();
+    });
+    prefetcher.submit(0, QStringLiteral("a.jpg"));
+    // Taken by the worker, not prepared again by take() itself.
+    started.get_future().wait();
+    EXPECT_EQ(prefetcher.take(0, QStringLiteral("a.jpg")).bytes, QByteArray("a.jpg"));
+    EXPECT_GE(pulses, 1);
+    EXPECT_EQ(prefetcher.inFlight(), 0);
+}
 
 TEST(ImageQuality, ChangeSetsAreaAndDeviceResolution) {
     struct Case {

@@ -150,6 +150,9 @@ const ReadCase kReadCases[] = {
     {"FirstSectionOfTheNameWins", "[Import]\r\nLogo=1\r\n[import]\r\nLogo=2\r\n", "Logo", QStringLiteral("1")},
     {"UnixLineEnds", "[Import]\nLogo=a\nDatabase=b", "Database", QStringLiteral("b")},
     {"ByteOrderMarkBeforeHeader", "\xEF\xBB\xBF[Import]\r\nLogo=a\r\n", "Logo", QStringLiteral("a")},
+    // A value may start with U+FEFF (a line break before it is dropped when written).
+    {"ByteOrderMarkCharacterStartingAValueKept", "[Import]\r\nLogo=\xEF\xBB\xBF[a]\r\n", "Logo",
+     QString(QChar(0xFEFF)) + QStringLiteral("[a]")},
     {"NulBytesInGarbage", QByteArray("[Import]\r\nx\0y\r\nLogo=a\r\n", 24), "Logo", QStringLiteral("a")},
     {"NonAsciiValue", "[Import]\r\nLogo=/immagini/perle \xC3\xA0.png\r\n", "Logo",
      QStringLiteral("/immagini/perle \u00E0.png")},

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace brevant::test {
 
@@ -15,6 +16,10 @@ public:
     void setStatusText(const QString& text) override { statusTexts << text; }
     void showProgress(int current, int total) override { progress << QStringLiteral("%1/%2").arg(current).arg(total); }
     void resetProgress() override { ++resets; }
+    void keepAlive() override {
+        ++keepAlives;
+        if (onKeepAlive) onKeepAlive();
+    }
     void writeLog(const QString& text, bool haltAfter, bool showInsteadOfLog, bool writeToLog) override;
     bool debugEnabled() const override { return debug; }
 
@@ -22,6 +27,8 @@ public:
     QStringList statusTexts;
     QStringList progress;     // "k/N" per call
     int resets = 0;
+    int keepAlives = 0;
+    std::function<void()> onKeepAlive; // run at each keepAlive (a test's way to end a wait)
     QStringList logLines;     // texts written to the run log
     QStringList shown;        // texts shown in a box instead of logged
     bool halted = false;
