@@ -96,6 +96,7 @@ public:
     }
     /// The end of the measured work counts as a report: a long last step shows too.
     void stop() {
+        m_nextWhat = QStringLiteral("end");
         noteAt(m_clock.nsecsElapsed(), true);
         m_lastWhat = QStringLiteral("end");
     }
@@ -111,6 +112,7 @@ public:
     void resetProgress() override {}
     void keepAlive() override {
         ++m_keepAlives;
+        m_nextWhat = QStringLiteral("keep-alive");
         noteAt(m_clock.nsecsElapsed());
     }
     void writeLog(const QString& text, bool haltAfter, bool, bool) override {
@@ -125,6 +127,8 @@ public:
     double longestGapMs() const { return double(m_longestGapNs) / 1e6; }
     /// The report before the longest gap, for finding the step that holds the window.
     QString longestGapAfter() const { return m_gapAfter; }
+    /// What ended it: a report, a keep-alive or the end of the work.
+    QString longestGapUntil() const { return m_gapUntil; }
     int progressReports() const { return m_reports; }
     int keepAlives() const { return m_keepAlives; }
     int logLines() const { return m_logLines; }
@@ -137,15 +141,18 @@ private:
             m_gapAfter = m_lastWhat;
             if (m_lastProgressTotal >= 0)
                 m_gapAfter = QStringLiteral("progress %1/%2").arg(m_lastProgress).arg(m_lastProgressTotal);
+            m_gapUntil = m_nextWhat;
         }
         m_last = now;
     }
     void note(const QString& what) {
+        m_nextWhat = what;
         noteAt(m_clock.nsecsElapsed());
         m_lastWhat = what;
         m_lastProgressTotal = -1;
     }
     void noteProgress(int current, int total) {
+        m_nextWhat = QStringLiteral("a progress report");
         noteAt(m_clock.nsecsElapsed());
         m_lastProgress = current;
         m_lastProgressTotal = total;
@@ -159,7 +166,9 @@ private:
     int m_reports = 0;
     int m_logLines = 0;
     QString m_gapAfter;
+    QString m_gapUntil;
     QString m_lastWhat;
+    QString m_nextWhat;
     int m_lastProgress = 0;
     int m_lastProgressTotal = -1;
 };

@@ -384,8 +384,8 @@ if ((vacuum)); then
         "$(verdict "$(value peak_rss_mb "$vacuum_out") < 150")"
 fi
 gap() { value longest_progress_gap_ms "$1"; }
-after() { sed -n 's/.*after=\("[^"]*"\).*/after \1/p' <<<"$1"; }
-printf 'window    longest time without a progress or status report, which is how long the window goes without repainting (target <= 100 ms):\n'
+after() { sed -n 's/.*after=\("[^"]*"\) until=\("[^"]*"\).*/after \1, until \2/p' <<<"$1"; }
+printf 'window    longest time in which the window cannot repaint (no report and no keep-alive 30 ms or more after the last one) (target <= 100 ms):\n'
 printf '          %s models, no pictures: %s ms (%s): %s\n' "$rows" "$(gap "$gap_line")" "$(after "$gap_line")" \
     "$(verdict "$(gap "$gap_line") <= 100")"
 printf '          update run: %s ms (%s): %s\n' "$(gap "$update_gap_line")" "$(after "$update_gap_line")" \

@@ -25,13 +25,13 @@
 // Prints one line per figure:
 //   generation_no_pictures models_per_s=<r> models=<n> seconds=<s> cpu_seconds=<s>
 //   generation_no_pictures peak_rss_mb=<mb>
-//   generation_no_pictures longest_progress_gap_ms=<ms> after=<report> progress_reports=<n>
+//   generation_no_pictures longest_progress_gap_ms=<ms> after=<report> until=<report> progress_reports=<n>
 //   generation_update models_per_s=<r> models=<n> seconds=<s> cpu_seconds=<s>   (update=1)
 //   generation_update peak_rss_mb=<mb>
-//   generation_update longest_progress_gap_ms=<ms> after=<report> progress_reports=<n>
+//   generation_update longest_progress_gap_ms=<ms> after=<report> until=<report> progress_reports=<n>
 //   generation_pictures_normal pictures_per_s=<r> pictures=<n> seconds=<s> cpu_seconds=<s>
 //   generation_pictures_normal peak_rss_mb=<mb>
-//   generation_pictures_normal longest_progress_gap_ms=<ms> after=<report> progress_reports=<n>
+//   generation_pictures_normal longest_progress_gap_ms=<ms> after=<report> until=<report> progress_reports=<n>
 // cpu_seconds (all threads) helps to read the wall-clock figures on a busy machine.
 #include <vips/vips8>
 
@@ -145,6 +145,7 @@ struct Figures {
     double peakMb = 0;
     double longestGapMs = 0;
     QString gapAfter;
+    QString gapUntil;
     int reports = 0;
 };
 
@@ -193,6 +194,7 @@ Figures timeRun(const AppPaths& paths, const QString& csv, const QString& images
     f.peakMb = peakMemoryMb();
     f.longestGapMs = feedback.longestGapMs();
     f.gapAfter = feedback.longestGapAfter();
+    f.gapUntil = feedback.longestGapUntil();
     f.reports = feedback.progressReports();
     f.models = out.modelCount;
     if (!out.errorMessage.isEmpty()) {
@@ -209,8 +211,8 @@ void print(const char* name, const char* rateName, const Figures& f) {
     std::printf("%s %s=%.2f %s=%d seconds=%.3f cpu_seconds=%.3f\n", name, rateName, f.models / f.seconds,
                 std::strcmp(rateName, "pictures_per_s") == 0 ? "pictures" : "models", f.models, f.seconds, f.cpu);
     std::printf("%s peak_rss_mb=%.1f\n", name, f.peakMb);
-    std::printf("%s longest_progress_gap_ms=%.1f after=\"%s\" progress_reports=%d\n", name, f.longestGapMs,
-                f.gapAfter.toUtf8().constData(), f.reports);
+    std::printf("%s longest_progress_gap_ms=%.1f after=\"%s\" until=\"%s\" progress_reports=%d\n", name,
+                f.longestGapMs, f.gapAfter.toUtf8().constData(), f.gapUntil.toUtf8().constData(), f.reports);
     std::fflush(stdout);
 }
 

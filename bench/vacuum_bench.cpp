@@ -5,7 +5,7 @@
 //
 // The catalogue file is copied first (not timed) and left as it was. Prints:
 //   final_vacuum seconds=<s> cpu_seconds=<s> catalogue_mb=<mb> peak_rss_mb=<mb>
-//   final_vacuum longest_progress_gap_ms=<ms> after=<report>
+//   final_vacuum longest_progress_gap_ms=<ms> after=<report> until=<report>
 // peak_rss_mb is the process's peak resident memory during the VACUUM.
 #include "BenchData.h"
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     }
     std::printf("final_vacuum seconds=%.3f cpu_seconds=%.3f catalogue_mb=%.1f peak_rss_mb=%.1f\n", seconds, cpu,
                 catalogueMb, peak);
-    std::printf("final_vacuum longest_progress_gap_ms=%.1f after=\"%s\"\n", feedback.longestGapMs(),
-                qPrintable(feedback.longestGapAfter()));
+    std::printf("final_vacuum longest_progress_gap_ms=%.1f after=\"%s\" until=\"%s\"\n", feedback.longestGapMs(),
+                qPrintable(feedback.longestGapAfter()), qPrintable(feedback.longestGapUntil()));
     return 0;
 }

@@ -9,8 +9,13 @@
 #include <QLockFile>
 #include <QThread>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <future>
+#include <system_error>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -30,9 +35,18 @@ constexpr qsizetype kBatchBlobBytes = 4 * 1024 * 1024;
 
 // The window gets a chance to repaint this often during long statements and copies
 // (a gap the eye notices starts near 100 ms); SQLite looks at the clock every
-// kProgressSteps steps of a statement, a few tens of microseconds apart.
+// kProgressSteps steps of a statement: about a microsecond apart, and about a MB of
+// pictures apart when a VACUUM copies rows that hold them.
 constexpr qint64 kKeepAliveMs = 30;
-constexpr int kProgressSteps = 2000;
+constexpr int kProgressSteps = 100;
+
+// The clock the handler reads so often: a few ms coarse, and far cheaper to read than
+// the precise one.
+qint64 coarseMilliseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 // Pages a step of the seed copy moves: 1,024 pages of 4 KB each, a few ms of disk.
 constexpr int kCopyPagesPerStep = 1024;
 
@@ -175,7 +189,7 @@ void CatalogueDatabase::open(const QString& path) {
     sqlite3_busy_timeout(m_db, 2000);
     // A reindex or the final VACUUM is one statement of seconds on a large catalogue;
     // the handler runs every few thousand steps of it and costs next to nothing.
-    m_sinceKeepAlive.start();
+    m_lastKeepAliveMs = coarseMilliseconds();
     sqlite3_progress_handler(m_db, kProgressSteps, &CatalogueDatabase::onProgress, this);
 }
 
@@ -184,9 +198,24 @@ int CatalogueDatabase::onProgress(void* self) noexcept {
     return 0; // never interrupts: a statement stopped half-way would be a failed statement
 }
 
+void CatalogueDatabase::keepAliveDuring(const std::function<void()>& work) {
+    // Flushing or freeing a file of some hundred MB takes long enough to be seen: the
+    // wait is on a helper thread, and the window keeps drawing meanwhile.
+    std::future<void> done;
+    try {
+        done = std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        work();
+        return;
+    }
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) keepAliveIfDue();
+    done.get();
+}
+
 void CatalogueDatabase::keepAliveIfDue() {
-    if (!m_sinceKeepAlive.isValid() || m_sinceKeepAlive.elapsed() >= kKeepAliveMs) {
-        m_sinceKeepAlive.start();
+    const qint64 now = coarseMilliseconds();
+    if (now - m_lastKeepAliveMs >= kKeepAliveMs) {
+        m_lastKeepAliveMs = now;
         m_feedback.keepAlive();
     }
 }
@@ -330,7 +359,7 @@ void CatalogueDatabase::publishStaged() {
     m_path = target;
     // The copy must be on disk before it replaces the old file, and the rename must be
     // on disk before anyone relies on it.
-    syncPath(work, false);
+    keepAliveDuring([&work] { syncPath(work, false); });
     if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0) {
         syncPath(QFileInfo(target).absolutePath(), true);
         return;
@@ -349,6 +378,50 @@ void CatalogueDatabase::publishStaged() {
     } catch (const UserError&) {
         // The caller reports the failed publish in any case.
     }
+}
+
+bool CatalogueDatabase::vacuumWorkCopy(SqlMode mode) {
+    if (!isWorkCopy()) throw SqlError(QStringLiteral("Database is not open"));
+    if (m_inBatch) commitBatch();
+    // The name holds ".partial": a run killed during the VACUUM leaves a file the next
+    // run removes with the other work files.
+    const QString vacuumed = m_workCopy + QStringLiteral(".vacuum");
+    QFile::remove(vacuumed);
+    Pending p;
+    p.sql = QStringLiteral("VACUUM INTO ?1");
+    p.values = {vacuumed};
+    p.bound = true;
+    p.mode = mode;
+    QString error;
+    int code = 0;
+    const bool ok = runOne(p, &error, &code);
+    // The statement must be gone before the connection is closed below.
+    finalizeCached();
+    if (!ok) {
+        QFile::remove(vacuumed);
+        report(p, error, code);
+        return false;
+    }
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    // The old copy is moved aside rather than replaced: the file system frees its blocks
+    // when it goes, which takes a while for some GB, and the window keeps drawing then.
+    const QString old = m_workCopy + QStringLiteral(".old");
+    const QByteArray workName = QFile::encodeName(m_workCopy);
+    if (std::rename(workName.constData(), QFile::encodeName(old).constData()) != 0 ||
+        std::rename(QFile::encodeName(vacuumed).constData(), workName.constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(vacuumed);
+        // The copy as it was before the VACUUM, for the failure's clean-up to remove.
+        if (!QFileInfo::exists(m_workCopy)) std::rename(QFile::encodeName(old).constData(), workName.constData());
+        throw CatalogueUnwritable(QStringLiteral("Cannot replace %1: %2").arg(m_workCopy, reason));
+    }
+    keepAliveDuring([&old] { QFile::remove(old); });
+    const QString target = m_stagedTarget;
+    open(m_workCopy);
+    m_stagedTarget = target;
+    applyRunSettings();
+    return true;
 }
 
 void CatalogueDatabase::finalizeCached() {

@@ -1,9 +1,9 @@
 #pragma once
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -112,6 +112,13 @@ public:
     /// Throws SqlError.
     bool existsWith(const QString& sql, const QVariantList& params);
 
+    /// VACUUM of a work copy (isWorkCopy()), written straight into a new file that then
+    /// takes the copy's place. A plain VACUUM builds the new file aside and then copies
+    /// every page back over the old one, which doubles the writing and holds the window
+    /// for seconds on a catalogue of some GB. A failure is reported as mode says; the
+    /// work copy is then as it was. Returns true when the VACUUM succeeded.
+    bool vacuumWorkCopy(SqlMode mode);
+
     /// Groups the following statements into transactions of a few hundred statements
     /// for speed (each commit costs far more than a statement). A failing statement
     /// still fails alone: when the database gives up the whole transaction (disk
@@ -136,6 +143,9 @@ private:
     void throwIfError(int rc, const char* what);
     /// Lets the window repaint during a long statement or copy (Feedback::keepAlive).
     void keepAliveIfDue();
+    /// Runs work, which must not touch the connection, on a helper thread while keeping
+    /// the window alive.
+    void keepAliveDuring(const std::function<void()>& work);
     static int onProgress(void* self) noexcept;
     void releaseLock();
     /// close() without letting go of the run's lock.
@@ -170,7 +180,7 @@ private:
     QString m_publishError;
     QString m_keptCopy;
     std::unique_ptr<QLockFile> m_lock;
-    QElapsedTimer m_sinceKeepAlive;
+    qint64 m_lastKeepAliveMs = 0;
     bool m_inBatch = false;
     std::vector<Pending> m_pending;
     qsizetype m_pendingBytes = 0;

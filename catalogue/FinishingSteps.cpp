@@ -64,16 +64,6 @@ void setDatabaseVersion(CatalogueDatabase& db, const QString& version) {
 
 namespace {
 
-QByteArray pragmaValue(sqlite3* handle, const char* name) {
-    QByteArray value;
-    sqlite3_stmt* stmt = nullptr;
-    if (handle && sqlite3_prepare_v2(handle, (QByteArray("PRAGMA ") + name).constData(), -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-    return value;
-}
-
 void setPragma(sqlite3* handle, const char* name, const QByteArray& value) {
     if (!handle || value.isEmpty()) return;
     sqlite3_exec(handle, (QByteArray("PRAGMA ") + name + '=' + value).constData(), nullptr, nullptr, nullptr);
@@ -85,20 +75,14 @@ void runFinalVacuum(CatalogueDatabase& db, Feedback& feedback) {
     feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Vacuum SQLite"));
     // VACUUM refuses to run inside a transaction; finish a batch the run may have left open.
     db.commitBatch();
-    // VACUUM rewrites every page of the file, and the work copy keeps its rollback
-    // journal in memory: the journal would grow as large as the catalogue (hundreds of
-    // MB with pictures). The work copy needs no journal of its own here: a VACUUM that
-    // stops halfway does so on a disk or I/O error, which ends the run and throws the
-    // copy away. A catalogue opened in place keeps its journal. One pass over the file gains nothing from a large page cache either.
-    sqlite3* handle = db.isWorkCopy() ? db.handle() : nullptr;
-    const QByteArray journal = pragmaValue(handle, "journal_mode");
-    const QByteArray cache = pragmaValue(handle, "cache_size");
-    setPragma(handle, "journal_mode", "OFF");
-    setPragma(handle, "cache_size", "-8192");
+    if (db.isWorkCopy()) {
+        // One pass over the file gains nothing from the run's large page cache; the
+        // reopened copy gets the run's settings back.
+        setPragma(db.handle(), "cache_size", "-8192");
+        db.vacuumWorkCopy(SqlMode::Fatal);
+        return;
+    }
     db.executeSQL(QStringLiteral("VACUUM"), SqlMode::Fatal);
-    // Whatever still runs on the copy keeps the settings the run chose.
-    setPragma(handle, "journal_mode", journal);
-    setPragma(handle, "cache_size", cache);
 }
 
 } // namespace brevant

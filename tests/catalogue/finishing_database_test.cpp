@@ -145,11 +145,30 @@ TEST_F(FinishingDatabase, VacuumOfAWorkCopyNeedsNoMemoryOfTheCatalogueSize) {
     EXPECT_EQ(published.query(QStringLiteral("SELECT COUNT(*) FROM FILLER")).rows.front().front().toInt(), 800);
 }
 
-TEST_F(FinishingDatabase, FailingVacuumEndsTheProgram) {
+class FailingVacuumTest : public CatalogueFixture, public ::testing::WithParamInterface<bool> {};
+
+// On the catalogue itself and on a run's work copy, whose VACUUM writes a file of its own.
+TEST_P(FailingVacuumTest, EndsTheProgramAndLeavesNoHalfWrittenFile) {
+    const bool workCopy = GetParam();
+    if (workCopy) {
+        db->close();
+        db = std::make_unique<CatalogueDatabase>(feedback);
+        db->openStaged(dbPath, QString());
+    }
+    exec(QStringLiteral("CREATE TABLE KEPT (A)"));
     exec(QStringLiteral("BEGIN")); // not a batch of the connection: VACUUM must fail
     EXPECT_THROW(runFinalVacuum(*db, feedback), ProgramHalted);
     EXPECT_EQ(feedback.shown.size(), 1);
+    const QFileInfoList left = QDir(workFolderOf(dir.path())).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : left) EXPECT_FALSE(f.fileName().endsWith(QStringLiteral(".vacuum"))) << f.fileName().toStdString();
+    // What had been written before stays, as the program leaves it at a halt.
+    db->close();
+    CatalogueDatabase after(feedback);
+    after.open(dbPath);
+    EXPECT_TRUE(after.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'KEPT'")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Finishing, FailingVacuumTest, ::testing::Bool());
 
 } // namespace
 } // namespace brevant::test
