@@ -284,6 +284,10 @@ void CatalogueDatabase::seedStagedCopy(const QString& path, const QString& seedF
     sqlite3_busy_timeout(src, 2000);
     rc = sqlite3_open_v2(work.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) fail(dst, rc);
+    // The copy is thrown away if anything goes wrong, and it is flushed to the disk
+    // before it replaces the catalogue: no step of it needs a journal or a flush of its own.
+    sqlite3_exec(dst, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(dst, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
     if (!backup) fail(dst, sqlite3_errcode(dst));
     int waited = 0;
@@ -316,6 +320,9 @@ void CatalogueDatabase::applyRunSettings() {
     sqlite3_exec(m_db, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    // Reindexing sorts every key of the table inside one step of a statement, where the
+    // window cannot be kept drawing; a second thread halves that wait on two cores.
+    sqlite3_exec(m_db, "PRAGMA threads=2", nullptr, nullptr, nullptr);
 }
 
 void CatalogueDatabase::close() {
