@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QTime>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -21,13 +22,16 @@ struct NumberPattern {
 };
 
 NumberPattern parsePattern(const QString& format) {
+    // One pass, nothing allocated: this runs for every price of every model.
     NumberPattern p;
-    const qsizetype dot = format.indexOf(QLatin1Char('.'));
-    const QString intPart = dot < 0 ? format : format.left(dot);
-    const QString decPart = dot < 0 ? QString() : format.mid(dot + 1);
-    p.minIntDigits = int(intPart.count(QLatin1Char('0')));
-    p.minDecimals = int(decPart.count(QLatin1Char('0')));
-    p.maxDecimals = p.minDecimals + int(decPart.count(QLatin1Char('#')));
+    bool afterDot = false;
+    int optionalDecimals = 0;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('.')) afterDot = true;
+        else if (c == QLatin1Char('0')) ++(afterDot ? p.minDecimals : p.minIntDigits);
+        else if (c == QLatin1Char('#') && afterDot) ++optionalDecimals;
+    }
+    p.maxDecimals = p.minDecimals + optionalDecimals;
     return p;
 }
 
@@ -39,7 +43,10 @@ QString formatFloatDot(const QString& format, double value) {
 
     // Round on the 15 significant decimal digits of the value, as a person reading the
     // number would: 0.125 → 0.13 although its binary value lies a hair below.
-    const std::string sci = QString::number(std::fabs(value), 'e', 14).toStdString();
+    // "d.dddddddddddddde±xx" in every locale, a tie rounded away from zero; straight to
+    // bytes, as the digits are read as bytes below.
+    const QByteArray sciBytes = QByteArray::number(std::fabs(value), 'e', 14);
+    const std::string sci(sciBytes.constData(), size_t(sciBytes.size()));
     std::string digits;
     digits += sci[0];
     digits += sci.substr(2, 14);
@@ -546,10 +553,27 @@ QVariant boundValue(const SqlParam& param) {
         // The database reads "750" as a whole number and "750.0000" as a real one;
         // binding the same kind of value stores the same thing.
         const QString literal = sqlLiteral(param);
+        const bool whole = !literal.contains(QLatin1Char('.')) && !literal.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+        // The usual literal ("-1234.5") is read straight from its bytes; both readers
+        // round correctly, so they agree wherever the quick one reads the whole text.
+        if (literal.size() < 40) {
+            char bytes[40];
+            qsizetype n = 0;
+            for (const QChar c : literal) bytes[n++] = c.unicode() < 0x80 ? char(c.unicode()) : '?';
+            if (whole) {
+                qint64 v = 0;
+                const auto r = std::from_chars(bytes, bytes + n, v);
+                if (r.ec == std::errc() && r.ptr == bytes + n) return v;
+            } else {
+                double v = 0;
+                const auto r = std::from_chars(bytes, bytes + n, v);
+                if (r.ec == std::errc() && r.ptr == bytes + n && std::isfinite(v)) return v;
+            }
+        }
         bool ok = false;
-        if (!literal.contains(QLatin1Char('.')) && !literal.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
-            const qint64 whole = literal.toLongLong(&ok);
-            if (ok) return whole;
+        if (whole) {
+            const qint64 v = literal.toLongLong(&ok);
+            if (ok) return v;
         }
         const double real = literal.toDouble(&ok);
         return ok ? QVariant(real) : QVariant(literal);
