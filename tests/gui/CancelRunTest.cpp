@@ -7,6 +7,7 @@
 #include "app/Wizard.h"
 #include "catalogue/CatalogueDatabase.h"
 #include "support/Fakes.h"
+#include "support/ProgramFolder.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -45,9 +46,8 @@ class CancelRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        paths = AppPaths::forExecutable(dir.filePath(QStringLiteral("brevant")));
-        for (const char* f : {"Quarzel-Empty.sqlite", "no-image.jpg"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/") + QLatin1String(f), dir.filePath(QLatin1String(f))));
+        paths = test::installProgramFiles(dir.path());
+        if (HasFailure()) return;
         images = dir.filePath(QStringLiteral("images")) + QLatin1Char('/');
         ASSERT_TRUE(QDir().mkpath(images));
         // Photo-sized pictures, so that the run has real work per model.

@@ -5,6 +5,7 @@
 #include "app/Wizard.h"
 #include "core/Translations.h"
 #include "support/Fakes.h"
+#include "support/ProgramFolder.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -63,9 +64,8 @@ class ItalianWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        paths = AppPaths::forExecutable(dir.filePath(QStringLiteral("brevant")));
-        for (const char* f : {"Quarzel-Empty.sqlite", "no-image.jpg"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/") + QLatin1String(f), dir.filePath(QLatin1String(f))));
+        paths = test::installProgramFiles(dir.path());
+        if (HasFailure()) return;
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("translations")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/translations/brevant_it.qm"),
                                 Translations::translationsFolder(paths) + QStringLiteral("brevant_it.qm")));

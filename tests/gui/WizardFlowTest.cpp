@@ -6,6 +6,7 @@
 #include "catalogue/widgets/RunReportView.h"
 #include "selection/LanguageSelection.h"
 #include "support/Fakes.h"
+#include "support/ProgramFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,10 +34,8 @@ class WizardFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        paths = AppPaths::forExecutable(dir.filePath(QStringLiteral("brevant")));
-        // The program's own files beside the (pretend) executable.
-        for (const char* f : {"Quarzel-Empty.sqlite", "no-image.jpg"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/") + QLatin1String(f), dir.filePath(QLatin1String(f))));
+        paths = test::installProgramFiles(dir.path());
+        if (HasFailure()) return;
         csv = dir.filePath(QStringLiteral("models.csv"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), csv));
         QFile::setPermissions(csv, QFile::ReadOwner | QFile::WriteOwner);

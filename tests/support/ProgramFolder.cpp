@@ -1,0 +1,17 @@
+#include "ProgramFolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace brevant::test {
+
+AppPaths installProgramFiles(const QString& folder) {
+    for (const char* f : {"Quarzel-Empty.sqlite", "no-image.jpg"}) {
+        EXPECT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/") + QLatin1String(f),
+                                folder + QLatin1Char('/') + QLatin1String(f)))
+            << f;
+    }
+    return AppPaths::forExecutable(folder + QStringLiteral("/brevant"));
+}
+
+} // namespace brevant::test
