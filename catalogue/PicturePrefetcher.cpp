@@ -70,13 +70,17 @@ PreparedPicture PicturePrefetcher::take(int seq, const QString& file) {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_known.count(seq)) {
-            // Still queued: prepare it here rather than wait for a worker to reach it.
+            // Still queued: it goes first, and the wait below keeps the window drawing.
+            // Preparing it here instead would hold the window for as long as a photo
+            // takes, and gain nothing while both workers keep the cores busy.
             for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
                 if (it->seq == seq) {
-                    m_queue.erase(it);
-                    m_known.erase(seq);
-                    lock.unlock();
-                    return m_prepare(file);
+                    if (it != m_queue.begin()) {
+                        Job job = std::move(*it);
+                        m_queue.erase(it);
+                        m_queue.push_front(std::move(job));
+                    }
+                    break;
                 }
             }
             const auto ready = [&] { return m_done.count(seq) > 0; };
