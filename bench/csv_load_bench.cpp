@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     std::printf("csv_load rows_per_s=%.0f rows=%d seconds=%.3f cpu_seconds=%.3f\n", table.rowCount() / seconds,
                 table.rowCount(), seconds, cpu);
     std::printf("csv_load peak_rss_mb=%.1f\n", peakMemoryMb());
-    std::printf("csv_load longest_progress_gap_ms=%.1f progress_reports=%d\n", feedback.longestGapMs(),
+    std::printf("csv_load longest_progress_gap_ms=%.1f after=\"%s\" until=\"%s\" progress_reports=%d\n",
+                feedback.longestGapMs(), qPrintable(feedback.longestGapAfter()), qPrintable(feedback.longestGapUntil()),
                 feedback.progressReports());
 
     // What a language choice costs: every row passes through the filters again.

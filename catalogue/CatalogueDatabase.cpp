@@ -9,13 +9,10 @@
 #include <QLockFile>
 #include <QThread>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
-#include <future>
-#include <system_error>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -199,17 +196,8 @@ int CatalogueDatabase::onProgress(void* self) noexcept {
 }
 
 void CatalogueDatabase::keepAliveDuring(const std::function<void()>& work) {
-    // Flushing or freeing a file of some hundred MB takes long enough to be seen: the
-    // wait is on a helper thread, and the window keeps drawing meanwhile.
-    std::future<void> done;
-    try {
-        done = std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        work();
-        return;
-    }
-    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) keepAliveIfDue();
-    done.get();
+    // Flushing or freeing a file of some hundred MB takes long enough to be seen.
+    runKeepingAlive(m_feedback, work);
 }
 
 void CatalogueDatabase::keepAliveIfDue() {

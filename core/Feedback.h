@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace brevant {
@@ -37,6 +38,11 @@ public:
     /// Whether per-record debug lines are wanted (configuration key Debug).
     virtual bool debugEnabled() const { return false; }
 };
+
+/// Runs work (a read or flush of a large file) on a helper thread and calls
+/// feedback.keepAlive() every 30 ms until it is done; what work throws is thrown here.
+/// Work must not touch the window or anything the keep-alive may touch.
+void runKeepingAlive(Feedback& feedback, const std::function<void()>& work);
 
 /// Thrown by test doubles of Feedback in place of ending the process.
 struct ProgramHalted : std::runtime_error {

@@ -237,7 +237,9 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
 
     std::optional<TextLines> read;
     try {
-        read.emplace(readFileBytes(fileName), options.utf8Encoding ? TextDecoding::Utf8 : TextDecoding::DetectBom);
+        // Reading and cutting a file of some MB into lines takes long enough to be seen.
+        const TextDecoding decoding = options.utf8Encoding ? TextDecoding::Utf8 : TextDecoding::DetectBom;
+        runKeepingAlive(m_feedback, [&] { read.emplace(readFileBytes(fileName), decoding); });
     } catch (const UserError& e) {
         result.errorText = e.message();
         m_ui.error(result.errorText);
