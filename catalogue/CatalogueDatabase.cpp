@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <functional>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -36,6 +35,8 @@ constexpr qsizetype kBatchBlobBytes = 4 * 1024 * 1024;
 // pictures apart when a VACUUM copies rows that hold them.
 constexpr qint64 kKeepAliveMs = 30;
 constexpr int kProgressSteps = 100;
+// Pages a step of the seed copy moves: 1,024 pages of 4 KB each, a few ms of disk.
+constexpr int kCopyPagesPerStep = 1024;
 
 // The clock the handler reads so often: a few ms coarse, and far cheaper to read than
 // the precise one.
@@ -44,8 +45,6 @@ qint64 coarseMilliseconds() {
     clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
     return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
-// Pages a step of the seed copy moves: 1,024 pages of 4 KB each, a few ms of disk.
-constexpr int kCopyPagesPerStep = 1024;
 
 // About what a statement kept for a replay occupies: its text, its blob and its bound
 // values with their texts.
@@ -185,7 +184,7 @@ void CatalogueDatabase::open(const QString& path) {
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, 2000);
     // A reindex or the final VACUUM is one statement of seconds on a large catalogue;
-    // the handler runs every few thousand steps of it and costs next to nothing.
+    // the handler runs every kProgressSteps steps of it and costs next to nothing.
     m_lastKeepAliveMs = coarseMilliseconds();
     sqlite3_progress_handler(m_db, kProgressSteps, &CatalogueDatabase::onProgress, this);
 }
@@ -193,11 +192,6 @@ void CatalogueDatabase::open(const QString& path) {
 int CatalogueDatabase::onProgress(void* self) noexcept {
     static_cast<CatalogueDatabase*>(self)->keepAliveIfDue();
     return 0; // never interrupts: a statement stopped half-way would be a failed statement
-}
-
-void CatalogueDatabase::keepAliveDuring(const std::function<void()>& work) {
-    // Flushing or freeing a file of some hundred MB takes long enough to be seen.
-    runKeepingAlive(m_feedback, work);
 }
 
 void CatalogueDatabase::keepAliveIfDue() {
@@ -354,7 +348,8 @@ void CatalogueDatabase::publishStaged() {
     m_path = target;
     // The copy must be on disk before it replaces the old file, and the rename must be
     // on disk before anyone relies on it.
-    keepAliveDuring([&work] { syncPath(work, false); });
+    // Flushing a file of some hundred MB takes long enough to be seen.
+    runKeepingAlive(m_feedback, [&work] { syncPath(work, false); });
     if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0) {
         syncPath(QFileInfo(target).absolutePath(), true);
         return;
@@ -411,10 +406,9 @@ bool CatalogueDatabase::vacuumWorkCopy(SqlMode mode) {
         if (!QFileInfo::exists(m_workCopy)) std::rename(QFile::encodeName(old).constData(), workName.constData());
         throw CatalogueUnwritable(QStringLiteral("Cannot replace %1: %2").arg(m_workCopy, reason));
     }
-    keepAliveDuring([&old] { QFile::remove(old); });
-    const QString target = m_stagedTarget;
+    runKeepingAlive(m_feedback, [&old] { QFile::remove(old); });
+    // open() keeps the copy's place as a work copy: only publishing or discarding ends it.
     open(m_workCopy);
-    m_stagedTarget = target;
     applyRunSettings();
     return true;
 }

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -143,9 +142,6 @@ private:
     void throwIfError(int rc, const char* what);
     /// Lets the window repaint during a long statement or copy (Feedback::keepAlive).
     void keepAliveIfDue();
-    /// Runs work, which must not touch the connection, on a helper thread while keeping
-    /// the window alive.
-    void keepAliveDuring(const std::function<void()>& work);
     static int onProgress(void* self) noexcept;
     void releaseLock();
     /// close() without letting go of the run's lock.

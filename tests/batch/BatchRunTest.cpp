@@ -6,6 +6,7 @@
 #include "app/Wizard.h"
 #include "catalogue/CatalogueDatabase.h"
 #include "support/Fakes.h"
+#include "support/ProgramFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -110,10 +111,8 @@ protected:
     QString makeProgramFolder(const QString& name) {
         const QString folder = dir.filePath(name);
         EXPECT_TRUE(QDir().mkpath(folder));
-        for (const char* f : {"brevant", "Quarzel-Empty.sqlite", "no-image.jpg"})
-            EXPECT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/") + QLatin1String(f), folder + QLatin1Char('/') + QLatin1String(f)))
-                << f;
-        QFile::setPermissions(folder + QStringLiteral("/brevant"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        test::installProgramFiles(folder);
+        test::installExecutable(folder);
         return folder;
     }
 

@@ -6,6 +6,7 @@
 #include "app/WindowPlacement.h"
 #include "app/Wizard.h"
 #include "support/Fakes.h"
+#include "support/ProgramFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -241,8 +242,8 @@ QByteArray readAll(const QString& path) {
 TEST(DesktopProcess, TheProgramTakesTheFileItIsStartedWithAndKeepsItsPlace) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString exe = dir.filePath(QStringLiteral("brevant"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/brevant"), exe));
+    const QString exe = brevant::test::installExecutable(dir.path());
+    ASSERT_FALSE(HasFailure());
     const QString csv = dir.filePath(QStringLiteral("listino oro.csv"));
     {
         QFile f(csv);

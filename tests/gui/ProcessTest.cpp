@@ -1,6 +1,8 @@
 // The real program as a process: it starts on the offscreen platform, writes its
 // opening line, and closing its window (as the desktop does at log-out, with
 // SIGTERM) saves the settings, writes the closing line and ends with exit code 1.
+#include "support/ProgramFolder.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,8 +20,8 @@ QByteArray readAll(const QString& path) {
 TEST(ProcessTest, ClosingTheWindowEndsWithExitCodeOneAfterTheClosingLine) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString exe = dir.filePath(QStringLiteral("brevant"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/brevant"), exe));
+    const QString exe = brevant::test::installExecutable(dir.path());
+    ASSERT_FALSE(HasFailure());
     {
         QFile ini(dir.filePath(QStringLiteral("brevant.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));

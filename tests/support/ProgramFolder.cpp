@@ -14,4 +14,11 @@ AppPaths installProgramFiles(const QString& folder) {
     return AppPaths::forExecutable(folder + QStringLiteral("/brevant"));
 }
 
+QString installExecutable(const QString& folder) {
+    const QString exe = folder + QStringLiteral("/brevant");
+    EXPECT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/brevant"), exe));
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return exe;
+}
+
 } // namespace brevant::test

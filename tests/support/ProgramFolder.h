@@ -12,4 +12,8 @@ namespace brevant::test {
 /// A file that cannot be copied fails the running test.
 AppPaths installProgramFiles(const QString& folder);
 
+/// Copies the built program into folder as folder/brevant, runnable, and returns that
+/// path. A program that cannot be copied fails the running test.
+QString installExecutable(const QString& folder);
+
 } // namespace brevant::test
