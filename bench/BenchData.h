@@ -102,6 +102,11 @@ public:
     }
 
     void setStatusText(const QString& text) override {
+        // BREVANT_BENCH_PHASES=1 shows when each step of a run began, for finding the
+        // step that holds the time.
+        static const bool phases = qEnvironmentVariableIntValue("BREVANT_BENCH_PHASES") != 0;
+        if (phases && !text.isEmpty())
+            std::fprintf(stderr, "phase %8.3f s  %s\n", double(m_clock.nsecsElapsed()) / 1e9, text.toUtf8().constData());
         note(text.isEmpty() ? QStringLiteral("status cleared") : QStringLiteral("status '%1'").arg(text));
     }
     void showProgress(int current, int total) override {

@@ -25,7 +25,7 @@ namespace {
 // little (each one writes the touched pages of all the table's indexes again), small
 // enough that a replay after a lost transaction holds only a few pictures in memory.
 constexpr int kBatchStatements = 5000;
-constexpr qsizetype kBatchBytes = 16 * 1024 * 1024;
+constexpr qsizetype kBatchBytes = 1024 * 1024 * 1024;
 // Pictures are committed sooner: each commit also lets their pages leave the cache.
 constexpr qsizetype kBatchBlobBytes = 4 * 1024 * 1024;
 
@@ -47,12 +47,9 @@ qint64 coarseMilliseconds() {
 }
 
 // About what a statement kept for a replay occupies: its text, its blob and its bound
-// values with their texts.
-qsizetype keptBytes(const QString& sql, const QByteArray& blob, const QVariantList& values) {
-    qsizetype n = sql.size() * 2 + blob.size() + values.size() * qsizetype(sizeof(QVariant));
-    for (const QVariant& v : values)
-        if (v.typeId() == QMetaType::QString) n += 32 + 2 * v.toString().size();
-    return n;
+// values.
+qsizetype keptBytes(const QString& sql, const QByteArray& blob, const BoundValues& values) {
+    return sql.size() * 2 + blob.size() + values.bytes();
 }
 
 // Work files carry this in their names; the next run removes any it finds.
@@ -171,9 +168,14 @@ void CatalogueDatabase::removeStaleWorkFiles(const QString& path) {
 
 void CatalogueDatabase::open(const QString& path) {
     closeConnection();
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
@@ -379,7 +381,7 @@ bool CatalogueDatabase::vacuumWorkCopy(SqlMode mode) {
     QFile::remove(vacuumed);
     Pending p;
     p.sql = QStringLiteral("VACUUM INTO ?1");
-    p.values = {vacuumed};
+    p.values.addText(vacuumed);
     p.bound = true;
     p.mode = mode;
     QString error;
@@ -518,7 +520,7 @@ bool CatalogueDatabase::executeSQL(const QString& sql, SqlMode mode) {
     return execute(Pending{sql, QByteArray(), false, {}, false, mode, QString()});
 }
 
-bool CatalogueDatabase::executeBound(const QString& sql, const QVariantList& values, SqlMode mode) {
+bool CatalogueDatabase::executeBound(const QString& sql, const BoundValues& values, SqlMode mode) {
     return execute(Pending{sql, QByteArray(), false, values, true, mode, QString()});
 }
 
@@ -596,28 +598,26 @@ sqlite3_stmt* CatalogueDatabase::cachedStatement(const QString& sql) {
     return st;
 }
 
-void CatalogueDatabase::bindValues(sqlite3_stmt* st, const QVariantList& values) {
+void CatalogueDatabase::bindValues(sqlite3_stmt* st, const BoundValues& values) {
+    // The values outlive the step: the statement is reset and its bindings cleared before
+    // they go, so the texts need no copy of the database's own.
     for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
         int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(st, i + 1);
-        } else if (v.typeId() == QMetaType::Double) {
-            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
-        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
-            rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-        } else if (v.typeId() == QMetaType::QByteArray) {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob64(st, i + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-        } else {
-            const QByteArray utf8 = v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        switch (values.type(i)) {
+        case BoundValues::Type::Null: rc = sqlite3_bind_null(st, i + 1); break;
+        case BoundValues::Type::Integer: rc = sqlite3_bind_int64(st, i + 1, values.integer(i)); break;
+        case BoundValues::Type::Real: rc = sqlite3_bind_double(st, i + 1, values.real(i)); break;
+        case BoundValues::Type::Text: {
+            const std::string_view text = values.text(i);
+            rc = sqlite3_bind_text(st, i + 1, text.data(), int(text.size()), SQLITE_STATIC);
+            break;
+        }
         }
         throwIfError(rc, "bind");
     }
 }
 
-bool CatalogueDatabase::existsWith(const QString& sql, const QVariantList& params) {
+bool CatalogueDatabase::existsWith(const QString& sql, const BoundValues& params) {
     sqlite3_stmt* st = cachedStatement(sql);
     struct Reset { sqlite3_stmt* s; ~Reset() { sqlite3_reset(s); sqlite3_clear_bindings(s); } } reset{st};
     bindValues(st, params);

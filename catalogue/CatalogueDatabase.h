@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "BoundValues.h"
 #include "sources/QueryRows.h"
 
 class QLockFile;
@@ -98,7 +99,7 @@ public:
     /// ExecuteSQL for a statement whose values are bound to its "?N" placeholders
     /// instead of written into its text: the same result without parsing the text
     /// again for every row. The prepared statement is kept for the next call.
-    bool executeBound(const QString& sql, const QVariantList& values, SqlMode mode);
+    bool executeBound(const QString& sql, const BoundValues& values, SqlMode mode);
     /// As executeWithBlob, but a failure becomes the run-log line: the database's
     /// message followed by failureSuffix. Returns true when the statement succeeded.
     bool executeWithBlobLogged(const QString& sql, const QByteArray& blob, const QString& failureSuffix);
@@ -109,7 +110,7 @@ public:
     /// True when the query, with params bound to its "?" placeholders in order, returns
     /// a row. The prepared statement is kept for the next call with the same text.
     /// Throws SqlError.
-    bool existsWith(const QString& sql, const QVariantList& params);
+    bool existsWith(const QString& sql, const BoundValues& params);
 
     /// VACUUM of a work copy (isWorkCopy()), written straight into a new file that then
     /// takes the copy's place. A plain VACUUM builds the new file aside and then copies
@@ -133,7 +134,7 @@ private:
         QString sql;
         QByteArray blob;
         bool hasBlob = false;
-        QVariantList values; // bound values of a prepared statement
+        BoundValues values; // bound values of a prepared statement
         bool bound = false;
         SqlMode mode = SqlMode::Logged;
         QString failureSuffix;
@@ -152,7 +153,7 @@ private:
     void publishStaged();
     void finalizeCached();
     sqlite3_stmt* cachedStatement(const QString& sql);
-    void bindValues(sqlite3_stmt* st, const QVariantList& values);
+    void bindValues(sqlite3_stmt* st, const BoundValues& values);
     /// Runs one statement; on failure returns false with the database's message.
     bool runOne(const Pending& p, QString* error, int* code);
     /// Runs a statement in its mode; inside a batch a dropped transaction is replayed.

@@ -66,19 +66,6 @@ const char* const kBoundLookup =
     "select ARTICOLO FROM ANT_ART_PAD_FIG WHERE ARTICOLO = ?1 and ID_ANB_ART_METALLI = ?2 and TITOLO = ?3 and "
     "ID_ANB_ART_COLORI = ?4";
 
-QVariantList lookupValues(const ModelRow& row) {
-    return {row.text(Field::ARTICOLO), row.text(Field::ID_ANB_ART_METALLI),
-            boundValue({QString(), SqlParamKind::Number, formatFloatDot(QStringLiteral("0.####"), row.number(Field::TITOLO))}),
-            row.text(Field::ID_ANB_ART_COLORI)};
-}
-
-QVariantList boundValues(const std::vector<SqlParam>& params) {
-    QVariantList values;
-    values.reserve(qsizetype(params.size()));
-    for (const SqlParam& p : params) values.push_back(boundValue(p));
-    return values;
-}
-
 } // namespace
 
 GenerateDatabase::GenerateDatabase(GenerationInputs inputs, ModelTable& table, int& sortCounter, Feedback& feedback,
@@ -249,6 +236,7 @@ struct GenerateDatabase::Loop {
     GenerateDatabase& run;
     CatalogueDatabase& db;
     const int count;
+    ModelRowBinder binder;
     std::unique_ptr<PicturePrefetcher> prefetcher;
     QHash<int, QString> submitted;   // model position → picture file queued for it
     QHash<int, ModelFile> pictureFiles; // model position → its picture file, worked out ahead
@@ -275,7 +263,7 @@ struct GenerateDatabase::Loop {
             if (!wantsPicture(file) || pictureFormatOf(file) == PictureFormat::None) continue;
             bool present = false;
             try {
-                present = db.existsWith(QLatin1String(kBoundLookup), lookupValues(row));
+                present = db.existsWith(QLatin1String(kBoundLookup), binder.key(row));
             } catch (const SqlError&) {
                 // Nothing is known of this model yet: its own look-up runs at its turn
                 // and meets (and reports) the problem.
@@ -372,11 +360,10 @@ struct GenerateDatabase::Loop {
         const QString& pictureFile = found.file;
 
         // A model found ahead of its turn is still there: the loop deletes nothing.
-        const bool present = knownPresent.remove(pos) || db.existsWith(QLatin1String(kBoundLookup), lookupValues(row));
+        const bool present = knownPresent.remove(pos) || db.existsWith(QLatin1String(kBoundLookup), binder.key(row));
         // The statements of buildModelRowSQL, run with their values bound (same rows,
         // same errors) because parsing a fresh text per model costs more than the rest.
-        const std::vector<SqlParam> params = modelRowParams(row, in.prices, run.m_sortCounter);
-        const QVariantList values = boundValues(params);
+        const BoundValues& values = binder.columns(row, run.m_sortCounter);
         RunReport& report = *run.m_report;
         if (!present) {
             const bool inserted = db.executeBound(boundTemplateText(false), values, SqlMode::Logged);
@@ -410,7 +397,7 @@ void GenerateDatabase::writeModels(CatalogueDatabase& db) {
     } endUpdate{m_table};
     if (m_in.previewOff) m_in.previewOff();
 
-    Loop loop{*this, db, count, nullptr, {}, {}, {}, 0};
+    Loop loop{*this, db, count, ModelRowBinder{m_in.prices}, nullptr, {}, {}, {}, 0};
     db.beginBatch();
     for (int pos = 0; pos < count; ++pos) {
         checkStop();

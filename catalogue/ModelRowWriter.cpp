@@ -3,10 +3,12 @@
 #include "sources/ModelTable.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QTime>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace brevant {
@@ -37,69 +39,93 @@ NumberPattern parsePattern(const QString& format) {
 
 } // namespace
 
-QString formatFloatDot(const QString& format, double value) {
-    const NumberPattern p = parsePattern(format);
+namespace {
+
+// The 15 significant decimal digits of a >= 0, rounded half away from zero on its exact
+// decimal value, and the decimal exponent of the first one.
+void significantDigits(double a, char digits[15], int& exponent) {
+    // Sixteen digits, correctly rounded: unless the sixteenth is a 5, it alone decides
+    // how the fifteenth rounds, whatever way the sixteenth itself was rounded.
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 15);
+    const char* e = static_cast<const char*>(std::memchr(buf, 'e', size_t(r.ptr - buf)));
+    if (r.ec == std::errc() && e && buf[16] != '5') {
+        digits[0] = buf[0];
+        std::memcpy(digits + 1, buf + 2, 14);
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent);
+        if (buf[16] >= '6') {
+            int i = 14;
+            for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits[0] = '1';
+                ++exponent;
+            }
+        }
+        return;
+    }
+    // A possible tie: the exact conversion, which rounds it away from zero.
+    const QByteArray sci = QByteArray::number(a, 'e', 14);
+    digits[0] = sci[0];
+    std::memcpy(digits + 1, sci.constData() + 2, 14);
+    const qsizetype at = sci.indexOf('e');
+    exponent = sci.mid(at + 1).toInt();
+}
+
+// value in the pattern's form, into out (cleared first).
+void formatDot(const NumberPattern& p, double value, std::string& out) {
+    out.clear();
     if (!std::isfinite(value)) value = 0;
 
     // Round on the 15 significant decimal digits of the value, as a person reading the
     // number would: 0.125 → 0.13 although its binary value lies a hair below.
-    // "d.dddddddddddddde±xx" in every locale, a tie rounded away from zero; straight to
-    // bytes, as the digits are read as bytes below.
-    const QByteArray sciBytes = QByteArray::number(std::fabs(value), 'e', 14);
-    const std::string sci(sciBytes.constData(), size_t(sciBytes.size()));
-    std::string digits;
-    digits += sci[0];
-    digits += sci.substr(2, 14);
-    const int exponent = std::stoi(sci.substr(sci.find('e') + 1));
+    char sig[15];
+    int exponent = 0;
+    significantDigits(std::fabs(value), sig, exponent);
     int pointPos = exponent + 1; // digits before the decimal point
 
-    // Put the digits in a frame wide enough for every position we read.
-    int lead = 0;
-    if (pointPos < 1) {
-        lead = 1 - pointPos;
-        digits.insert(0, size_t(lead), '0');
-        pointPos = 1;
-    }
+    // Put the digits in a frame wide enough for every position we read: leading zeros
+    // before a point that falls ahead of them, trailing zeros after.
+    const int lead = pointPos < 1 ? 1 - pointPos : 0;
+    if (lead) pointPos = 1;
     const int keep = pointPos + p.maxDecimals;
-    if (int(digits.size()) < keep + 1) digits.append(size_t(keep + 1 - int(digits.size())), '0');
-    const bool roundUp = digits[size_t(keep)] >= '5';
-    digits.resize(size_t(keep));
-    if (roundUp) {
-        int i = keep - 1;
-        for (; i >= 0; --i) {
-            if (digits[size_t(i)] == '9') {
-                digits[size_t(i)] = '0';
-            } else {
-                ++digits[size_t(i)];
-                break;
-            }
-        }
-        if (i < 0) {
-            digits.insert(0, 1, '1');
-            ++pointPos;
-        }
+    auto digitAt = [&](int i) -> char {
+        if (i < lead) return '0';
+        return i - lead < 15 ? sig[i - lead] : '0';
+    };
+    // The kept digits, one more in front for a carry.
+    std::string digits(size_t(keep + 1), '0');
+    for (int i = 0; i < keep; ++i) digits[size_t(i + 1)] = digitAt(i);
+    if (digitAt(keep) >= '5') {
+        int i = keep;
+        for (; i >= 1 && digits[size_t(i)] == '9'; --i) digits[size_t(i)] = '0';
+        ++digits[size_t(i)];
     }
+    int intEnd = pointPos + 1; // digits[0 .. intEnd) are the integer part, carry included
+    int firstNonZero = 0;
+    while (firstNonZero < intEnd && digits[size_t(firstNonZero)] == '0') ++firstNonZero;
+    int decEnd = int(digits.size());
+    while (decEnd - intEnd > p.minDecimals && digits[size_t(decEnd - 1)] == '0') --decEnd;
+    const int intDigits = intEnd - firstNonZero;
+    bool isZero = true;
+    for (int i = firstNonZero; i < decEnd && isZero; ++i) isZero = digits[size_t(i)] == '0';
 
-    std::string intDigits = digits.substr(0, size_t(pointPos));
-    std::string decDigits = digits.substr(size_t(pointPos));
-    size_t firstNonZero = intDigits.find_first_not_of('0');
-    intDigits = firstNonZero == std::string::npos ? std::string() : intDigits.substr(firstNonZero);
-    if (int(intDigits.size()) < p.minIntDigits)
-        intDigits.insert(0, size_t(p.minIntDigits - int(intDigits.size())), '0');
-    while (int(decDigits.size()) > p.minDecimals && decDigits.back() == '0') decDigits.pop_back();
-
-    const bool isZero = intDigits.find_first_not_of('0') == std::string::npos &&
-                        decDigits.find_first_not_of('0') == std::string::npos;
-    std::string out;
     if (value < 0 && !isZero) out += '-';
-    out += intDigits;
-    if (!decDigits.empty()) {
+    if (intDigits < p.minIntDigits) out.append(size_t(p.minIntDigits - intDigits), '0');
+    out.append(digits, size_t(firstNonZero), size_t(intDigits));
+    if (decEnd > intEnd) {
         out += '.';
-        out += decDigits;
+        out.append(digits, size_t(intEnd), size_t(decEnd - intEnd));
     }
-    QString result = QString::fromLatin1(out);
-    result.replace(QLatin1Char(','), QLatin1Char('.'));
-    return result;
+}
+
+} // namespace
+
+QString formatFloatDot(const QString& format, double value) {
+    std::string out;
+    formatDot(parsePattern(format), value, out);
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 QString padLeft(const QString& text, int width, QChar fill) {
@@ -542,49 +568,133 @@ const QString& boundTemplateText(bool isUpdate) {
     return isUpdate ? update : insert;
 }
 
-QVariant boundValue(const SqlParam& param) {
-    if (!param.value) return QVariant();
-    switch (param.kind) {
-    case SqlParamKind::Text:
-        return *param.value;
-    case SqlParamKind::FixedText:
-        return param.value->isEmpty() ? QStringLiteral(" ") : *param.value;
-    case SqlParamKind::Number: {
-        // The database reads "750" as a whole number and "750.0000" as a real one;
-        // binding the same kind of value stores the same thing.
-        const QString literal = sqlLiteral(param);
-        const bool whole = !literal.contains(QLatin1Char('.')) && !literal.contains(QLatin1Char('e'), Qt::CaseInsensitive);
-        // The usual literal ("-1234.5") is read straight from its bytes; both readers
-        // round correctly, so they agree wherever the quick one reads the whole text.
-        if (literal.size() < 40) {
-            char bytes[40];
-            qsizetype n = 0;
-            for (const QChar c : literal) bytes[n++] = c.unicode() < 0x80 ? char(c.unicode()) : '?';
-            if (whole) {
-                qint64 v = 0;
-                const auto r = std::from_chars(bytes, bytes + n, v);
-                if (r.ec == std::errc() && r.ptr == bytes + n) return v;
+// ---------------------------------------------------------------- bound values
+
+namespace {
+
+// The number a formatted literal stands for, as the database reads the literal: a whole
+// number when it has no point and fits, else the double nearest to it (infinite beyond
+// the largest).
+void addLiteralNumber(BoundValues& out, const std::string& literal) {
+    const char* begin = literal.data();
+    const char* end = begin + literal.size();
+    const bool whole = literal.find_first_of(".eE") == std::string::npos;
+    if (whole) {
+        qint64 v = 0;
+        const auto r = std::from_chars(begin, end, v);
+        if (r.ec == std::errc() && r.ptr == end) {
+            out.addInteger(v);
+            return;
+        }
+    }
+    double v = 0;
+    const auto r = std::from_chars(begin, end, v);
+    if (r.ec == std::errc::result_out_of_range && r.ptr == end) {
+        // A value next to the largest double, rounded up to 15 digits.
+        out.addReal(literal.front() == '-' ? -HUGE_VAL : HUGE_VAL);
+        return;
+    }
+    out.addReal(v);
+}
+
+} // namespace
+
+void ModelRowBinder::addFormatted(const char* format, double value) {
+    formatDot(parsePattern(QLatin1String(format)), value, m_number);
+    addLiteralNumber(m_columns, m_number);
+}
+
+void ModelRowBinder::addTimestamp(qint64 msecs) {
+    // The literal shows the local date and time to the second, or the date alone at
+    // exact midnight: it depends on the second and on whether the milliseconds are 0.
+    // Time-zone offsets are whole seconds, so the second's literal holds for all of it.
+    const qint64 second = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+    const bool wholeSecond = msecs - second * 1000 == 0;
+    if (!m_hasCached || second != m_cachedSecond || wholeSecond != m_cachedWholeSecond) {
+        const QString text = QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+        const QString literal = sqlLiteral({QString(), SqlParamKind::Timestamp, text});
+        m_cachedTimestamp = literal.mid(1, literal.size() - 2).toStdString();
+        m_cachedSecond = second;
+        m_cachedWholeSecond = wholeSecond;
+        m_hasCached = true;
+    }
+    m_columns.addUtf8(m_cachedTimestamp);
+}
+
+const BoundValues& ModelRowBinder::columns(const ModelRow& row, int& sortCounter) {
+    m_columns.clear();
+    m_columns.reserve(kColumnCount, 512);
+    auto addText = [&](Field f) {
+        if (isTextType(fieldDef(f).type)) m_columns.addText(row.textView(f));
+        else m_columns.addText(row.text(f));
+    };
+    auto isEmptyText = [&](Field f) {
+        return isTextType(fieldDef(f).type) ? row.textView(f).isEmpty() : row.text(f).isEmpty();
+    };
+    // As modelRowParams, every column is worked out (and the counter advanced) before a
+    // missing creation date is reported.
+    std::optional<ValueConversionError> failure;
+    for (const Column& c : kColumns) {
+        switch (c.rule) {
+        case ValueRule::Text:
+            addText(c.field);
+            break;
+        case ValueRule::FixedText:
+            if (isEmptyText(c.field)) m_columns.addUtf8(" ");
+            else addText(c.field);
+            break;
+        case ValueRule::Number:
+            addFormatted(c.format, row.number(c.field));
+            break;
+        case ValueRule::Integer:
+            m_columns.addInteger(qint64(row.number(c.field)));
+            break;
+        case ValueRule::Timestamp:
+            if (row.isNull(c.field)) {
+                failure.emplace(QStringLiteral("'' is not a valid date and time"));
+                m_columns.addNull();
             } else {
-                double v = 0;
-                const auto r = std::from_chars(bytes, bytes + n, v);
-                if (r.ec == std::errc() && r.ptr == bytes + n && std::isfinite(v)) return v;
+                try {
+                    addTimestamp(qint64(row.number(c.field)));
+                } catch (const ValueConversionError& e) {
+                    failure.emplace(e);
+                    m_columns.addNull();
+                }
             }
+            break;
+        case ValueRule::AsSet:
+            if (row.isNull(c.field)) m_columns.addNull();
+            else addText(c.field);
+            break;
+        case ValueRule::Price:
+            addFormatted(c.format, groupShown(m_prices, c.group) ? row.number(c.field) : 0.0);
+            break;
+        case ValueRule::PriceText:
+            if (groupShown(m_prices, c.group)) addText(c.field);
+            else m_columns.addUtf8({});
+            break;
+        case ValueRule::SortKey:
+            if (!isEmptyText(c.field)) {
+                addText(c.field);
+            } else {
+                m_columns.addText(padLeft(QString::number(sortCounter), 16, QLatin1Char('0')));
+                ++sortCounter;
+            }
+            break;
         }
-        bool ok = false;
-        if (whole) {
-            const qint64 v = literal.toLongLong(&ok);
-            if (ok) return v;
-        }
-        const double real = literal.toDouble(&ok);
-        return ok ? QVariant(real) : QVariant(literal);
     }
-    case SqlParamKind::Timestamp:
-    case SqlParamKind::Date: {
-        const QString literal = sqlLiteral(param);
-        return literal.mid(1, literal.size() - 2);
-    }
-    }
-    return QVariant();
+    if (failure) throw *failure;
+    return m_columns;
+}
+
+const BoundValues& ModelRowBinder::key(const ModelRow& row) {
+    m_key.clear();
+    m_key.addText(row.textView(Field::ARTICOLO));
+    m_key.addText(row.textView(Field::ID_ANB_ART_METALLI));
+    formatDot(parsePattern(QStringLiteral("0.####")), row.number(Field::TITOLO), m_number);
+    addLiteralNumber(m_key, m_number);
+    m_key.addText(row.textView(Field::ID_ANB_ART_COLORI));
+    return m_key;
 }
 
 QString buildModelRowSQL(const ModelRow& row, bool isUpdate, const PriceSwitches& prices, int& sortCounter) {

@@ -3,8 +3,9 @@
 // Statements are literal text built from two fixed templates whose values are named
 // markers (":NAME"); nothing here touches a database and nothing depends on the
 // user's locale.
+#include "BoundValues.h"
+
 #include <QString>
-#include <QVariant>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -74,12 +75,38 @@ std::vector<SqlParam> modelRowParams(const ModelRow& row, const PriceSwitches& p
 /// so the statement can be prepared once and run with bound values.
 const QString& boundTemplateText(bool isUpdate);
 
-/// The value a parameter binds to give exactly what its literal gives: null for an
-/// absent value, text for texts (a blank for an empty fixed text), the literal's
-/// text without quotes for timestamps and dates, and for numbers a whole number or a
-/// floating-point value read from the literal. Throws ValueConversionError as
-/// sqlLiteral does.
-QVariant boundValue(const SqlParam& param);
+/// The values of the run's prepared statements (boundTemplateText and the look-up of a
+/// model by its key) for one model after another, each bound to give exactly what its
+/// literal gives: null for an absent value, text for texts (a blank for an empty fixed
+/// text), the literal's text without quotes for timestamps, and for numbers a whole
+/// number or a floating-point value read from the literal. They are worked out straight
+/// from the row, without the statement text: a run writes tens of thousands of models.
+class ModelRowBinder {
+public:
+    explicit ModelRowBinder(const PriceSwitches& prices) : m_prices(prices) {}
+
+    /// The 52 column values of row, in template order. Advances sortCounter as
+    /// modelRowParams does, and throws ValueConversionError, as buildModelRowSQL does,
+    /// for a model without a creation date. Valid until the next call.
+    const BoundValues& columns(const ModelRow& row, int& sortCounter);
+    /// The model's key: ARTICOLO, ID_ANB_ART_METALLI, TITOLO (as "0.####" reads) and
+    /// ID_ANB_ART_COLORI. Valid until the next call.
+    const BoundValues& key(const ModelRow& row);
+
+private:
+    void addFormatted(const char* format, double value);
+    void addTimestamp(qint64 msecsSinceEpoch);
+
+    PriceSwitches m_prices;
+    BoundValues m_columns;
+    BoundValues m_key;
+    std::string m_number; // scratch for a formatted number
+    // The last creation date's literal: most models of a load share the second.
+    qint64 m_cachedSecond = 0;
+    bool m_cachedWholeSecond = false;
+    bool m_hasCached = false;
+    std::string m_cachedTimestamp;
+};
 
 /// The statement for one model: the update template when isUpdate, else the insert
 /// template, expanded by expandSQLParams with modelRowParams. A model without a sort
@@ -87,7 +114,7 @@ QVariant boundValue(const SqlParam& param);
 /// Throws ValueConversionError for a model without a creation date.
 ///
 /// The run executes the same statement prepared once (boundTemplateText) with the
-/// values bound (boundValue); this literal text is what that form is checked against.
+/// values bound (ModelRowBinder); this literal text is what that form is checked against.
 QString buildModelRowSQL(const ModelRow& row, bool isUpdate, const PriceSwitches& prices,
                          int& sortCounter);
 

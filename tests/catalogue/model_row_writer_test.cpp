@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
+#include <random>
 
 namespace brevant {
 namespace {
@@ -45,7 +46,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // Half-way values round away from zero on their decimal digits.
                       FormatCase{"#0.00", 0.125, "0.13"}, FormatCase{"#0.00", 1.005, "1.01"},
                       FormatCase{"#0.00", -1.005, "-1.01"}, FormatCase{"#0.0000", 9.99995, "10.0000"},
-                      FormatCase{"#0.00", -0.001, "0.00"}, FormatCase{"#0.00##", 0.00005, "0.0001"}));
+                      FormatCase{"#0.00", -0.001, "0.00"}, FormatCase{"#0.00##", 0.00005, "0.0001"},
+                      // Beyond 15 digits: the sixteenth decides, and an exact half rounds up.
+                      FormatCase{"#0.00", 123456789012344.5, "123456789012345.00"},
+                      FormatCase{"#0.00", -123456789012345.5, "-123456789012346.00"},
+                      FormatCase{"#0.00", 123456789012345.4, "123456789012345.00"},
+                      FormatCase{"#0.00", 999999999999999.6, "1000000000000000.00"},
+                      FormatCase{"#0.00", 1e20, "100000000000000000000.00"},
+                      FormatCase{"#0.00", 0.30000000000000004, "0.30"}));
 
 TEST(FormatFloatDot, IgnoresACommaLocale) {
     const QLocale saved;
@@ -317,18 +325,59 @@ TEST(BuildModelRowSQL, ModelWithoutCreationDateFails) {
     EXPECT_THROW(buildModelRowSQL(row, false, {}, counter), ValueConversionError);
 }
 
-// The run executes the writer's statements with their values bound; both forms must
-// leave exactly the same rows behind, value and storage type alike.
-TEST(BuildModelRowSQL, BoundFormStoresWhatTheLiteralTextStores) {
+// The run executes the writer's statements with their values bound (ModelRowBinder);
+// both forms must leave exactly the same rows behind, value and storage type alike, and
+// the bound key must find the row again.
+class BoundFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (auto [db, name] : {std::pair{&literal, "literal.sqlite"}, std::pair{&bound, "bound.sqlite"}}) {
+            const QString path = dir.filePath(QLatin1String(name));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/Quarzel-Empty.sqlite"), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            db->open(path);
+        }
+    }
+
+    // Writes every row both ways, inserts and then updates, and compares what was stored.
+    void writeAndCompare(const std::vector<ModelRow>& rows, const PriceSwitches& prices) {
+        ModelRowBinder binder(prices);
+        literal.beginBatch();
+        bound.beginBatch();
+        for (bool isUpdate : {false, true}) {
+            int literalCounter = 1, boundCounter = 1;
+            for (ModelRow r : rows) {
+                if (isUpdate) r.setText(Field::DESCRIZIONE_ARTICOLO, QStringLiteral("updated ") + r.text(Field::ARTICOLO));
+                EXPECT_TRUE(literal.executeSQL(buildModelRowSQL(r, isUpdate, prices, literalCounter), SqlMode::Logged));
+                EXPECT_TRUE(bound.executeBound(boundTemplateText(isUpdate), binder.columns(r, boundCounter), SqlMode::Logged));
+                EXPECT_EQ(literalCounter, boundCounter);
+                EXPECT_TRUE(bound.existsWith(QStringLiteral("select 1 from ANT_ART_PAD_FIG where ARTICOLO = ?1 and "
+                                                            "ID_ANB_ART_METALLI = ?2 and TITOLO = ?3 and ID_ANB_ART_COLORI = ?4"),
+                                             binder.key(r)))
+                    << r.text(Field::ARTICOLO).toStdString() << " TITOLO " << r.number(Field::TITOLO);
+            }
+        }
+        literal.commitBatch();
+        bound.commitBatch();
+        EXPECT_TRUE(feedback.logLines.isEmpty()) << feedback.logLines.join(QLatin1Char('\n')).toStdString();
+        QString columns;
+        int counter = 1;
+        for (const SqlParam& p : modelRowParams(baseModel(), prices, counter))
+            columns += QStringLiteral("typeof(%1) || ':' || quote(%1) || '|' || ").arg(p.name);
+        const QString sql = QStringLiteral("select ") + columns + QStringLiteral("'' from ANT_ART_PAD_FIG order by rowid");
+        const QueryRows a = literal.query(sql), b = bound.query(sql);
+        ASSERT_EQ(a.rows.size(), rows.size());
+        ASSERT_EQ(b.rows.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(a.rows[i][0].toString().toStdString(), b.rows[i][0].toString().toStdString()) << "row " << i;
+    }
+
     QTemporaryDir dir;
     test::RecordingFeedback feedback;
-    CatalogueDatabase literal(feedback), bound(feedback);
-    for (auto [db, name] : {std::pair{&literal, "literal.sqlite"}, std::pair{&bound, "bound.sqlite"}}) {
-        const QString path = dir.filePath(QLatin1String(name));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/Quarzel-Empty.sqlite"), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        db->open(path);
-    }
+    CatalogueDatabase literal{feedback}, bound{feedback};
+};
+
+TEST_F(BoundFormTest, StoresWhatTheLiteralTextStores) {
     std::vector<ModelRow> rows;
     const std::vector<std::function<void(ModelRow&)>> changes = {
         [](ModelRow&) {},
@@ -336,7 +385,12 @@ TEST(BuildModelRowSQL, BoundFormStoresWhatTheLiteralTextStores) {
         [](ModelRow& r) { r.setText(Field::ARTICOLO, QStringLiteral("N")); r.setNull(Field::ID_ANB_ART_FAMIGL); r.setText(Field::CODICE_BARRE, QString()); },
         [](ModelRow& r) { r.setText(Field::ARTICOLO, QStringLiteral("M")); r.setText(Field::DESCRIZIONE_ARTICOLO, QStringLiteral(":ITEMSORT) 'x', = null")); r.setText(Field::ITEMSORT, QString()); },
         [](ModelRow& r) { r.setText(Field::ARTICOLO, QStringLiteral("T")); r.setDateTime(Field::DATA_CREAZIONE, QDateTime(QDate(2021, 1, 2), QTime(0, 0))); r.setNumber(Field::COMM_PREZZO_1, 1234567.125); r.setNumber(Field::LARGHEZZA_PIXEL, 640); },
+        // The same second as the midnight above, a millisecond later: no longer midnight.
+        [](ModelRow& r) { r.setText(Field::ARTICOLO, QStringLiteral("S")); r.setDateTime(Field::DATA_CREAZIONE, QDateTime(QDate(2021, 1, 2), QTime(0, 0, 0, 1))); r.setNumber(Field::TITOLO, 750); },
         [](ModelRow& r) { r.setText(Field::ARTICOLO, QStringLiteral("E")); r.setText(Field::CODICE_BARRE, QStringLiteral("8001234567890")); r.setNumber(Field::COMM_PESO_LORDO, 0.000001); },
+        [](ModelRow& r) { r.setText(Field::ARTICOLO, QStringLiteral("P\u00f2\u20ac\U0001F48D")); r.setText(Field::DESCRIZIONE_ARTICOLO, QStringLiteral("Fede \u00e0 \u00ab\u00bb")); r.setNumber(Field::TITOLO, 0.00005); },
+        // Rounded to 15 digits, the largest double no longer fits in one.
+        [](ModelRow& r) { r.setText(Field::ARTICOLO, QStringLiteral("H")); r.setNumber(Field::COMM_PREZZO_1, 1.7976931348623157e308); r.setNumber(Field::COSTO, -1.7976931348623157e308); },
     };
     for (const auto& change : changes) {
         ModelRow r = baseModel();
@@ -345,26 +399,70 @@ TEST(BuildModelRowSQL, BoundFormStoresWhatTheLiteralTextStores) {
     }
     PriceSwitches prices;
     prices.price3 = false;
-    for (bool isUpdate : {false, true}) {
-        int literalCounter = 1, boundCounter = 1;
-        for (ModelRow r : rows) {
-            if (isUpdate) r.setText(Field::DESCRIZIONE_ARTICOLO, QStringLiteral("updated ") + r.text(Field::ARTICOLO));
-            EXPECT_TRUE(literal.executeSQL(buildModelRowSQL(r, isUpdate, prices, literalCounter), SqlMode::Logged));
-            QVariantList values;
-            for (const SqlParam& p : modelRowParams(r, prices, boundCounter)) values << boundValue(p);
-            EXPECT_TRUE(bound.executeBound(boundTemplateText(isUpdate), values, SqlMode::Logged));
+    writeAndCompare(rows, prices);
+}
+
+// Many models with numbers of every size and rounding, dates around midnight and the
+// epoch, and texts with quotes and accents: a bound value that differs from its literal
+// in a single digit or storage type shows here.
+TEST_F(BoundFormTest, RandomModelsStoreWhatTheLiteralTextStores) {
+    std::mt19937_64 rng(20261213);
+    auto pick = [&](int n) { return int(rng() % uint64_t(n)); };
+    auto number = [&]() -> double {
+        switch (pick(6)) {
+        case 0: return double(qint64(rng() % 100000000)) / 10000.0;            // prices to four decimals
+        case 1: return (double(qint64(rng() % 2000000)) + 0.5) / 10000.0;       // halves at the fifth decimal
+        case 2: return std::ldexp(double(rng() >> 11), pick(120) - 100);      // any magnitude
+        case 3: return double(qint64(rng() % 1000000000000000LL)) + 0.5;        // beyond 15 digits
+        case 4: return -double(qint64(rng() % 1000000)) / 1000.0;
+        default: return double(pick(1000));
         }
+    };
+    const QString pieces[] = {QStringLiteral("AN"), QStringLiteral("'"), QStringLiteral("\u00e8"), QStringLiteral(" "),
+                              QStringLiteral("0"), QStringLiteral("\u20ac"), QStringLiteral(":X,")};
+    auto text = [&](int maxPieces) {
+        QString t;
+        for (int n = pick(maxPieces + 1); n > 0; --n) t += pieces[pick(7)];
+        return t;
+    };
+    const Field numbers[] = {Field::TITOLO, Field::COMM_MISURA_BASE, Field::COMM_PESO_LORDO, Field::COMM_PREZZO_1,
+                             Field::COMM_PREZZO_2, Field::COMM_PREZZO_3, Field::LARGHEZZA, Field::ALTEZZA, Field::COSTO,
+                             Field::COEFF_DI_CALO_1, Field::COEFF_DI_CALO_C, Field::LARGHEZZA_PIXEL, Field::RISOLUZIONE};
+    const Field texts[] = {Field::DESCRIZIONE_ARTICOLO, Field::CODICE_BARRE, Field::ID_ANB_ART_GRUPPI, Field::ITEMSORT,
+                           Field::SIMBOLO_1, Field::UNITA_CALCOLO_MANIF_C, Field::DESCRIZIONE_CORNICE};
+    std::vector<ModelRow> rows;
+    for (int i = 0; i < 400; ++i) {
+        ModelRow r = baseModel();
+        r.setText(Field::ARTICOLO, QStringLiteral("R%1").arg(i) + text(2));
+        for (Field f : numbers) r.setNumber(f, number());
+        // A fineness is a few digits; one of more than 15 whole digits would not be found
+        // again by its key, in the literal statements as much as in the bound ones.
+        r.setNumber(Field::TITOLO, std::fmod(r.number(Field::TITOLO), 1e15));
+        for (Field f : texts) r.setText(f, text(4));
+        if (pick(4) == 0) r.setNull(Field::ID_ANB_ART_SOT_GRU);
+        // Whole seconds, midnights and milliseconds, before and after the epoch.
+        const qint64 day = 86400000;
+        const qint64 ms = qint64(pick(40000) - 5000) * day + (pick(3) == 0 ? 0 : qint64(pick(int(day))));
+        r.setTimestamp(Field::DATA_CREAZIONE, pick(3) == 0 ? ms - ms % 1000 : ms);
+        rows.push_back(r);
     }
-    EXPECT_TRUE(feedback.logLines.isEmpty()) << feedback.logLines.join(QLatin1Char('\n')).toStdString();
-    QString columns;
-    int counter = 1;
-    for (const SqlParam& p : modelRowParams(baseModel(), prices, counter)) columns += QStringLiteral("typeof(%1) || ':' || quote(%1) || '|' || ").arg(p.name);
-    const QString sql = QStringLiteral("select ") + columns + QStringLiteral("'' from ANT_ART_PAD_FIG order by rowid");
-    const QueryRows a = literal.query(sql), b = bound.query(sql);
-    ASSERT_EQ(a.rows.size(), rows.size());
-    ASSERT_EQ(b.rows.size(), rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(a.rows[i][0].toString().toStdString(), b.rows[i][0].toString().toStdString()) << "row " << i;
+    for (const PriceSwitches& prices : {PriceSwitches{}, PriceSwitches{false, true, false, false}}) {
+        SCOPED_TRACE(prices.price1 ? "all prices" : "prices 1, 3 and cost hidden");
+        literal.executeSQL(QStringLiteral("delete from ANT_ART_PAD_FIG"), SqlMode::Fatal);
+        bound.executeSQL(QStringLiteral("delete from ANT_ART_PAD_FIG"), SqlMode::Fatal);
+        writeAndCompare(rows, prices);
+    }
+}
+
+TEST_F(BoundFormTest, ModelWithoutCreationDateFailsAfterCountingItsSortKey) {
+    ModelRow row = baseModel();
+    row.setNull(Field::DATA_CREAZIONE);
+    row.setText(Field::ITEMSORT, QString());
+    ModelRowBinder binder{PriceSwitches{}};
+    int literalCounter = 1, boundCounter = 1;
+    EXPECT_THROW(buildModelRowSQL(row, false, {}, literalCounter), ValueConversionError);
+    EXPECT_THROW(binder.columns(row, boundCounter), ValueConversionError);
+    EXPECT_EQ(boundCounter, literalCounter);
 }
 
 } // namespace
