@@ -110,6 +110,13 @@ TEST_P(VacuumTest, FreesThePagesOfDeletedRows) {
 
 INSTANTIATE_TEST_SUITE_P(Finishing, VacuumTest, ::testing::Bool());
 
+// The program turns SQLite's count of its memory off for speed; this file's tests read
+// it, so it is turned on before anything starts SQLite.
+const int kMemoryCounted = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 1);
+    return sqlite3_initialize();
+}();
+
 TEST_F(FinishingDatabase, VacuumOfAWorkCopyNeedsNoMemoryOfTheCatalogueSize) {
     // A run's work copy keeps its rollback journal in memory; a VACUUM through that
     // journal took as much memory as the catalogue is large (hundreds of MB with
@@ -126,7 +133,9 @@ TEST_F(FinishingDatabase, VacuumOfAWorkCopyNeedsNoMemoryOfTheCatalogueSize) {
     const QString journalBefore = scalar(QStringLiteral("PRAGMA journal_mode")).toString();
 
     sqlite3_int64 current = 0, highest = 0;
+    ASSERT_EQ(kMemoryCounted, SQLITE_OK);
     sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 1);
+    ASSERT_GT(current, 0) << "SQLite does not count its memory";
     runFinalVacuum(*db, feedback);
     sqlite3_int64 afterCurrent = 0, peak = 0;
     sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &afterCurrent, &peak, 0);
