@@ -9,6 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace brevant {
 
@@ -17,6 +24,8 @@ namespace {
 constexpr int kMinFields = kCsvMinFields;
 const QChar kComma = QLatin1Char(',');
 const QChar kBlank = QLatin1Char(' ');
+// What the row keeps of a family, group or subgroup name (DESCRIZIONE_FAMIGLIA, ...).
+constexpr int kCategoryNameSize = 50;
 
 QStringView trimBlanks(QStringView v) {
     qsizetype b = 0, e = v.size();
@@ -45,18 +54,34 @@ void setCurrency(ModelRow& row, Field idField, Field symbolField, const QString&
     row.setText(symbolField, symbol != storedId ? symbol : currency);
 }
 
+/// One row turned into a model, but for its category ids: those are given in the order
+/// the names first appear in the file, so they are assigned row after row afterwards.
+struct MappedRow {
+    ModelRow row;
+    /// The names of family, group and subgroup when longer than the row keeps them;
+    /// null when the row's own descriptions hold them whole.
+    QString famiglia, gruppo, sottogruppo;
+    /// The currency of price 1, when the row has a price 1 (the load's currency).
+    std::optional<QString> currency;
+    /// Why the row could not be loaded; the row is not stored then.
+    std::exception_ptr error;
+};
+
 /// Turns one split row into a model, in the order of the row mapping. Guarded steps
-/// that meet missing words leave what they have set so far.
+/// that meet missing words leave what they have set so far. Holds nothing but the
+/// settings, so each thread that maps rows can have one of its own.
 class RowMapper {
 public:
-    RowMapper(CategoryDictionaries& dictionaries, const RegionalSettings& rs, std::optional<QString>& currency)
-        : m_dict(dictionaries), m_rs(rs), m_currency(currency) {}
+    explicit RowMapper(const RegionalSettings& rs) : m_rs(rs) {}
 
-    ModelRow map(const QStringList& f, int rowNumber) {
+    /// currency is set to the row's price-1 currency as soon as that is read, also when
+    /// a later field of the row then fails.
+    MappedRow map(const QStringList& f, int rowNumber, std::optional<QString>& currency) const {
+        MappedRow out;
+        ModelRow& r = out.row;
         if (f.size() < kMinFields)
             throw CsvRowError(QStringLiteral("Row %1 has %2 fields instead of at least %3")
                                   .arg(rowNumber).arg(f.size()).arg(kMinFields));
-        ModelRow r;
         // The row's texts come from the fields, plus a few short ones of its own.
         qsizetype chars = 96;
         for (const QString& field : f) chars += field.size();
@@ -99,7 +124,7 @@ public:
         r.setNull(Field::COMM_ID_ANB_MONETE);
         if (!f[7].isEmpty()) {
             const PriceCurrency p = parsePriceCurrency(f[7], m_rs);
-            m_currency = p.currency;
+            currency = p.currency;
             r.setNumber(Field::COMM_PREZZO_1, p.value);
             r.setText(Field::COMM_ID_ANB_MONETE, p.currency);
             setCurrency(r, Field::ID_ANB_MONETE_1, Field::SIMBOLO_1, p.currency);
@@ -114,9 +139,11 @@ public:
         const QString famiglia = trimLeftBlanks(f[14]);
         const QString gruppo = trimLeftBlanks(f[15]);
         const QString sottogruppo = trimLeftBlanks(f[16]);
-        setId(r, Field::ID_ANB_ART_FAMIGL, lookupCategoryId(m_dict.famiglie, m_dict.idFamiglia, famiglia));
-        setId(r, Field::ID_ANB_ART_GRUPPI, lookupCategoryId(m_dict.gruppi, m_dict.idGruppo, gruppo));
-        setId(r, Field::ID_ANB_ART_SOT_GRU, lookupCategoryId(m_dict.sottogruppi, m_dict.idSottogruppo, sottogruppo));
+        // Rows are often mapped on another thread than the one that stores them: what
+        // the row keeps travels with it, and only the rare longer name is kept aside.
+        if (famiglia.size() > kCategoryNameSize) out.famiglia = famiglia;
+        if (gruppo.size() > kCategoryNameSize) out.gruppo = gruppo;
+        if (sottogruppo.size() > kCategoryNameSize) out.sottogruppo = sottogruppo;
         r.setNull(Field::ID_ANB_ART_ATTRIB1);
         r.setNull(Field::ID_ANB_ART_ATTRIB2);
 
@@ -163,11 +190,25 @@ public:
                         Field::UNITA_CALCOLO_MANIF_3, Field::UNITA_CALCOLO_MANIF_C})
             if (trimBlanks(r.textView(u)).isEmpty()) r.setText(u, QStringLiteral("P"));
         if (r.textView(Field::CODICE_BARRE).isEmpty()) r.setText(Field::CODICE_BARRE, QStringLiteral("0"));
-        return r;
+        r.squeeze();
+        return out;
+    }
+
+    /// The category ids of a mapped row, given in file order.
+    static void assignCategoryIds(MappedRow& m, CategoryDictionaries& dict) {
+        const auto name = [&](const QString& aside, Field description) {
+            return aside.isNull() ? m.row.textView(description).toString() : aside;
+        };
+        setId(m.row, Field::ID_ANB_ART_FAMIGL,
+              lookupCategoryId(dict.famiglie, dict.idFamiglia, name(m.famiglia, Field::DESCRIZIONE_FAMIGLIA)));
+        setId(m.row, Field::ID_ANB_ART_GRUPPI,
+              lookupCategoryId(dict.gruppi, dict.idGruppo, name(m.gruppo, Field::DESCRIZIONE_GRUPPO)));
+        setId(m.row, Field::ID_ANB_ART_SOT_GRU,
+              lookupCategoryId(dict.sottogruppi, dict.idSottogruppo, name(m.sottogruppo, Field::DESCRIZIONE_SOTTOGRUPPO)));
     }
 
 private:
-    void price(ModelRow& r, const QString& text, Field value, Field id, Field symbol) {
+    void price(ModelRow& r, const QString& text, Field value, Field id, Field symbol) const {
         r.setNumber(value, 0);
         if (text.isEmpty()) return;
         const PriceCurrency p = parsePriceCurrency(text, m_rs);
@@ -179,10 +220,113 @@ private:
         if (id.isNull()) r.setNull(f); else r.setText(f, id);
     }
 
-    CategoryDictionaries& m_dict;
     const RegionalSettings& m_rs;
-    std::optional<QString>& m_currency;
 };
+
+// A large file's rows are split and mapped on this many threads, in chunks of rows, while
+// the window's thread stores them in file order; below kParallelRows a thread costs more
+// than it saves.
+constexpr int kMappingThreads = 2;
+constexpr int kParallelRows = 4096;
+constexpr int kChunkRows = 256;
+
+MappedRow mapRow(const RowMapper& mapper, QStringView line, int row, QStringList& fields, bool trimFields) {
+    std::optional<QString> currency;
+    MappedRow m;
+    try {
+        splitCSVFieldsInto(fields, line, kComma, u"\"", true);
+        if (trimFields)
+            for (QString& field : fields) {
+                const QStringView t = trimBlanks(field);
+                if (t.size() != field.size()) field = t.toString();
+            }
+        m = mapper.map(fields, row, currency);
+    } catch (...) {
+        m.error = std::current_exception();
+    }
+    m.currency = std::move(currency);
+    return m;
+}
+
+/// Maps rows 1 .. lines.size() - 1 on `threads` threads and hands each mapped row, in
+/// file order, to store on this thread, until store returns false. Returns whether every
+/// row was stored. Keeps the window drawing while it waits for a chunk.
+template <typename Store>
+bool mapInParallel(const TextLines& lines, const CsvLoadOptions& options, int threads, Feedback& feedback,
+                   Store store) {
+    const int rows = int(lines.size()) - 1;
+    const int chunks = (rows + kChunkRows - 1) / kChunkRows;
+    struct Chunk {
+        std::vector<MappedRow> rows;
+        bool ready = false;
+    };
+    std::vector<Chunk> done(static_cast<size_t>(chunks));
+    std::mutex mutex;
+    std::condition_variable readyChanged;
+    std::atomic<int> firstFailedRow{std::numeric_limits<int>::max()};
+    std::atomic<bool> stop{false};
+
+    auto work = [&](int first) {
+        const RowMapper mapper(options.regional);
+        QStringList fields;
+        QString scratch;
+        QString lastCurrency; // shared by the rows that name the same one
+        for (int c = first; c < chunks; c += threads) {
+            std::vector<MappedRow> mapped;
+            const int begin = 1 + c * kChunkRows;
+            const int end = std::min(rows, begin + kChunkRows - 1);
+            // Rows after one that stops the load are never stored.
+            if (!stop.load() && begin <= firstFailedRow.load()) {
+                mapped.reserve(size_t(end - begin + 1));
+                for (int row = begin; row <= end; ++row) {
+                    mapped.push_back(mapRow(mapper, lines.line(row, scratch), row, fields, options.trimFields));
+                    std::optional<QString>& currency = mapped.back().currency;
+                    if (currency && *currency == lastCurrency) *currency = lastCurrency;
+                    else if (currency) lastCurrency = *currency;
+                    if (mapped.back().error) {
+                        int seen = firstFailedRow.load();
+                        while (row < seen && !firstFailedRow.compare_exchange_weak(seen, row)) {
+                        }
+                        break;
+                    }
+                }
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                done[size_t(c)].rows = std::move(mapped);
+                done[size_t(c)].ready = true;
+            }
+            readyChanged.notify_all();
+        }
+    };
+    std::vector<std::jthread> workers;
+    // Declared after the workers, so it is done first however this function is left:
+    // the workers then stop at their next chunk and are joined.
+    struct StopWorkers {
+        std::atomic<bool>& stop;
+        ~StopWorkers() { stop.store(true); }
+    } stopWorkers{stop};
+    for (int t = 0; t < threads; ++t) workers.emplace_back(work, t);
+
+    for (int c = 0; c < chunks; ++c) {
+        std::vector<MappedRow> mapped;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!done[size_t(c)].ready) {
+                if (readyChanged.wait_for(lock, std::chrono::milliseconds(25)) == std::cv_status::timeout) {
+                    lock.unlock();
+                    feedback.keepAlive();
+                    lock.lock();
+                }
+            }
+            mapped = std::move(done[size_t(c)].rows);
+        }
+        const int begin = 1 + c * kChunkRows;
+        for (size_t i = 0; i < mapped.size(); ++i)
+            if (!store(std::move(mapped[i]), begin + int(i))) return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -263,35 +407,51 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
     const int rows = int(lines.size()) - 1;
     m_table.reserve(rows);
     RowProgress progress(m_feedback, rows);
-    RowMapper mapper(m_dictionaries, options.regional, result.currency);
-    QStringList fields;
-    for (int row = 1; row <= rows; ++row) {
-        const QStringView line = lines.line(row);
-        progress.report(row);
-        if (options.debug) {
-            QString raw = QStringLiteral("==>");
-            raw.append(line).append(QStringLiteral("<=="));
-            m_feedback.writeLog(raw, false, false, true);
-        }
-        splitCSVFieldsInto(fields, line, kComma, u"\"", true);
-        if (options.trimFields)
-            for (QString& field : fields) {
-                const QStringView t = trimBlanks(field);
-                if (t.size() != field.size()) field = t.toString();
-            }
+
+    // Row by row in file order: the category ids, the load's currency and the table.
+    // false when the row stops the load.
+    auto store = [&](MappedRow&& m, int row) {
+        if (m.currency) result.currency = m.currency;
         try {
-            m_table.append(mapper.map(fields, row));
+            if (m.error) std::rethrow_exception(m.error);
+            RowMapper::assignCategoryIds(m, m_dictionaries);
+            m_table.append(std::move(m.row));
         } catch (const CsvRowError& e) {
             result.errorText = e.message();
         } catch (const RequiredFieldError& e) {
             result.errorText = QStringLiteral("Row %1: %2").arg(row).arg(QString::fromStdString(e.what()));
         }
-        if (!result.errorText.isEmpty()) {
-            m_ui.error(result.errorText);
-            return result;
-        }
+        if (!result.errorText.isEmpty()) return false;
         ++result.rowsStored;
-        if (options.debug) m_feedback.writeLog(QString::number(row) + QStringLiteral(" - ") + fields[0], false, false, true);
+        return true;
+    };
+
+    bool whole = true;
+    const int threads = options.threads > 0 ? options.threads : std::min(kMappingThreads, QThread::idealThreadCount());
+    if (options.debug || rows < kParallelRows || threads < 2) {
+        const RowMapper mapper(options.regional);
+        QStringList fields;
+        for (int row = 1; row <= rows && whole; ++row) {
+            const QStringView line = lines.line(row);
+            progress.report(row);
+            if (options.debug) {
+                QString raw = QStringLiteral("==>");
+                raw.append(line).append(QStringLiteral("<=="));
+                m_feedback.writeLog(raw, false, false, true);
+            }
+            whole = store(mapRow(mapper, line, row, fields, options.trimFields), row);
+            if (whole && options.debug)
+                m_feedback.writeLog(QString::number(row) + QStringLiteral(" - ") + fields[0], false, false, true);
+        }
+    } else {
+        whole = mapInParallel(lines, options, threads, m_feedback, [&](MappedRow&& m, int row) {
+            progress.report(row);
+            return store(std::move(m), row);
+        });
+    }
+    if (!whole) {
+        m_ui.error(result.errorText);
+        return result;
     }
 
     m_table.setReadOnly(true);

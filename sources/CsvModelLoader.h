@@ -19,6 +19,10 @@ struct CsvLoadOptions {
                                 // off: BOM detection, else Windows-1252
     bool trimFields = false;    // TrimFields: trim every field once more, also inside quotes
     bool debug = false;         // Debug: write every row to the run log
+    /// Threads that split and map the rows of a large file while this thread stores them;
+    /// 0: one per core, at most two. 1, a small file or Debug: row by row on this thread.
+    /// The table is the same either way.
+    int threads = 0;
     RegionalSettings regional = RegionalSettings::system();
 };
 

@@ -197,16 +197,16 @@ TextLines::TextLines(QByteArray bytes, TextDecoding decoding) : m_bytes(std::mov
     }
 }
 
-QStringView TextLines::line(qsizetype i) {
+QStringView TextLines::line(qsizetype i, QString& scratch) const {
     const auto [start, length] = m_spans[size_t(i)];
     if (!m_byLine) return QStringView(m_text).mid(start, length);
     const char* bytes = m_bytes.constData() + start;
     if (!m_ansi.empty() && m_ansi[size_t(i)]) {
-        m_current = decodeAnsi(QByteArrayView(bytes, length));
-        return m_current;
+        scratch = decodeAnsi(QByteArrayView(bytes, length));
+        return scratch;
     }
-    m_current = fromUtf8KeepingMarks(bytes, length);
-    return m_current;
+    scratch = fromUtf8KeepingMarks(bytes, length);
+    return scratch;
 }
 
 QStringList readTextLines(const QString& path, TextDecoding decoding) {

@@ -53,7 +53,10 @@ public:
     qsizetype size() const { return qsizetype(m_spans.size()); }
     bool empty() const { return m_spans.empty(); }
     /// Line i (0 ≤ i < size()); the view is valid until the next call.
-    QStringView line(qsizetype i);
+    QStringView line(qsizetype i) { return line(i, m_current); }
+    /// The same, decoded where needed into scratch, so that several threads can read
+    /// lines at once, each with a scratch of its own; valid until scratch changes.
+    QStringView line(qsizetype i, QString& scratch) const;
     /// How many lines TextDecoding::Utf8 reads in the 8-bit code page, because they
     /// are not valid UTF-8.
     qsizetype ansiLineCount() const { return m_ansiLineCount; }

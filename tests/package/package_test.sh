@@ -54,7 +54,7 @@ VERSION=$(field Version)
 [ "$(basename "$DEB")" = "brevant_${VERSION}_$(field Architecture).deb" ] || fail "file name $(basename "$DEB")"
 DEPENDS=$(field Depends)
 # The linked libraries come from dpkg-shlibdeps; the Firebird client is loaded at run time.
-for dep in libqt6widgets6 libqt6network6 libvips42 libsqlite3-0 libqt6keychain1 libfbclient2; do
+for dep in libqt6widgets6 libqt6network6 libvips42 libsqlite3-0 libqt6keychain1 libjemalloc2 libfbclient2; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$DEPENDS" || fail "Depends lacks $dep: $DEPENDS"
 done
 

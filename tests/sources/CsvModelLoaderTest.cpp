@@ -504,6 +504,135 @@ TEST_F(CsvModelLoaderTest, ProgressOfABigFileIsThinnedOut) {
     EXPECT_GE(feedback.progress.size(), 999);
 }
 
+// A large file is mapped on several threads and stored in file order: the table, the
+// category ids (given in the order names first appear), the currency, the languages and
+// a row that stops the load must all be what a row-by-row load gives.
+class ParallelCsvLoadTest : public CsvModelLoaderTest {
+protected:
+    static constexpr int kRows = 20000;
+
+    /// Rows whose names, prices and currencies vary; bad (1-based row number) replaced.
+    QString bigFile(int badRow = 0, const QString& bad = QString()) {
+        QStringList lines{header()};
+        for (int i = 1; i <= kRows; ++i) {
+            if (i == badRow) {
+                lines << bad;
+                continue;
+            }
+            QStringList f(30);
+            f[0] = QStringLiteral("M%1").arg(i % 7000);
+            f[1] = i % 5 ? QStringLiteral("800%1").arg(i) : QString();
+            f[2] = i % 9 ? QStringLiteral("1040") : QStringLiteral("1033");
+            f[3] = QStringLiteral("Anello \u00e0 %1").arg(i);
+            f[4] = i % 3 ? QStringLiteral("AU 750") : QStringLiteral("AG 18kt");
+            f[5] = QStringLiteral("\"%1,%2\"").arg(i % 40).arg(i % 10);
+            f[7] = QStringLiteral("\"%1,50 %2\"").arg(i).arg(i % 1000 ? QStringLiteral("EUR") : QStringLiteral("USD"));
+            f[8] = i % 4 ? QStringLiteral("\"12,5 EUR\"") : QString();
+            f[14] = QStringLiteral(" Famiglia %1").arg((i * 7919) % 257);
+            // Names longer than the row keeps, told apart only by a character that the
+            // row, which never splits a surrogate pair, leaves out.
+            if (i % 97 == 0)
+                f[14] = QStringLiteral("Lunga").leftJustified(49, QLatin1Char('x')) +
+                        (i % 2 ? QStringLiteral("\U0001F48D") : QStringLiteral("\U0001F90D")) + QStringLiteral("coda");
+            f[15] = QStringLiteral("Gruppo %1").arg((i * 31) % 1009);
+            f[16] = i % 11 ? QStringLiteral("Sotto %1").arg(i % 53) : QString();
+            f[17] = QStringLiteral("GI");
+            f[20] = QStringLiteral("Tag");
+            f[29] = i % 2 ? QStringLiteral("%1").arg(i) : QString();
+            lines << f.join(QLatin1Char(','));
+        }
+        return writeLines(lines);
+    }
+
+    struct Outcome {
+        CsvLoadResult result;
+        QStringList rows;      // every field of every stored row, in table order
+        QStringList families;  // the dictionaries' ids and names, in the order given
+        QStringList progress;
+        QStringList boxes;
+    };
+
+    Outcome loadWith(const QString& path, int threads) {
+        ModelTable t;
+        RecordingFeedback fb;
+        ScriptedPlatformUi boxes;
+        CsvModelLoader loader(t, fb, boxes);
+        CsvLoadOptions options = comma();
+        options.threads = threads;
+        Outcome out;
+        out.result = loader.load(path, options);
+        for (int i = 0; i < t.rowCount(); ++i) {
+            QStringList fields;
+            for (int f = 0; f < FieldCount; ++f) {
+                const Field field = Field(f);
+                // The time of the load, which differs between two loads.
+                if (field == Field::DATA_CREAZIONE) continue;
+                fields << (t.row(i).isNull(field) ? QStringLiteral("<null>") : t.row(i).text(field));
+            }
+            out.rows << fields.join(QLatin1Char('|'));
+        }
+        for (const auto* d : {&loader.dictionaries().famiglie, &loader.dictionaries().gruppi, &loader.dictionaries().sottogruppi})
+            for (const auto& e : d->entries()) out.families << e.id + QLatin1Char('=') + e.description;
+        out.progress = fb.progress;
+        out.boxes = boxes.calls;
+        return out;
+    }
+
+    void expectSame(const Outcome& one, const Outcome& many) {
+        EXPECT_EQ(many.result.completed, one.result.completed);
+        EXPECT_EQ(many.result.rowsStored, one.result.rowsStored);
+        EXPECT_EQ(many.result.errorText, one.result.errorText);
+        EXPECT_EQ(many.result.currency, one.result.currency);
+        EXPECT_EQ(many.result.activeLanguageLcid, one.result.activeLanguageLcid);
+        EXPECT_EQ(many.boxes, one.boxes);
+        EXPECT_EQ(many.progress, one.progress);
+        EXPECT_EQ(many.families, one.families);
+        ASSERT_EQ(many.rows.size(), one.rows.size());
+        for (qsizetype i = 0; i < one.rows.size(); ++i)
+            ASSERT_EQ(many.rows[i].toStdString(), one.rows[i].toStdString()) << "row " << i;
+    }
+};
+
+TEST_F(ParallelCsvLoadTest, StoresWhatARowByRowLoadStores) {
+    const QString path = bigFile();
+    const Outcome one = loadWith(path, 1);
+    ASSERT_TRUE(one.result.completed) << one.result.errorText.toStdString();
+    ASSERT_EQ(one.rows.size(), kRows);
+    EXPECT_EQ(one.result.currency, QStringLiteral("USD")); // that of the last row
+    // The two long family names differ beyond what a row keeps: each has an id of its own.
+    EXPECT_EQ(one.families.filter(QStringLiteral("=Lunga")).size(), 2) << one.families.filter(QStringLiteral("=Lunga")).join(QLatin1Char(' ')).toStdString();
+    for (int threads : {2, 3})
+        expectSame(one, loadWith(path, threads));
+}
+
+TEST_F(ParallelCsvLoadTest, ARowThatStopsTheLoadKeepsTheRowsBeforeIt) {
+    QStringList noMetal = dataRow(30, QStringLiteral("X1")).split(QLatin1Char(','));
+    noMetal[4] = QString();
+    const struct {
+        const char* what;
+        int row;
+        QString bad;
+        const char* currency;
+    } cases[] = {
+        // In the first chunk, in a chunk of the second thread, and at the very end.
+        {"too few fields early", 3, QStringLiteral("A,B"), "EUR"},
+        {"bad LCID in a later chunk", 12345, dataRow(30, QStringLiteral("B"), QStringLiteral("10x")), "EUR"},
+        {"empty key field at the end", kRows, noMetal.join(QLatin1Char(',')), "EUR"},
+        // The stopping row's own currency is read before its metal is found missing.
+        {"currency of the stopping row", 999, [&] { QStringList f = noMetal; f[7] = QStringLiteral("5 GBP"); return f.join(QLatin1Char(',')); }(), "GBP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = bigFile(c.row, c.bad);
+        const Outcome one = loadWith(path, 1);
+        EXPECT_FALSE(one.result.completed);
+        EXPECT_EQ(one.result.rowsStored, c.row - 1);
+        EXPECT_TRUE(one.result.errorText.startsWith(QStringLiteral("Row %1").arg(c.row))) << one.result.errorText.toStdString();
+        EXPECT_EQ(one.result.currency, QString::fromLatin1(c.currency));
+        expectSame(one, loadWith(path, 2));
+    }
+}
+
 TEST(CsvFieldHelpers, GiveTheDefaultForMissingOrUnreadableFields) {
     const QStringList f{"1,5", "", "abc", "x"};
     const RegionalSettings rs = RegionalSettings::comma();
