@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 using namespace brevant;
 using namespace brevant::bench;
@@ -33,6 +34,15 @@ int main(int argc, char** argv) {
     if (!QFile::copy(source, path)) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
         return 1;
+    }
+    // The copy is the bench's own preparation: on the disk before the clock starts, so
+    // the system's writing of some GB of it does not hold back the VACUUM's writes.
+    {
+        QFile copy(path);
+        if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0) {
+            std::fprintf(stderr, "cannot flush %s\n", qPrintable(path));
+            return 1;
+        }
     }
     BenchFeedback feedback;
     CatalogueDatabase db(feedback);

@@ -386,7 +386,20 @@ bool CatalogueDatabase::vacuumWorkCopy(SqlMode mode) {
     p.mode = mode;
     QString error;
     int code = 0;
-    const bool ok = runOne(p, &error, &code);
+    // The VACUUM writes a whole new catalogue of some GB. When much of what the run wrote
+    // is still on its way to the disk, the system holds a writer back, and a single
+    // write may then wait for half a second: the statement runs on a helper thread, and
+    // this one keeps the window drawing. Nothing else uses the connection meanwhile, and
+    // the progress handler, which would call the window from that thread, is off.
+    bool ok = false;
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    try {
+        runKeepingAlive(m_feedback, [&] { ok = runOne(p, &error, &code); });
+    } catch (...) {
+        sqlite3_progress_handler(m_db, kProgressSteps, &CatalogueDatabase::onProgress, this);
+        throw;
+    }
+    sqlite3_progress_handler(m_db, kProgressSteps, &CatalogueDatabase::onProgress, this);
     // The statement must be gone before the connection is closed below.
     finalizeCached();
     if (!ok) {

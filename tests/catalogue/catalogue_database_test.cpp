@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace brevant {
@@ -65,6 +68,98 @@ TEST_F(CatalogueDatabaseTest, LongStatementKeepsTheWindowAlive) {
     // Once over, short statements work as before.
     feedback.onKeepAlive = nullptr;
     EXPECT_EQ(db.query(QStringLiteral("SELECT 1 + 1")).rows.at(0).at(0).toInt(), 2);
+}
+
+// A file system whose writes of the VACUUM's new file wait until the window has been
+// kept alive, as a write may wait for seconds when the system holds a writer back.
+struct StallingVfs {
+    static inline sqlite3_vfs* real = nullptr;
+    static inline std::atomic<bool> released{false};
+    static inline std::atomic<int> stalledWrites{0};
+    static inline sqlite3_io_methods methods{};
+    static inline const sqlite3_io_methods* realMethods = nullptr;
+
+    struct File {
+        sqlite3_file base;
+        bool stalls;
+        sqlite3_file* inner() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+
+    static int write(sqlite3_file* f, const void* data, int n, sqlite3_int64 offset) {
+        File* file = reinterpret_cast<File*>(f);
+        if (file->stalls && !released.load()) {
+            ++stalledWrites;
+            while (!released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return file->inner()->pMethods->xWrite(file->inner(), data, n, offset);
+    }
+
+    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+        File* file = reinterpret_cast<File*>(f);
+        const int rc = real->xOpen(real, name, file->inner(), flags, outFlags);
+        if (rc != SQLITE_OK || !file->inner()->pMethods) {
+            f->pMethods = nullptr;
+            return rc;
+        }
+        if (!realMethods) {
+            realMethods = file->inner()->pMethods;
+            // Every call but xWrite goes straight to the real file, found behind ours.
+            methods = *realMethods;
+#define FORWARD(member, ...) methods.member = [](sqlite3_file* g, auto... a) { \
+        sqlite3_file* in = reinterpret_cast<File*>(g)->inner(); return in->pMethods->member(in, a...); }
+            FORWARD(xClose);
+            FORWARD(xRead);
+            FORWARD(xTruncate);
+            FORWARD(xSync);
+            FORWARD(xFileSize);
+            FORWARD(xLock);
+            FORWARD(xUnlock);
+            FORWARD(xCheckReservedLock);
+            FORWARD(xFileControl);
+            FORWARD(xSectorSize);
+            FORWARD(xDeviceCharacteristics);
+#undef FORWARD
+            methods.iVersion = 1;
+            methods.xWrite = &write;
+        }
+        file->stalls = name && QByteArray(name).endsWith(".vacuum");
+        f->pMethods = &methods;
+        return SQLITE_OK;
+    }
+
+    static sqlite3_vfs make() {
+        real = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs vfs = *real;
+        vfs.zName = "stalling";
+        vfs.szOsFile = int(sizeof(File)) + real->szOsFile;
+        vfs.xOpen = &open;
+        return vfs;
+    }
+};
+
+// The final VACUUM writes a new file of some GB; while one of its writes waits, the
+// window must still be kept alive. The writes wait for the first keep-alive, so the
+// test hangs rather than passes if the VACUUM holds the window's thread.
+TEST_F(CatalogueDatabaseTest, VacuumKeepsTheWindowAliveWhileAWriteWaits) {
+    static sqlite3_vfs vfs = StallingVfs::make();
+    ASSERT_EQ(sqlite3_vfs_register(&vfs, 1), SQLITE_OK);
+    struct Unregister {
+        ~Unregister() { sqlite3_vfs_register(StallingVfs::real, 1); sqlite3_vfs_unregister(&vfs); }
+    } unregister;
+    ASSERT_TRUE(QFile::copy(templ, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    CatalogueDatabase db(feedback);
+    db.openStaged(path, QString());
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(db.executeSQL(insert(i), SqlMode::Logged));
+    feedback.onKeepAlive = [] { StallingVfs::released.store(true); };
+
+    EXPECT_TRUE(db.vacuumWorkCopy(SqlMode::Logged));
+
+    EXPECT_GE(StallingVfs::stalledWrites.load(), 1) << "the VACUUM's file did not go through the test's file system";
+    EXPECT_GE(feedback.keepAlives, 1);
+    EXPECT_EQ(db.query(QStringLiteral("select count(*) from ANT_ART_PAD_FIG")).rows.at(0).at(0).toInt(), 50);
+    db.close();
+    EXPECT_TRUE(db.publishError().isEmpty()) << db.publishError().toStdString();
 }
 
 TEST_F(CatalogueDatabaseTest, TemplateHasWhatTheRunReliesOn) {
