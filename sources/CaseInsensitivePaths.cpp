@@ -19,28 +19,40 @@ CaseInsensitivePaths::CaseInsensitivePaths(std::function<void(const QString&)> o
 const CaseInsensitivePaths::Listing& CaseInsensitivePaths::listing(const QString& folder) {
     auto it = m_listings.constFind(folder);
     if (it != m_listings.constEnd()) return *it;
-    Listing names;
+    Listing listed;
     // A folder that is missing or unreadable lists nothing, and is remembered so too.
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.reserve(entries.size());
-    for (const QString& name : entries) names[name.toCaseFolded()].append(name);
+    const QDir dir(folder);
+    listed.complete = dir.exists() && dir.isReadable();
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    listed.names.reserve(entries.size());
+    for (const QString& name : entries) listed.names[name.toCaseFolded()].append(name);
     if (m_observer) m_observer(folder);
-    return *m_listings.insert(folder, std::move(names));
+    return *m_listings.insert(folder, std::move(listed));
 }
 
 PathMatch CaseInsensitivePaths::find(const QString& folder, const QString& relative) {
-    const QString exact = joinPath(folder, relative);
-    if (QFileInfo(exact).isFile()) return {exact, {}};
-
     QString rel = relative;
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QStringList components = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString root = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+
+    // A run looks up a file for every model, and many models of a catalogue have no
+    // picture of their own: once the folder is listed, a name it does not hold in any
+    // letter case needs no call to the file system at all.
+    if (!components.isEmpty() && components.front() != QLatin1String(".") && components.front() != QLatin1String("..")) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_listings.constFind(root);
+        if (it != m_listings.constEnd() && it->complete && !it->names.contains(components.front().toCaseFolded()))
+            return {};
+    }
+
+    const QString exact = joinPath(folder, relative);
+    if (QFileInfo(exact).isFile()) return {exact, {}};
     if (components.isEmpty()) return {};
 
     std::lock_guard<std::mutex> lock(m_mutex);
     // Every folder reached so far: two folders may differ in letter case only.
-    QStringList prefixes{folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')};
+    QStringList prefixes{root};
     QStringList files;
     for (qsizetype i = 0; i < components.size() && !prefixes.isEmpty(); ++i) {
         const QString& component = components[i];
@@ -54,7 +66,7 @@ PathMatch CaseInsensitivePaths::find(const QString& folder, const QString& relat
                 next << prefix + component + QLatin1Char('/');
                 continue;
             }
-            for (const QString& name : listing(prefix).value(component.toCaseFolded())) {
+            for (const QString& name : listing(prefix).names.value(component.toCaseFolded())) {
                 const QFileInfo info(prefix + name);
                 if (last) {
                     if (info.isFile()) files << prefix + name;

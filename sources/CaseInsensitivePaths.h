@@ -28,7 +28,9 @@ public:
     /// observer, when set, is told of every folder listed (tests count listings).
     explicit CaseInsensitivePaths(std::function<void(const QString& folder)> observer = {});
 
-    /// The file joinPath(folder, relative) when a file is there. Otherwise each
+    /// The file joinPath(folder, relative) when a file is there (unless the listing of
+    /// folder, taken by an earlier look-up, has no entry for the first component without
+    /// regard to letter case: then nothing is there for this instance). Otherwise each
     /// component of relative is matched without regard to letter case (full Unicode
     /// case folding) against the folder's entries, and the file is used when exactly
     /// one matches. folder itself is taken as written; "." and ".." components are
@@ -36,7 +38,10 @@ public:
     PathMatch find(const QString& folder, const QString& relative);
 
 private:
-    using Listing = QHash<QString, QStringList>; // folded name → names on disk
+    struct Listing {
+        QHash<QString, QStringList> names; // folded name → names on disk
+        bool complete = false;             // the folder was there and could be read
+    };
     const Listing& listing(const QString& folder);
 
     std::mutex m_mutex;

@@ -89,8 +89,12 @@ TEST_F(CaseInsensitivePathsTest, ListsEachFolderOncePerInstance) {
     EXPECT_EQ(listed, (QStringList{images + QLatin1Char('/'), under("sub/")}));
 
     touch(under("sub/gone.png"));
+    touch(under("late.jpg"));
     EXPECT_TRUE(paths.find(images, QStringLiteral("SUB\\gone.png")).path.isEmpty()) << "listings last as long as the instance";
+    EXPECT_TRUE(paths.find(images, QStringLiteral("late.jpg")).path.isEmpty()) << "also for a name written as on disk";
+    EXPECT_EQ(paths.find(images, QStringLiteral("ring1.jpg")).path, under("ring1.jpg"));
     EXPECT_EQ(CaseInsensitivePaths().find(images, QStringLiteral("SUB\\gone.png")).path, under("sub/gone.png"));
+    EXPECT_EQ(CaseInsensitivePaths().find(images, QStringLiteral("late.jpg")).path, under("late.jpg"));
 }
 
 TEST_F(CaseInsensitivePathsTest, ModelFilesAndThePreviewUseTheLookUp) {
