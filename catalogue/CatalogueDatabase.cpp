@@ -388,18 +388,8 @@ bool CatalogueDatabase::vacuumWorkCopy(SqlMode mode) {
     int code = 0;
     // The VACUUM writes a whole new catalogue of some GB. When much of what the run wrote
     // is still on its way to the disk, the system holds a writer back, and a single
-    // write may then wait for half a second: the statement runs on a helper thread, and
-    // this one keeps the window drawing. Nothing else uses the connection meanwhile, and
-    // the progress handler, which would call the window from that thread, is off.
-    bool ok = false;
-    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-    try {
-        runKeepingAlive(m_feedback, [&] { ok = runOne(p, &error, &code); });
-    } catch (...) {
-        sqlite3_progress_handler(m_db, kProgressSteps, &CatalogueDatabase::onProgress, this);
-        throw;
-    }
-    sqlite3_progress_handler(m_db, kProgressSteps, &CatalogueDatabase::onProgress, this);
+    // write may then wait for half a second: a long statement.
+    const bool ok = runTimed(p, &error, &code, StatementLength::Long);
     // The statement must be gone before the connection is closed below.
     finalizeCached();
     if (!ok) {
@@ -509,10 +499,30 @@ void CatalogueDatabase::report(const Pending& p, const QString& error, int code)
     }
 }
 
-bool CatalogueDatabase::execute(Pending p) {
+void CatalogueDatabase::runOnHelperThread(const std::function<void()>& work) {
+    // Nothing else uses the connection meanwhile; the progress handler, which would call
+    // the window from the helper thread, is off.
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    struct RestoreHandler {
+        CatalogueDatabase* self;
+        ~RestoreHandler() {
+            if (self->m_db) sqlite3_progress_handler(self->m_db, kProgressSteps, &CatalogueDatabase::onProgress, self);
+        }
+    } restore{this};
+    runKeepingAlive(m_feedback, work);
+}
+
+bool CatalogueDatabase::runTimed(const Pending& p, QString* error, int* code, StatementLength length) {
+    if (length == StatementLength::Short || !m_db) return runOne(p, error, code);
+    bool ok = false;
+    runOnHelperThread([&] { ok = runOne(p, error, code); });
+    return ok;
+}
+
+bool CatalogueDatabase::execute(Pending p, StatementLength length) {
     QString error;
     int code = 0;
-    if (runOne(p, &error, &code)) {
+    if (runTimed(p, &error, &code, length)) {
         if (m_inBatch) recordInBatch(std::move(p));
         return true;
     }
@@ -529,8 +539,8 @@ bool CatalogueDatabase::execute(Pending p) {
     return false;
 }
 
-bool CatalogueDatabase::executeSQL(const QString& sql, SqlMode mode) {
-    return execute(Pending{sql, QByteArray(), false, {}, false, mode, QString()});
+bool CatalogueDatabase::executeSQL(const QString& sql, SqlMode mode, StatementLength length) {
+    return execute(Pending{sql, QByteArray(), false, {}, false, mode, QString()}, length);
 }
 
 bool CatalogueDatabase::executeBound(const QString& sql, const BoundValues& values, SqlMode mode) {
@@ -710,7 +720,10 @@ void CatalogueDatabase::commitBatch() {
 }
 
 bool CatalogueDatabase::commitTransaction() {
-    const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    // A commit writes every page the batch changed: one step of a tenth of a second and
+    // more, in which the progress handler gets no turn.
+    int rc = SQLITE_OK;
+    runOnHelperThread([&] { rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); });
     if (rc == SQLITE_OK) return true;
     // Most pages reach the file only now.
     if (isUnwritableCode(rc)) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -25,6 +26,12 @@ enum class SqlMode {
     Shown,   ///< a message box with the message; the run goes on
     Fatal,   ///< the message box, then the program ends
 };
+
+/// How long a statement may run. A long one (a reindex, an update of every model) runs on
+/// a helper thread while the window keeps drawing: its sorting and its commit, which
+/// writes every page it changed, are single steps of seconds on a large catalogue, where
+/// the progress handler never gets a turn.
+enum class StatementLength { Short, Long };
 
 /// An error of the catalogue database outside ExecuteSQL; its message is the database's.
 struct SqlError : std::runtime_error {
@@ -93,7 +100,7 @@ public:
 
     /// ExecuteSQL: runs one literal statement; a failure is reported as the mode says.
     /// Returns true when the statement succeeded.
-    bool executeSQL(const QString& sql, SqlMode mode);
+    bool executeSQL(const QString& sql, SqlMode mode, StatementLength length = StatementLength::Short);
     /// Runs a statement with one blob bound to its only parameter. Throws SqlError.
     void executeWithBlob(const QString& sql, const QByteArray& blob);
     /// ExecuteSQL for a statement whose values are bound to its "?N" placeholders
@@ -157,7 +164,11 @@ private:
     /// Runs one statement; on failure returns false with the database's message.
     bool runOne(const Pending& p, QString* error, int* code);
     /// Runs a statement in its mode; inside a batch a dropped transaction is replayed.
-    bool execute(Pending p);
+    bool execute(Pending p, StatementLength length = StatementLength::Short);
+    /// Runs work, which uses the connection, on a helper thread while the window keeps drawing.
+    void runOnHelperThread(const std::function<void()>& work);
+    /// runOne, on a helper thread for a long statement.
+    bool runTimed(const Pending& p, QString* error, int* code, StatementLength length);
     void report(const Pending& p, const QString& error, int code);
     /// COMMIT of a batch; a catalogue that cannot be written ends the run.
     bool commitTransaction();

@@ -10,11 +10,11 @@ namespace brevant {
 
 void reindexDatabase(CatalogueDatabase& db, Feedback& feedback) {
     feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Database reindex"));
-    db.executeSQL(QStringLiteral("REINDEX sqlite_autoindex_ANT_ART_PAD_FIG_1"), SqlMode::Shown);
+    db.executeSQL(QStringLiteral("REINDEX sqlite_autoindex_ANT_ART_PAD_FIG_1"), SqlMode::Shown, StatementLength::Long);
     db.executeSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS ANT_ART_PAD_FIG_2 ON ANT_ART_PAD_FIG (ID_ANB_ART_FAMIGL "
                                  "ASC, ID_ANB_ART_GRUPPI ASC, ID_ANB_ART_SOT_GRU ASC)"),
-                  SqlMode::Shown);
-    db.executeSQL(QStringLiteral("REINDEX ANT_ART_PAD_FIG_2"), SqlMode::Shown);
+                  SqlMode::Shown, StatementLength::Long);
+    db.executeSQL(QStringLiteral("REINDEX ANT_ART_PAD_FIG_2"), SqlMode::Shown, StatementLength::Long);
 }
 
 void createBarcodes(CatalogueDatabase& db, Feedback& feedback) {
@@ -32,7 +32,7 @@ void createBarcodes(CatalogueDatabase& db, Feedback& feedback) {
     }
     if (counter != 0)
         db.executeSQL(QStringLiteral("UPDATE ANT_ART_PAD_FIG SET CODICE_BARRE = rowid WHERE CODICE_BARRE = 0"),
-                      SqlMode::Shown);
+                      SqlMode::Shown, StatementLength::Long);
 }
 
 void setVersion(CatalogueDatabase& db, bool startNewDatabaseTicked) {
