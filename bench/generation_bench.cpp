@@ -4,7 +4,7 @@
 // with the program's own loader first (not timed), as a user's run would start.
 //
 //   generation_bench [rows=10000] [photos=40] [picture_models=<photos>] [seed=1]
-//                    [dir=<folder>] [workers=2] [vacuum=0] [template=<file>] [prepare=0]
+//                    [dir=<folder>] [workers=<the run's own>] [vacuum=0] [template=<file>] [prepare=0]
 //                    [update=0]
 //
 // prepare=1 only makes the data and exits: making the photos leaves memory behind in
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
     const int photos = int(args.number(QStringLiteral("photos"), 40));
     const int pictureModels = int(args.number(QStringLiteral("picture_models"), photos));
     const auto seed = unsigned(args.number(QStringLiteral("seed"), 1));
-    const int workers = int(args.number(QStringLiteral("workers"), 2));
+    const int workers = int(args.number(QStringLiteral("workers"), defaultPictureWorkers()));
     const bool vacuum = args.number(QStringLiteral("vacuum"), 0) != 0;
     const bool prepareOnly = args.number(QStringLiteral("prepare"), 0) != 0;
     const bool updateRun = args.number(QStringLiteral("update"), 0) != 0;

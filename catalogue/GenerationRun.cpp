@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <memory>
@@ -67,6 +69,8 @@ const char* const kBoundLookup =
     "ID_ANB_ART_COLORI = ?4";
 
 } // namespace
+
+int defaultPictureWorkers() { return std::clamp(QThread::idealThreadCount() + 1, 2, 4); }
 
 GenerateDatabase::GenerateDatabase(GenerationInputs inputs, ModelTable& table, int& sortCounter, Feedback& feedback,
                                    PlatformUi& ui)

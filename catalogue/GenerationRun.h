@@ -18,6 +18,11 @@ class ModelTable;
 class PhotoCatalogueConnection;
 class PlatformUi;
 
+/// One worker per core and one more, at most four: the window's thread writes each
+/// picture into the catalogue in between, and a core left waiting for it is a picture
+/// not prepared. More would only wait, as the run looks only a few models ahead.
+int defaultPictureWorkers();
+
 /// Everything the run reads from the window, given explicitly.
 struct GenerationInputs {
     // Options page
@@ -43,8 +48,9 @@ struct GenerationInputs {
     AppPaths paths;              ///< where the catalogue, the template and no-image.jpg are
     QString noImagePath;         ///< empty: paths.noImagePath()
 
-    /// Worker threads that prepare pictures ahead of the model being written.
-    int pictureWorkers = 2;
+    /// Worker threads that prepare pictures ahead of the model being written (0: none,
+    /// every picture is prepared at its model's turn).
+    int pictureWorkers = defaultPictureWorkers();
 
     // Window hooks, all optional.
     /// true: hourglass cursor and options page disabled; false: both restored.
