@@ -16,6 +16,13 @@
 //         psnr photo=<name> brevant_db=<d> tool_db=<d> shrink4_cubic_db=<d>
 //         psnr_mean photos=<n> brevant_db=<d> tool_db=<d> shrink4_cubic_db=<d> brevant_minus_tool_db=<d> worst_brevant_minus_tool_db=<d>
 //
+//   picture_floor_bench stages dir=<photos> [photos=<n>] [rounds=3]
+//       CPU per photo on one thread, the three measured in turn photo by photo so that
+//       a machine that changes speed changes all three alike: the floor's decoding,
+//       the same decoding into memory, and the whole preparation of a stored picture
+//       at "Normal" (decoding, reduction, encoding).
+//         stages photos=<n> floor_ms=<ms> decode_ms=<ms> prepare_ms=<ms> beyond_decode_ms=<ms>
+//
 // Photos are the files photo*.jpg of dir, sorted, the first `photos` of them.
 #include <vips/vips8>
 
@@ -29,6 +36,7 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <ctime>
 #include <cmath>
 #include <thread>
 
@@ -131,6 +139,54 @@ int runDecode(const Args& args) {
     return 0;
 }
 
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+int runStages(const Args& args) {
+    const QStringList files = photoFiles(args.text(QStringLiteral("dir")), int(args.number(QStringLiteral("photos"), 0)));
+    const int rounds = std::max(1, int(args.number(QStringLiteral("rounds"), 3)));
+    if (files.isEmpty()) {
+        std::fprintf(stderr, "no photo*.jpg in dir=\n");
+        return 2;
+    }
+    // One thread per picture, as the run's workers have it.
+    vips_concurrency_set(1);
+    double floorMs = 0, decodeMs = 0, prepareMs = 0;
+    // The first round warms the caches and is not counted.
+    for (int round = 0; round <= rounds; ++round) {
+        for (const QString& file : files) {
+            const QByteArray path = QFile::encodeName(file);
+            const auto load = [&] {
+                return VImage::jpegload(path.constData(),
+                                        VImage::option()->set("shrink", 4)->set("access", VIPS_ACCESS_SEQUENTIAL));
+            };
+            double t0 = processCpuMs();
+            volatile double sink = load().avg();
+            (void)sink;
+            double t1 = processCpuMs();
+            const VImage decoded = load().copy_memory();
+            double t2 = processCpuMs();
+            const PreparedPicture p = preparePicture(file, int(ImageQualityIndex::Normal), 500000);
+            double t3 = processCpuMs();
+            if (p.status != PreparedPicture::Status::Ok || decoded.width() <= 0) {
+                std::fprintf(stderr, "cannot prepare %s: %s\n", qPrintable(file), qPrintable(p.error));
+                return 1;
+            }
+            if (round == 0) continue;
+            floorMs += t1 - t0;
+            decodeMs += t2 - t1;
+            prepareMs += t3 - t2;
+        }
+    }
+    const double n = double(files.size()) * rounds;
+    std::printf("stages photos=%lld floor_ms=%.2f decode_ms=%.2f prepare_ms=%.2f beyond_decode_ms=%.2f\n",
+                qlonglong(files.size()), floorMs / n, decodeMs / n, prepareMs / n, (prepareMs - decodeMs) / n);
+    return 0;
+}
+
 int runPsnr(const Args& args) {
     const QStringList files = photoFiles(args.text(QStringLiteral("dir")), int(args.number(QStringLiteral("photos"), 0)));
     const QDir tool(args.text(QStringLiteral("tool")));
@@ -180,18 +236,24 @@ int runPsnr(const Args& args) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 2 || (std::strcmp(argv[1], "decode") != 0 && std::strcmp(argv[1], "psnr") != 0)) {
-        std::fprintf(stderr, "usage: picture_floor_bench decode|psnr key=value...\n");
+    const QString mode = argc >= 2 ? QString::fromUtf8(argv[1]) : QString();
+    QStringList keys;
+    if (mode == QLatin1String("decode"))
+        keys = {QStringLiteral("dir"), QStringLiteral("photos"), QStringLiteral("shrink"), QStringLiteral("threads")};
+    else if (mode == QLatin1String("psnr"))
+        keys = {QStringLiteral("dir"), QStringLiteral("photos"), QStringLiteral("tool")};
+    else if (mode == QLatin1String("stages"))
+        keys = {QStringLiteral("dir"), QStringLiteral("photos"), QStringLiteral("rounds")};
+    if (keys.isEmpty()) {
+        std::fprintf(stderr, "usage: picture_floor_bench decode|psnr|stages key=value...\n");
         return 2;
     }
-    const bool decode = std::strcmp(argv[1], "decode") == 0;
-    const Args args(argc - 1, argv + 1,
-                    decode ? QStringList{QStringLiteral("dir"), QStringLiteral("photos"), QStringLiteral("shrink"),
-                                         QStringLiteral("threads")}
-                           : QStringList{QStringLiteral("dir"), QStringLiteral("photos"), QStringLiteral("tool")});
+    const Args args(argc - 1, argv + 1, keys);
     if (!initImaging()) {
         std::fprintf(stderr, "libvips did not start\n");
         return 1;
     }
-    return decode ? runDecode(args) : runPsnr(args);
+    if (mode == QLatin1String("decode")) return runDecode(args);
+    if (mode == QLatin1String("psnr")) return runPsnr(args);
+    return runStages(args);
 }

@@ -57,9 +57,10 @@ struct ActiveRun {
     ~ActiveRun() { --g_activeRuns; }
 };
 
-// How many models ahead the pictures are prepared: enough to keep two workers busy
-// while the run writes, few enough that only a handful of pictures are in memory.
-constexpr int kLookAhead = 4;
+// How many models ahead the pictures are prepared: enough that the workers still find
+// work while the run waits for a picture that came out late. Only the workers hold
+// decoded pictures; one waiting here is its encoded bytes (about 100 KB).
+constexpr int kLookAhead = 8;
 
 // The look-up of a model by its key, its values bound (TITOLO written as a number with a
 // full stop, whatever the locale): no quoting to get wrong, and no new text to parse

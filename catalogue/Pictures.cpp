@@ -145,6 +145,40 @@ vips::VImage loadPicture(const QByteArray& path, PictureFormat format, int shrin
     return VImage::jpegload(path.constData(), opts);
 }
 
+// The picture reduced to `target` with the cubic kernel, one direction at a time.
+// libvips 8.14 reduces along columns (reducev) with vector code but along rows
+// (reduceh) one sample at a time: about 1 ms against 9 ms for a 1000 x 750 picture
+// here, most of the CPU a stored picture cost beyond its decoding. The rows are
+// therefore reduced as the columns of the picture turned a quarter and back, which
+// needs the picture in memory; the pixels stay those of reduceh but for rounding
+// (59.7 dB apart), and the whole reduction takes about 4 ms.
+// `in` comes from a loader that reads front to back, once.
+vips::VImage reduceCubic(const vips::VImage& in, QSize target) {
+    using vips::VImage;
+    const auto cubic = [] { return VImage::option()->set("kernel", VIPS_KERNEL_CUBIC); };
+    if (target.width() > in.width() || target.height() > in.height()) {
+        return in.resize(double(target.width()) / in.width(),
+                         cubic()->set("vscale", double(target.height()) / in.height()));
+    }
+    // A JPEG read at a reduced scale is at most about four times the stored area and
+    // is kept whole; anything larger (a big PNG) is first reduced in height while it
+    // is read, so that a worker never holds a large picture.
+    const qint64 inArea = qint64(in.width()) * in.height();
+    const qint64 targetArea = qint64(target.width()) * target.height();
+    VImage out = in;
+    if (inArea > 4 * targetArea && target.height() < in.height())
+        out = out.reducev(double(in.height()) / target.height(), cubic());
+    out = out.copy_memory();
+    // The copy keeps the loader's mark that the pixels come front to back; operations
+    // on it would then cache lines they never need again (three times the CPU of the
+    // turns below).
+    out.remove(VIPS_META_SEQUENTIAL);
+    if (target.height() < out.height()) out = out.reducev(double(out.height()) / target.height(), cubic());
+    if (target.width() < out.width())
+        out = out.rot90().reducev(double(out.width()) / target.width(), cubic()).rot270();
+    return out;
+}
+
 } // namespace
 
 PreparedPicture preparePicture(const QString& file, int qualityIndex, int maxArea) {
@@ -181,10 +215,7 @@ PreparedPicture preparePicture(const QString& file, int qualityIndex, int maxAre
         } else {
             const int shrink = format == PictureFormat::Jpeg ? jpegShrinkFor(width, height, target) : 1;
             VImage in = shrink > 1 ? loadPicture(path, format, shrink) : header;
-            picture = in.resize(double(target.width()) / in.width(),
-                                VImage::option()
-                                    ->set("vscale", double(target.height()) / in.height())
-                                    ->set("kernel", VIPS_KERNEL_CUBIC));
+            picture = reduceCubic(in, target);
             if (picture.width() != target.width() || picture.height() != target.height()) {
                 // Rounding inside the resampler may leave one pixel more or less.
                 picture = picture.embed(0, 0, target.width(), target.height(),
@@ -192,7 +223,7 @@ PreparedPicture preparePicture(const QString& file, int qualityIndex, int maxAre
             }
         }
         // Decode now, so that a damaged file is told apart from a failing encoder.
-        picture = picture.copy_memory();
+        if (target == QSize(width, height)) picture = picture.copy_memory();
         // Also drops the orientation tag, so that no viewer turns the picture again.
         if (orientation != 1) picture = picture.autorot();
     } catch (const VipsFailure& f) {
