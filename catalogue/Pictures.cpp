@@ -152,13 +152,14 @@ vips::VImage loadPicture(const QByteArray& path, PictureFormat format, int shrin
 // therefore reduced as the columns of the picture turned a quarter and back, which
 // needs the picture in memory; the pixels stay those of reduceh but for rounding
 // (59.7 dB apart), and the whole reduction takes about 4 ms.
-// `in` comes from a loader that reads front to back, once.
+// `in` comes from a loader that reads front to back, once; it is decoded here, whole,
+// so that a damaged file fails before the encoder starts.
 vips::VImage reduceCubic(const vips::VImage& in, QSize target) {
     using vips::VImage;
     const auto cubic = [] { return VImage::option()->set("kernel", VIPS_KERNEL_CUBIC); };
     if (target.width() > in.width() || target.height() > in.height()) {
-        return in.resize(double(target.width()) / in.width(),
-                         cubic()->set("vscale", double(target.height()) / in.height()));
+        return in.copy_memory().resize(double(target.width()) / in.width(),
+                                       cubic()->set("vscale", double(target.height()) / in.height()));
     }
     // A JPEG read at a reduced scale is at most about four times the stored area and
     // is kept whole; anything larger (a big PNG) is first reduced in height while it
@@ -222,7 +223,8 @@ PreparedPicture preparePicture(const QString& file, int qualityIndex, int maxAre
                                         VImage::option()->set("extend", VIPS_EXTEND_COPY));
             }
         }
-        // Decode now, so that a damaged file is told apart from a failing encoder.
+        // Decode now, so that a damaged file is told apart from a failing encoder (a
+        // reduced picture was decoded before its reduction).
         if (target == QSize(width, height)) picture = picture.copy_memory();
         // Also drops the orientation tag, so that no viewer turns the picture again.
         if (orientation != 1) picture = picture.autorot();

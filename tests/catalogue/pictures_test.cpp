@@ -311,6 +311,8 @@ TEST_F(PreparePictureTest, UnreadablePictureIsRefusedWithAReason) {
     // The reason goes into the run log line of the model; an empty one says nothing.
     const QString jpeg = picture(QStringLiteral("photo.jpg"), 10, 10, "JPG");
     const QString png = picture(QStringLiteral("photo.png"), 10, 10, "PNG");
+    // Large enough to be reduced, which decodes it on a path of its own.
+    const QByteArray large = readFileBytes(picture(QStringLiteral("large.jpg"), 2000, 1500, "JPG"));
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -321,6 +323,7 @@ TEST_F(PreparePictureTest, UnreadablePictureIsRefusedWithAReason) {
         {"text.jpg", QByteArray("not a picture at all\n")},
         {"empty.png", QByteArray()},
         {"cut.jpg", readFileBytes(jpeg).left(200)},
+        {"cut-large.jpg", large.left(large.size() / 2)},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QLatin1String(c.name));
