@@ -16,6 +16,9 @@ void runKeepingAlive(Feedback& feedback, const std::function<void()>& work) {
         return;
     }
     while (done.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) feedback.keepAlive();
+    // Also as the work ends: up to 30 ms of it went by since the last turn, and what the
+    // caller does next may take a while before it reports.
+    feedback.keepAlive();
     done.get();
 }
 

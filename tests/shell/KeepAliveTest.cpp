@@ -3,6 +3,7 @@
 #include "core/Feedback.h"
 #include "support/Fakes.h"
 
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,18 @@ TEST(RunKeepingAlive, KeepsTheWindowAliveUntilTheWorkIsDone) {
     });
     EXPECT_TRUE(done);
     EXPECT_GE(feedback.keepAlives, 1);
+}
+
+TEST(RunKeepingAlive, WindowGetsATurnAsTheWorkEnds) {
+    // What the caller does next may run a while before it reports: the window must
+    // not wait through that too.
+    test::RecordingFeedback feedback;
+    std::atomic<bool> done{false};
+    bool lastTurnAfterTheWork = false;
+    feedback.onKeepAlive = [&] { lastTurnAfterTheWork = done.load(); };
+    runKeepingAlive(feedback, [&] { done = true; });
+    EXPECT_GE(feedback.keepAlives, 1);
+    EXPECT_TRUE(lastTurnAfterTheWork);
 }
 
 TEST(RunKeepingAlive, WhatTheWorkThrowsReachesTheCaller) {
