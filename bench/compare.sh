@@ -59,7 +59,10 @@
 # PATH is not measured by mistake.
 #
 # Figures are wall-clock times: run it on a quiet machine (the load average is
-# printed first).
+# printed first). The speed of a shared machine drifts by a quarter within minutes, so
+# each of Brevant's measurements is taken right beside the tools' of the same work,
+# round after round (repeat=N rounds, the best of each measurement kept), never all of
+# Brevant's first and the tools' minutes later.
 set -euo pipefail
 # The figures are printed, read back and computed with a full stop: printf in the
 # benchmarks, awk and sort -g would all use a comma under an Italian locale.
@@ -113,58 +116,22 @@ line() { grep "^$1 .*$2=" <<<"$3" | head -n1; }
 
 # ------------------------------------------------------------------ Brevant
 "$gen_bench" rows="$rows" photos="$photos" seed="$seed" dir="$dir" template="$template" prepare=1
-csv_rates=() csv_out=""
-for ((i = 0; i < repeat; i++)); do
-    csv_out=$("$csv_bench" rows="$rows" seed="$seed" dir="$dir")
-    csv_rates+=("$(value rows_per_s "$(line csv_load rows_per_s "$csv_out")")")
-done
-csv_rate=$(best "${csv_rates[@]}")
-csv_peak=$(value peak_rss_mb "$(line csv_load peak_rss_mb "$csv_out")")
-echo "$csv_out" | sed 's/^/  /'
-
 # Each run in a process of its own, so that one run's memory does not show in the
 # peak of the next.
-gen_models=() gen_updates=() gen_pictures=() gen_out="" pic_out=""
-for ((i = 0; i < repeat; i++)); do
+csv_rates=() csv_out="" gen_models=() gen_updates=() gen_pictures=() gen_out="" pic_out=""
+measure_csv() {
+    csv_out=$("$csv_bench" rows="$rows" seed="$seed" dir="$dir")
+    csv_rates+=("$(value rows_per_s "$(line csv_load rows_per_s "$csv_out")")")
+}
+measure_rows() {
     gen_out=$("$gen_bench" rows="$rows" photos=0 seed="$seed" dir="$dir" template="$template" update=1)
     gen_models+=("$(value models_per_s "$(line generation_no_pictures models_per_s "$gen_out")")")
     gen_updates+=("$(value models_per_s "$(line generation_update models_per_s "$gen_out")")")
+}
+measure_pictures() {
     pic_out=$("$gen_bench" rows=0 photos="$photos" seed="$seed" dir="$dir" template="$template")
     gen_pictures+=("$(value pictures_per_s "$(line generation_pictures_normal pictures_per_s "$pic_out")")")
-done
-echo "$gen_out" | sed 's/^/  /'
-echo "$pic_out" | sed 's/^/  /'
-models_rate=$(best "${gen_models[@]}")
-update_rate=$(best "${gen_updates[@]}")
-update_gap_line=$(line generation_update longest_progress_gap_ms "$gen_out")
-pictures_rate=$(best "${gen_pictures[@]}")
-gap_line=$(line generation_no_pictures longest_progress_gap_ms "$gen_out")
-pic_gap_line=$(line generation_pictures_normal longest_progress_gap_ms "$pic_out")
-peak_small=$(value peak_rss_mb "$(line generation_pictures_normal peak_rss_mb "$pic_out")")
-
-big=$((photos * memory_factor))
-"$gen_bench" rows=0 photos="$photos" picture_models="$big" seed="$seed" dir="$dir" template="$template" prepare=1
-mem_out=$("$gen_bench" rows=0 photos="$photos" picture_models="$big" seed="$seed" dir="$dir" template="$template")
-echo "$mem_out" | sed 's/^/  /'
-peak_big=$(value peak_rss_mb "$(line generation_pictures_normal peak_rss_mb "$mem_out")")
-
-# The final VACUUM of a catalogue of `rows` models with pictures: the catalogue of the
-# run without pictures, each model given one of the stored pictures of the picture run.
-vacuum_out=""
-if ((vacuum)); then
-    big_catalogue="$dir/catalogue-vacuum.sqlite"
-    rm -f "$big_catalogue"
-    cp "$dir/catalogue-no-pictures.sqlite" "$big_catalogue"
-    sqlite3 "$big_catalogue" "
-        ATTACH '$dir/catalogue-pictures.sqlite' AS p;
-        CREATE TEMP TABLE pics AS SELECT row_number() OVER () - 1 AS i, IMMAGINE_BLOB AS b
-            FROM p.ANT_ART_PAD_FIG WHERE length(IMMAGINE_BLOB) > 0;
-        UPDATE ANT_ART_PAD_FIG SET IMMAGINE_BLOB =
-            (SELECT b FROM pics WHERE i = ANT_ART_PAD_FIG.rowid % (SELECT count(*) FROM pics));"
-    vacuum_out=$("$vacuum_bench" catalogue="$big_catalogue")
-    echo "$vacuum_out" | sed 's/^/  /'
-    rm -f "$big_catalogue"
-fi
+}
 
 # ------------------------------------------------------------------ sqlite3
 csv="$dir/models.csv"
@@ -182,20 +149,19 @@ time_rows() {
 }
 
 plain_rates=()
-for ((i = 0; i < repeat; i++)); do
-    plain_rates+=("$(time_rows "" ".import --csv '$csv' models" models)")
-done
-plain_rate=$(best "${plain_rates[@]}")
+measure_plain_import() { plain_rates+=("$(time_rows "" ".import --csv '$csv' models" models)"); }
 
 # The empty catalogue as a run leaves it before its first model: the template with the
-# indexes the run adds, read back from the catalogue it made.
-schema_db="$dir/sqlite3-schema.sqlite"
-rm -f "$schema_db"
-cp "$template" "$schema_db"
-sqlite3 "$dir/catalogue-no-pictures.sqlite" \
-    "select sql || ';' from sqlite_master where type = 'index' and tbl_name = 'ANT_ART_PAD_FIG' and sql is not null" \
-    | sqlite3 "$schema_db"
-indexes=$(sqlite3 "$schema_db" "select count(*) from sqlite_master where type = 'index' and tbl_name = 'ANT_ART_PAD_FIG'")
+# indexes the run adds, read back from the catalogue it made (after the first run).
+schema_db="$dir/sqlite3-schema.sqlite" indexes=""
+make_schema_db() {
+    rm -f "$schema_db"
+    cp "$template" "$schema_db"
+    sqlite3 "$dir/catalogue-no-pictures.sqlite" \
+        "select sql || ';' from sqlite_master where type = 'index' and tbl_name = 'ANT_ART_PAD_FIG' and sql is not null" \
+        | sqlite3 "$schema_db"
+    indexes=$(sqlite3 "$schema_db" "select count(*) from sqlite_master where type = 'index' and tbl_name = 'ANT_ART_PAD_FIG'")
+}
 
 # Fields of the CSV: 5 metal and fineness ("AU 750"), 6 weight ("12,5 gr"), 7 unit and
 # measure ("g 12"), 8 to 10 prices with currency ("1234,56 EUR"), 28 cost.
@@ -225,10 +191,7 @@ SELECT MODEL, $(word1 DESCRIPTION_SPEC), $(num "$(word2 DESCRIPTION_SPEC)"), sub
 FROM staging;
 "
 schema_rates=()
-for ((i = 0; i < repeat; i++)); do
-    schema_rates+=("$(time_rows "$schema_db" "$move_rows" ANT_ART_PAD_FIG)")
-done
-schema_rate=$(best "${schema_rates[@]}")
+measure_schema_rows() { schema_rates+=("$(time_rows "$schema_db" "$move_rows" ANT_ART_PAD_FIG)"); }
 
 # Update mode in SQL: the same conversions as above, matched on the model key of a
 # catalogue that already holds every model (the one the run without pictures made).
@@ -280,11 +243,7 @@ time_update() {
     calc "$rows / ($end - $start)" 0
 }
 update_sql_rates=()
-for ((i = 0; i < repeat; i++)); do
-    update_sql_rates+=("$(time_update)")
-done
-update_sql_rate=$(best "${update_sql_rates[@]}")
-rm -f "$dir/sqlite3-run.sqlite"
+measure_update_sql() { update_sql_rates+=("$(time_update)"); }
 
 # ------------------------------------------------------------------ pictures
 mapfile -t photo_files < <(find "$dir/photos" -maxdepth 1 -name 'photo*.jpg' | sort | head -n "$photos")
@@ -323,13 +282,46 @@ time_vips_batch() {
     calc "$photos / ($end - $start)"
 }
 vips_rates=() vips_batch_rates=() floor_rates=() im_rates=() im_shrink_rates=()
-for ((i = 0; i < repeat; i++)); do
+measure_floor() {
     floor_rates+=("$(value photos_per_s "$("$floor_bench" decode dir="$dir/photos" photos="$photos" shrink=4 threads=2)")")
+}
+measure_picture_tools() {
     vips_batch_rates+=("$(time_vips_batch)")
     vips_rates+=("$(time_pictures vipsthumbnail sh -c 'vipsthumbnail "$1" --size "816x612!" -o "$2/%s.jpg[Q=80]"' _)")
     im_rates+=("$(time_pictures convert sh -c "$convert_bin"' "$1" -filter Catrom -resize "816x612!" -quality 80 "$2/$(basename "$1")"' _)")
     im_shrink_rates+=("$(time_pictures convert sh -c "$convert_bin"' -define jpeg:size=1632x1224 "$1" -filter Catrom -resize "816x612!" -quality 80 "$2/$(basename "$1")"' _)")
+}
+
+# ------------------------------------------------------------------ the rounds
+# Brevant and the tools doing the same work, one right after the other, which goes
+# first changing from round to round.
+for ((i = 0; i < repeat; i++)); do
+    if ((i % 2 == 0)); then
+        measure_csv; measure_plain_import
+        measure_rows; ((i > 0)) || make_schema_db; measure_schema_rows; measure_update_sql
+        measure_pictures; measure_floor; measure_picture_tools
+    else
+        measure_plain_import; measure_csv
+        measure_schema_rows; measure_update_sql; measure_rows
+        measure_floor; measure_picture_tools; measure_pictures
+    fi
 done
+rm -f "$dir/sqlite3-run.sqlite"
+echo "$csv_out" | sed 's/^/  /'
+echo "$gen_out" | sed 's/^/  /'
+echo "$pic_out" | sed 's/^/  /'
+csv_rate=$(best "${csv_rates[@]}")
+csv_peak=$(value peak_rss_mb "$(line csv_load peak_rss_mb "$csv_out")")
+models_rate=$(best "${gen_models[@]}")
+update_rate=$(best "${gen_updates[@]}")
+update_gap_line=$(line generation_update longest_progress_gap_ms "$gen_out")
+pictures_rate=$(best "${gen_pictures[@]}")
+gap_line=$(line generation_no_pictures longest_progress_gap_ms "$gen_out")
+pic_gap_line=$(line generation_pictures_normal longest_progress_gap_ms "$pic_out")
+peak_small=$(value peak_rss_mb "$(line generation_pictures_normal peak_rss_mb "$pic_out")")
+plain_rate=$(best "${plain_rates[@]}")
+schema_rate=$(best "${schema_rates[@]}")
+update_sql_rate=$(best "${update_sql_rates[@]}")
 # Quality: the last vipsthumbnail pictures against the run's own, both against a
 # full-size Lanczos-3 reference.
 psnr_out=$("$floor_bench" psnr dir="$dir/photos" photos="$photos" tool="$out")
@@ -340,6 +332,32 @@ vips_batch_rate=$(best "${vips_batch_rates[@]}")
 floor_rate=$(best "${floor_rates[@]}")
 im_rate=$(best "${im_rates[@]}")
 im_shrink_rate=$(best "${im_shrink_rates[@]}")
+
+# ------------------------------------------------------------------ memory and VACUUM
+
+big=$((photos * memory_factor))
+"$gen_bench" rows=0 photos="$photos" picture_models="$big" seed="$seed" dir="$dir" template="$template" prepare=1
+mem_out=$("$gen_bench" rows=0 photos="$photos" picture_models="$big" seed="$seed" dir="$dir" template="$template")
+echo "$mem_out" | sed 's/^/  /'
+peak_big=$(value peak_rss_mb "$(line generation_pictures_normal peak_rss_mb "$mem_out")")
+
+# The final VACUUM of a catalogue of `rows` models with pictures: the catalogue of the
+# run without pictures, each model given one of the stored pictures of the picture run.
+vacuum_out=""
+if ((vacuum)); then
+    big_catalogue="$dir/catalogue-vacuum.sqlite"
+    rm -f "$big_catalogue"
+    cp "$dir/catalogue-no-pictures.sqlite" "$big_catalogue"
+    sqlite3 "$big_catalogue" "
+        ATTACH '$dir/catalogue-pictures.sqlite' AS p;
+        CREATE TEMP TABLE pics AS SELECT row_number() OVER () - 1 AS i, IMMAGINE_BLOB AS b
+            FROM p.ANT_ART_PAD_FIG WHERE length(IMMAGINE_BLOB) > 0;
+        UPDATE ANT_ART_PAD_FIG SET IMMAGINE_BLOB =
+            (SELECT b FROM pics WHERE i = ANT_ART_PAD_FIG.rowid % (SELECT count(*) FROM pics));"
+    vacuum_out=$("$vacuum_bench" catalogue="$big_catalogue")
+    echo "$vacuum_out" | sed 's/^/  /'
+    rm -f "$big_catalogue"
+fi
 
 # ------------------------------------------------------------------ summary
 verdict() { awk "BEGIN { exit !($1) }" && echo "met" || echo "NOT met"; }
