@@ -157,9 +157,14 @@ vips::VImage loadPicture(const QByteArray& path, PictureFormat format, int shrin
 vips::VImage reduceCubic(const vips::VImage& in, QSize target) {
     using vips::VImage;
     const auto cubic = [] { return VImage::option()->set("kernel", VIPS_KERNEL_CUBIC); };
-    if (target.width() > in.width() || target.height() > in.height()) {
-        return in.copy_memory().resize(double(target.width()) / in.width(),
-                                       cubic()->set("vscale", double(target.height()) / in.height()));
+    const double hshrink = double(in.width()) / target.width();
+    const double vshrink = double(in.height()) / target.height();
+    if (hshrink < 1 || vshrink < 1 || hshrink >= 4 || vshrink >= 4) {
+        // Enlarging, which the area rule never asks for, or reducing by 4 or more, which
+        // a JPEG read at a reduced scale does not need: resize first shrinks such a
+        // picture by whole steps and reduces only what is left (a single reduction
+        // refuses large factors), reading it as it streams by.
+        return in.resize(1.0 / hshrink, cubic()->set("vscale", 1.0 / vshrink)).copy_memory();
     }
     // A JPEG read at a reduced scale is at most about four times the stored area and
     // is kept whole; anything larger (a big PNG) is first reduced in height while it

@@ -190,6 +190,9 @@ TEST_F(PreparePictureTest, StoresAtTheRuleSizeInTheSourceFormat) {
         {"same.jpg", 1600, 1200, int(ImageQualityIndex::Excellent), 2000000, {1600, 1200}},
         {"raw.jpg", 3000, 2000, int(ImageQualityIndex::NoResample), 500000, {3000, 2000}},
         {"odd.png", 1001, 1000, int(ImageQualityIndex::Fine), 1000000, {1000, 999}},
+        // Reduced by a factor of hundreds: beyond what a single cubic reduction takes.
+        {"dot.png", 1000, 800, int(ImageQualityIndex::Normal), 1, {1, 1}},
+        {"far.jpg", 3000, 2000, int(ImageQualityIndex::Normal), 600, {30, 20}},
     };
     for (const Case& c : cases) {
         const QString path = picture(QLatin1String(c.name), c.w, c.h, pictureFormatOf(QLatin1String(c.name)) == PictureFormat::Png ? "PNG" : "JPG");
