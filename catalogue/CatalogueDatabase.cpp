@@ -563,7 +563,12 @@ void CatalogueDatabase::executeWithBlob(const QString& sql, const QByteArray& bl
     throwIfError(sqlite3_step(st), "step");
 }
 
-QueryRows CatalogueDatabase::query(const QString& sql) {
+QueryRows CatalogueDatabase::query(const QString& sql, StatementLength length) {
+    if (length == StatementLength::Long && m_db) {
+        QueryRows out;
+        runOnHelperThread([&] { out = query(sql, StatementLength::Short); });
+        return out;
+    }
     if (!m_db) throw SqlError(QStringLiteral("Database is not open"));
     sqlite3_stmt* st = nullptr;
     const QByteArray text = sql.toUtf8();

@@ -110,8 +110,9 @@ public:
     /// As executeWithBlob, but a failure becomes the run-log line: the database's
     /// message followed by failureSuffix. Returns true when the statement succeeded.
     bool executeWithBlobLogged(const QString& sql, const QByteArray& blob, const QString& failureSuffix);
-    /// Runs a read query. Throws SqlError.
-    QueryRows query(const QString& sql);
+    /// Runs a read query; a long one (one that sorts or groups the whole catalogue) on a
+    /// helper thread, as execute does. Throws SqlError.
+    QueryRows query(const QString& sql, StatementLength length = StatementLength::Short);
     /// True when the query returns at least one row. Throws SqlError.
     bool exists(const QString& sql);
     /// True when the query, with params bound to its "?" placeholders in order, returns

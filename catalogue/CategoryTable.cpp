@@ -143,7 +143,9 @@ void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importTyp
     }
     db.executeSQL(QStringLiteral("DELETE FROM ANT_ART_FGS"), SqlMode::Shown);
 
-    const QueryRows categories = db.query(QLatin1String(kCategoryCountQuery));
+    // It groups every model: on a large catalogue the sort is one step of a tenth of a
+    // second, in which the progress handler gets no turn.
+    const QueryRows categories = db.query(QLatin1String(kCategoryCountQuery), StatementLength::Long);
     const bool doubleQuoted = acceptsDoubleQuotedLiterals(db);
 
     struct PictureRow { QString family, group, subgroup; };
@@ -168,6 +170,9 @@ void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importTyp
             QString counter = cell(categories, row, "COUNTER");
             if (counter.isEmpty()) counter = QStringLiteral("0");
             db.executeSQL(QLatin1String(kCategoryInsertHead) + values + counter + QLatin1Char(')'), SqlMode::Shown);
+            // A thousand categories take a tenth of a second, in statements too short for
+            // the progress handler to get a turn.
+            feedback.keepAlive();
 
             if (importType == 0 && !(ids[0].isEmpty() && ids[1].isEmpty() && ids[2].isEmpty()))
                 pictureRows.push_back({ids[0], ids[1], ids[2]});

@@ -70,6 +70,39 @@ TEST_F(CatalogueDatabaseTest, LongStatementKeepsTheWindowAlive) {
     EXPECT_EQ(db.query(QStringLiteral("SELECT 1 + 1")).rows.at(0).at(0).toInt(), 2);
 }
 
+TEST_F(CatalogueDatabaseTest, LongQueryRunsAsideWhileTheWindowKeepsDrawing) {
+    // A sort over the whole catalogue is one step in which the progress handler gets no
+    // turn: a long query runs on a helper thread, and the window's thread only waits.
+    CatalogueDatabase db(feedback);
+    db.open(path);
+    const std::thread::id windowThread = std::this_thread::get_id();
+    ASSERT_EQ(sqlite3_create_function(
+                  db.handle(), "on_window_thread", 0, SQLITE_UTF8, const_cast<std::thread::id*>(&windowThread),
+                  [](sqlite3_context* c, int, sqlite3_value**) {
+                      const auto* id = static_cast<const std::thread::id*>(sqlite3_user_data(c));
+                      sqlite3_result_int(c, std::this_thread::get_id() == *id ? 1 : 0);
+                  },
+                  nullptr, nullptr),
+              SQLITE_OK);
+    struct Case {
+        StatementLength length;
+        int onWindowThread;
+    } cases[] = {{StatementLength::Short, 1}, {StatementLength::Long, 0}};
+    for (const Case& c : cases) {
+        const QueryRows rows = db.query(QStringLiteral("SELECT on_window_thread() AS W, 'x' AS T"), c.length);
+        ASSERT_EQ(rows.rows.size(), 1u);
+        EXPECT_EQ(rows.rows.at(0).at(0).toInt(), c.onWindowThread) << int(c.length);
+        EXPECT_EQ(rows.rows.at(0).at(1).toString(), QStringLiteral("x")) << int(c.length);
+    }
+    // What a long query fails with reaches the caller as it would from a short one.
+    EXPECT_THROW(db.query(QStringLiteral("SELECT * FROM no_such_table"), StatementLength::Long), SqlError);
+    // The progress handler is back for the next statement.
+    feedback.onKeepAlive = [&] { sqlite3_interrupt(db.handle()); };
+    EXPECT_THROW(db.query(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                         "SELECT count(*) FROM c")),
+                 SqlError);
+}
+
 // A file system whose writes of the VACUUM's new file wait until the window has been
 // kept alive, as a write may wait for seconds when the system holds a writer back.
 struct StallingVfs {

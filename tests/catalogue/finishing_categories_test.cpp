@@ -60,6 +60,10 @@ TEST_P(CategoryTableTest, CountsTheModelsOfEveryRunAndKeepsTheTexts) {
 
     EXPECT_TRUE(feedback.shown.isEmpty()) << feedback.shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(feedback.statusTexts, QStringList(2, QStringLiteral("Family, group, subgroup reindex")));
+    // The window gets a turn at every row written (2 in the first run, 4 in the second):
+    // a thousand categories are a tenth of a second of statements too short for the
+    // progress handler.
+    EXPECT_GE(feedback.keepAlives, 6);
     EXPECT_EQ(categoryRows(*db), (QStringList{QStringLiteral("||||||1|integer"),
                                               QStringLiteral("01|Anelli 'Luxe'|02|Oro|S1|Fedi|3|integer"),
                                               QStringLiteral("02|Collane|||||1|integer"),
