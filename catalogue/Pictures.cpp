@@ -119,11 +119,13 @@ QByteArray takeBlob(VipsBlob* blob) {
 // 0.24 dB below a 1/2 decode and 0.34 dB below vipsthumbnail's Lanczos-3 output,
 // against a full-size Lanczos-3 reference; saving at quality 75 instead of 80 costs
 // more (0.86 dB). The 1/4 decode takes about a third of the CPU time of the 1/2 one.
+// libvips gives a picture read at 1/s the size width / s by height / s, rounded down,
+// and aborts the whole program on a side of 0 (a JPEG 1 pixel wide read at 1/2, whose
+// stored width is still 1): the reduction is chosen on that size, which the target (at
+// least 1) keeps above 0.
 int jpegShrinkFor(int width, int height, QSize target) {
     for (int s : {8, 4, 2}) {
-        const int w = (width + s - 1) / s;
-        const int h = (height + s - 1) / s;
-        if (w >= target.width() && h >= target.height()) return s;
+        if (width / s >= target.width() && height / s >= target.height()) return s;
     }
     return 1;
 }

@@ -193,6 +193,9 @@ TEST_F(PreparePictureTest, StoresAtTheRuleSizeInTheSourceFormat) {
         // Reduced by a factor of hundreds: beyond what a single cubic reduction takes.
         {"dot.png", 1000, 800, int(ImageQualityIndex::Normal), 1, {1, 1}},
         {"far.jpg", 3000, 2000, int(ImageQualityIndex::Normal), 600, {30, 20}},
+        // One pixel wide: read at a reduced scale it would have no width, and the
+        // imaging library would end the program.
+        {"thin.jpg", 1, 5000, int(ImageQualityIndex::Normal), 100, {1, 707}},
     };
     for (const Case& c : cases) {
         const QString path = picture(QLatin1String(c.name), c.w, c.h, pictureFormatOf(QLatin1String(c.name)) == PictureFormat::Png ? "PNG" : "JPG");
