@@ -224,11 +224,9 @@ private:
 };
 
 // A large file's rows are split and mapped on this many threads, in chunks of rows, while
-// the window's thread stores them in file order; below kParallelRows a thread costs more
-// than it saves.
+// the window's thread stores them in file order; below CsvLoadOptions::parallelFromRows
+// a thread costs more than it saves.
 constexpr int kMappingThreads = 2;
-constexpr int kParallelRows = 4096;
-constexpr int kChunkRows = 256;
 
 MappedRow mapRow(const RowMapper& mapper, QStringView line, int row, QStringList& fields, bool trimFields) {
     std::optional<QString> currency;
@@ -255,7 +253,8 @@ template <typename Store>
 bool mapInParallel(const TextLines& lines, const CsvLoadOptions& options, int threads, Feedback& feedback,
                    Store store) {
     const int rows = int(lines.size()) - 1;
-    const int chunks = (rows + kChunkRows - 1) / kChunkRows;
+    const int chunkRows = std::max(1, options.chunkRows);
+    const int chunks = (rows + chunkRows - 1) / chunkRows;
     struct Chunk {
         std::vector<MappedRow> rows;
         bool ready = false;
@@ -273,8 +272,8 @@ bool mapInParallel(const TextLines& lines, const CsvLoadOptions& options, int th
         QString lastCurrency; // shared by the rows that name the same one
         for (int c = first; c < chunks; c += threads) {
             std::vector<MappedRow> mapped;
-            const int begin = 1 + c * kChunkRows;
-            const int end = std::min(rows, begin + kChunkRows - 1);
+            const int begin = 1 + c * chunkRows;
+            const int end = std::min(rows, begin + chunkRows - 1);
             // Rows after one that stops the load are never stored.
             if (!stop.load() && begin <= firstFailedRow.load()) {
                 mapped.reserve(size_t(end - begin + 1));
@@ -321,7 +320,7 @@ bool mapInParallel(const TextLines& lines, const CsvLoadOptions& options, int th
             }
             mapped = std::move(done[size_t(c)].rows);
         }
-        const int begin = 1 + c * kChunkRows;
+        const int begin = 1 + c * chunkRows;
         for (size_t i = 0; i < mapped.size(); ++i)
             if (!store(std::move(mapped[i]), begin + int(i))) return false;
     }
@@ -428,7 +427,7 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
 
     bool whole = true;
     const int threads = options.threads > 0 ? options.threads : std::min(kMappingThreads, QThread::idealThreadCount());
-    if (options.debug || rows < kParallelRows || threads < 2) {
+    if (options.debug || rows < options.parallelFromRows || threads < 2) {
         const RowMapper mapper(options.regional);
         QStringList fields;
         for (int row = 1; row <= rows && whole; ++row) {

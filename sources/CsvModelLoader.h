@@ -23,6 +23,11 @@ struct CsvLoadOptions {
     /// 0: one per core, at most two. 1, a small file or Debug: row by row on this thread.
     /// The table is the same either way.
     int threads = 0;
+    /// From how many data rows the threads are used, and how many rows each of their
+    /// chunks holds. What suits the window; the fuzz target sends every input the
+    /// threaded way, in chunks of a few rows, and checks that the table is the same.
+    int parallelFromRows = 4096;
+    int chunkRows = 256;
     RegionalSettings regional = RegionalSettings::system();
 };
 
