@@ -219,7 +219,9 @@ PreparedPicture preparePicture(const QString& file, int qualityIndex, int maxAre
         const QSize uprightTarget = storedPictureSize(upright.width(), upright.height(), qualityIndex, maxArea);
         const QSize target = sidewaysInFile ? uprightTarget.transposed() : uprightTarget;
         if (target == QSize(width, height)) {
-            picture = header;
+            // Decode now, so that a damaged file is told apart from a failing encoder (a
+            // reduced picture is decoded before its reduction).
+            picture = header.copy_memory();
         } else {
             const int shrink = format == PictureFormat::Jpeg ? jpegShrinkFor(width, height, target) : 1;
             VImage in = shrink > 1 ? loadPicture(path, format, shrink) : header;
@@ -230,9 +232,6 @@ PreparedPicture preparePicture(const QString& file, int qualityIndex, int maxAre
                                         VImage::option()->set("extend", VIPS_EXTEND_COPY));
             }
         }
-        // Decode now, so that a damaged file is told apart from a failing encoder (a
-        // reduced picture was decoded before its reduction).
-        if (target == QSize(width, height)) picture = picture.copy_memory();
         // Also drops the orientation tag, so that no viewer turns the picture again.
         if (orientation != 1) picture = picture.autorot();
     } catch (const VipsFailure& f) {

@@ -68,11 +68,11 @@ Outcome load(const QString& path, qsizetype dataRows, CsvLoadOptions options) {
     out.activeLanguageLcid = result.activeLanguageLcid;
     out.lcids = table.lcidList();
     for (int i = 0; i < table.rowCount(); ++i) {
+        const ModelRow& row = table.row(i);
         QStringList fields;
         for (int f = 0; f < FieldCount; ++f) {
             // The creation date is the moment of the load itself.
             if (Field(f) == Field::DATA_CREAZIONE) continue;
-            const ModelRow& row = table.row(i);
             fields << (row.isNull(Field(f)) ? QStringLiteral("<null>") : row.text(Field(f)));
         }
         out.rows << fields.join(QChar(0x1F));
