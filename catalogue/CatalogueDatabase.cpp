@@ -105,7 +105,9 @@ CatalogueDatabase::~CatalogueDatabase() {
     try {
         close();
     } catch (...) {
-        // A destructor must not throw; close() reports its own problems.
+        // A destructor must not throw; close() reports its own problems. A copy the disk
+        // did not take whole is not left behind.
+        discard();
     }
     releaseLock();
 }
@@ -346,12 +348,24 @@ void CatalogueDatabase::discard() {
 void CatalogueDatabase::publishStaged() {
     const QString target = m_stagedTarget;
     const QString work = m_workCopy;
-    m_stagedTarget.clear();
-    m_path = target;
     // The copy must be on disk before it replaces the old file, and the rename must be
     // on disk before anyone relies on it.
     // Flushing a file of some hundred MB takes long enough to be seen.
-    runKeepingAlive(m_feedback, [&work] { syncPath(work, false); });
+    int flushError = 0;
+    runKeepingAlive(m_feedback, [&] {
+        const int fd = ::open(QFile::encodeName(work).constData(), O_RDONLY);
+        if (fd < 0) return; // the rename below tells why
+        flushError = m_flush ? m_flush(fd) : (::fsync(fd) == 0 ? 0 : errno);
+        ::close(fd);
+    });
+    // The writes of the run were not waited for, so a share or a stick that filled up, or
+    // a failing disk, shows only here: the copy on the disk may be cut, and must not take
+    // the old catalogue's place. A file system that cannot flush at all says so with
+    // EINVAL; its copy is as complete as it gets.
+    if (flushError != 0 && flushError != EINVAL && flushError != ENOTSUP)
+        throw CatalogueUnwritable(QString::fromLocal8Bit(std::strerror(flushError)));
+    m_stagedTarget.clear();
+    m_path = target;
     if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0) {
         syncPath(QFileInfo(target).absolutePath(), true);
         return;

@@ -85,7 +85,13 @@ public:
     /// Commits what is pending and closes; afterwards no -journal or -wal file remains.
     /// A staged catalogue is put in place of its file here; when that rename fails the
     /// finished copy is kept under another name (keptCopy()) and publishError() says why.
+    /// Throws CatalogueUnwritable when the disk does not take the whole copy, which then
+    /// stays staged for discard().
     void close();
+    /// Writes what the system still holds of an open file to the disk: 0, or the errno
+    /// of the failure. fsync unless set otherwise (a test's failing disk).
+    using FileFlush = std::function<int(int fd)>;
+    void setFileFlush(FileFlush flush) { m_flush = std::move(flush); }
     /// Closes without publishing: a staged work copy is removed, the catalogue stays as
     /// it was. A plainly opened file keeps what was committed.
     void discard();
@@ -186,6 +192,7 @@ private:
     QString m_path;
     QString m_stagedTarget; // the catalogue a staged work copy replaces at close
     QString m_workCopy;     // the staged work copy
+    FileFlush m_flush;
     QString m_publishError;
     QString m_keptCopy;
     std::unique_ptr<QLockFile> m_lock;

@@ -217,6 +217,51 @@ TEST_F(RunSafety, FullDiskEndsTheRunWithoutPublishingACutCatalogue) {
     EXPECT_EQ(ui.calls.last(), QStringLiteral("error: ") + out.errorMessage);
 }
 
+// The run's writes are not waited for, so a disk that cannot take them all (a network
+// share or a stick that filled, a failing disk) only says so when the copy is flushed.
+TEST_F(RunSafety, CopyTheDiskDidNotTakeWholeIsNotPublished) {
+    struct Case {
+        int error;
+        bool published;
+    };
+    for (const Case& c : {Case{EIO, false}, Case{ENOSPC, false}, Case{EDQUOT, false}, Case{EINVAL, true}}) {
+        SCOPED_TRACE(std::strerror(c.error));
+        makeFirstCatalogue();
+        addModelsWithPictures(2, 300, 200);
+        GenerationInputs in = updateInputs();
+        int flushes = 0;
+        in.catalogueOpened = [&](CatalogueDatabase& db) {
+            db.setFileFlush([&](int fd) {
+                ++flushes;
+                EXPECT_GE(fd, 0);
+                return c.error;
+            });
+        };
+        const GenerationOutcome out = runWith(in);
+        EXPECT_EQ(flushes, 1);
+        if (c.published) {
+            // A file system that cannot flush at all: its copy is all there is.
+            EXPECT_TRUE(out.errorMessage.isEmpty()) << out.errorMessage.toStdString();
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANT_ART_PAD_FIG where ARTICOLO like 'NEW%'")).toInt(), 2);
+        } else {
+            EXPECT_TRUE(out.failed);
+            EXPECT_EQ(out.errorMessage,
+                      QStringLiteral("The catalogue in \"%1\" could not be written: %2. It was left as it was and the "
+                                     "unfinished copy was removed.")
+                          .arg(QDir(paths.outputFolder()).absolutePath(), QString::fromLocal8Bit(std::strerror(c.error))));
+            ASSERT_FALSE(feedback.logLines.isEmpty());
+            EXPECT_EQ(feedback.logLines.last(), out.errorMessage);
+            EXPECT_EQ(feedback.statusTexts.last(), QStringLiteral("Generation failed: the catalogue was left as it was"));
+            expectOldCatalogueWhole();
+            EXPECT_FALSE(QFileInfo::exists(workFolder()));
+        }
+        // The next run starts afresh.
+        QFile::remove(paths.catalogueDatabasePath());
+        table.clear();
+        feedback = RecordingFeedback();
+    }
+}
+
 // A run log whose disk fills after a few entries.
 class FillingLogFeedback : public RecordingFeedback {
 public:
