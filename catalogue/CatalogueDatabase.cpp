@@ -72,12 +72,14 @@ void removeWithSideFiles(const QString& path) {
     QFile::remove(path + QStringLiteral("-shm"));
 }
 
-bool syncPath(const QString& path, bool directory) {
+// 0, or the errno of a failed flush (with `flush` in place of fsync when set). A path
+// that cannot be opened is left to what follows, which tells why.
+int syncPath(const QString& path, bool directory, const CatalogueDatabase::FileFlush& flush = {}) {
     const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    if (fd < 0) return 0;
+    const int error = flush ? flush(fd) : (::fsync(fd) == 0 ? 0 : errno);
     ::close(fd);
-    return ok;
+    return error;
 }
 
 } // namespace
@@ -352,12 +354,7 @@ void CatalogueDatabase::publishStaged() {
     // on disk before anyone relies on it.
     // Flushing a file of some hundred MB takes long enough to be seen.
     int flushError = 0;
-    runKeepingAlive(m_feedback, [&] {
-        const int fd = ::open(QFile::encodeName(work).constData(), O_RDONLY);
-        if (fd < 0) return; // the rename below tells why
-        flushError = m_flush ? m_flush(fd) : (::fsync(fd) == 0 ? 0 : errno);
-        ::close(fd);
-    });
+    runKeepingAlive(m_feedback, [&] { flushError = syncPath(work, false, m_flush); });
     // The writes of the run were not waited for, so a share or a stick that filled up, or
     // a failing disk, shows only here: the copy on the disk may be cut, and must not take
     // the old catalogue's place. A file system that cannot flush at all says so with
