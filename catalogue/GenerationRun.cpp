@@ -366,8 +366,8 @@ struct GenerateDatabase::Loop {
 
         // A model found ahead of its turn is still there: the loop deletes nothing.
         const bool present = knownPresent.remove(pos) || db.existsWith(QLatin1String(kBoundLookup), binder.key(row));
-        // The statements of buildModelRowSQL, run with their values bound (same rows,
-        // same errors) because parsing a fresh text per model costs more than the rest.
+        // The model statements are prepared once and run with their values bound:
+        // parsing a fresh text per model would cost more than the rest.
         const BoundValues& values = binder.columns(row, run.m_sortCounter);
         RunReport& report = *run.m_report;
         if (!present) {

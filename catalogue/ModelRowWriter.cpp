@@ -197,7 +197,7 @@ QString sqlLiteral(const SqlParam& param) {
     return QStringLiteral("Null");
 }
 
-// ---------------------------------------------------------------- expansion
+// ---------------------------------------------------------------- compiled templates
 
 namespace {
 
@@ -206,111 +206,31 @@ bool isTerminator(QChar c) {
            c == QLatin1Char(';') || c == QLatin1Char('\r');
 }
 
-/// A template cut once into plain text and markers. Replacing marker by marker in the
-/// text (and never searching an inserted literal again) gives the same result as this
-/// single pass, because a marker only counts when a terminator follows its name.
-struct CompiledTemplate {
-    struct Piece {
-        QString text;   // plain text, or the marker's name
-        bool isMarker;
-    };
-    std::vector<Piece> pieces;
+} // namespace
 
-    explicit CompiledTemplate(const QString& text) {
-        QString plain;
-        qsizetype i = 0;
-        const qsizetype n = text.size();
-        while (i < n) {
-            const QChar c = text[i];
-            if (c != QLatin1Char(':')) {
-                plain += c;
-                ++i;
-                continue;
-            }
-            qsizetype j = i + 1;
-            while (j < n && !isTerminator(text[j]) && text[j] != QLatin1Char(':')) ++j;
-            if (j < n && isTerminator(text[j]) && j > i + 1) {
-                if (!plain.isEmpty()) pieces.push_back({plain, false});
-                plain.clear();
-                pieces.push_back({text.mid(i + 1, j - i - 1), true});
-            } else {
-                plain += text.mid(i, j - i);
-            }
-            i = j;
-        }
-        if (!plain.isEmpty()) pieces.push_back({plain, false});
-    }
-
-    /// literalOf(name) gives the literal, or nothing when no entry has that name.
-    template <typename LiteralOf>
-    QString expand(LiteralOf literalOf) const {
-        QString out;
-        out.reserve(4096);
-        for (const Piece& p : pieces) {
-            if (!p.isMarker) {
-                out += p.text;
-            } else if (const QString* lit = literalOf(p.text)) {
-                out += *lit;
-            } else {
-                out += QLatin1Char(':');
-                out += p.text;
-            }
-        }
-        return out;
-    }
-};
-
-// Quote state at each position, so that the rewrite below never touches a literal,
-// even when the first WHERE itself lies inside one.
-QString rewriteNullComparisons(const QString& sql) {
-    static const QLatin1String eqNull("= null"), neNull("<> null");
-    // Nothing to change without either comparison: the common case, found fast.
-    if (!sql.contains(eqNull) && !sql.contains(neNull)) return sql;
-    if (!sql.contains(QLatin1String("NULL"), Qt::CaseInsensitive)) return sql;
-    const qsizetype where = sql.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive);
-    if (where < 0) return sql;
-    QString out;
-    out.reserve(sql.size() + 16);
-    bool inQuote = false;
+CompiledTemplate::CompiledTemplate(const QString& text) {
+    QString plain;
     qsizetype i = 0;
-    while (i < sql.size()) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'')) {
-            inQuote = !inQuote; // a doubled apostrophe toggles twice
-            out += c;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const QChar c = text[i];
+        if (c != QLatin1Char(':')) {
+            plain += c;
             ++i;
             continue;
         }
-        if (!inQuote && i >= where) {
-            if (QStringView(sql).mid(i).startsWith(eqNull)) {
-                out += QLatin1String("is null");
-                i += eqNull.size();
-                continue;
-            }
-            if (QStringView(sql).mid(i).startsWith(neNull)) {
-                out += QLatin1String("is not null");
-                i += neNull.size();
-                continue;
-            }
+        qsizetype j = i + 1;
+        while (j < n && !isTerminator(text[j]) && text[j] != QLatin1Char(':')) ++j;
+        if (j < n && isTerminator(text[j]) && j > i + 1) {
+            if (!plain.isEmpty()) m_pieces.push_back({plain, false});
+            plain.clear();
+            m_pieces.push_back({text.mid(i + 1, j - i - 1), true});
+        } else {
+            plain += text.mid(i, j - i);
         }
-        out += c;
-        ++i;
+        i = j;
     }
-    return out;
-}
-
-} // namespace
-
-QString expandSQLParams(const QString& templateText, const std::vector<SqlParam>& params) {
-    QHash<QString, QString> literals; // first entry of each name wins
-    for (const SqlParam& p : params)
-        if (!literals.contains(p.name)) literals.insert(p.name, sqlLiteral(p));
-    const CompiledTemplate compiled(templateText);
-    const QString text = compiled.expand([&](const QString& name) -> const QString* {
-        auto it = literals.constFind(name);
-        return it == literals.constEnd() ? nullptr : &*it;
-    });
-    return rewriteNullComparisons(text);
+    if (!plain.isEmpty()) m_pieces.push_back({plain, false});
 }
 
 // ---------------------------------------------------------------- templates
@@ -319,7 +239,7 @@ namespace {
 
 enum class ValueRule {
     Text,        // the field's text
-    FixedText,   // the field's text, fixed-text kind
+    FixedText,   // the field's text, one blank when empty
     Number,      // the field's number in the column's format
     Integer,     // the field's integer in decimal digits
     Timestamp,   // the field's date and time
@@ -398,17 +318,6 @@ static_assert(kColumnCount == 52);
 
 QString columnName(const Column& c) { return QString::fromLatin1(fieldDef(c.field).name); }
 
-SqlParamKind kindOf(const Column& c) {
-    switch (c.rule) {
-    case ValueRule::FixedText: return SqlParamKind::FixedText;
-    case ValueRule::Number:
-    case ValueRule::Integer:
-    case ValueRule::Price: return SqlParamKind::Number;
-    case ValueRule::Timestamp: return SqlParamKind::Timestamp;
-    default: return SqlParamKind::Text;
-    }
-}
-
 QString joinLines(const QStringList& lines) {
     QString out;
     for (const QString& l : lines) {
@@ -460,54 +369,6 @@ bool groupShown(const PriceSwitches& s, int group) {
     }
 }
 
-// Values of the 52 columns, in template order.
-std::vector<std::optional<QString>> columnValues(const ModelRow& row, const PriceSwitches& prices,
-                                                 int& sortCounter) {
-    std::vector<std::optional<QString>> values;
-    values.reserve(kColumnCount);
-    for (const Column& c : kColumns) {
-        switch (c.rule) {
-        case ValueRule::Text:
-        case ValueRule::FixedText:
-            values.emplace_back(row.text(c.field));
-            break;
-        case ValueRule::Number:
-            values.emplace_back(formatFloatDot(QLatin1String(c.format), row.number(c.field)));
-            break;
-        case ValueRule::Integer:
-            values.emplace_back(QString::number(qint64(row.number(c.field))));
-            break;
-        case ValueRule::Timestamp:
-            values.emplace_back(row.isNull(c.field)
-                                    ? QString()
-                                    : row.dateTime(c.field).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")));
-            break;
-        case ValueRule::AsSet:
-            if (row.isNull(c.field)) values.emplace_back(std::nullopt);
-            else values.emplace_back(row.text(c.field));
-            break;
-        case ValueRule::Price:
-            values.emplace_back(formatFloatDot(QLatin1String(c.format),
-                                               groupShown(prices, c.group) ? row.number(c.field) : 0.0));
-            break;
-        case ValueRule::PriceText:
-            values.emplace_back(groupShown(prices, c.group) ? row.text(c.field) : QString());
-            break;
-        case ValueRule::SortKey: {
-            const QString own = row.text(c.field);
-            if (!own.isEmpty()) {
-                values.emplace_back(own);
-            } else {
-                values.emplace_back(padLeft(QString::number(sortCounter), 16, QLatin1Char('0')));
-                ++sortCounter;
-            }
-            break;
-        }
-        }
-    }
-    return values;
-}
-
 struct CompiledTemplates {
     CompiledTemplate insert{insertTemplateText()};
     CompiledTemplate update{updateTemplateText()};
@@ -538,21 +399,6 @@ const CompiledTemplates& compiledTemplates() {
 }
 } // namespace
 
-std::vector<SqlParam> modelRowParams(const ModelRow& row, const PriceSwitches& prices, int& sortCounter) {
-    // The names are the same for every model: made once, shared by every parameter list.
-    static const std::vector<QString> names = [] {
-        std::vector<QString> n;
-        for (const Column& c : kColumns) n.push_back(columnName(c));
-        return n;
-    }();
-    std::vector<std::optional<QString>> values = columnValues(row, prices, sortCounter);
-    std::vector<SqlParam> params;
-    params.reserve(values.size());
-    for (int i = 0; i < kColumnCount; ++i)
-        params.push_back({names[size_t(i)], kindOf(kColumns[i]), std::move(values[size_t(i)])});
-    return params;
-}
-
 const QString& boundTemplateText(bool isUpdate) {
     static const auto build = [](const CompiledTemplate& t) {
         const CompiledTemplates& all = compiledTemplates();
@@ -566,6 +412,77 @@ const QString& boundTemplateText(bool isUpdate) {
     static const QString insert = build(compiledTemplates().insert);
     static const QString update = build(compiledTemplates().update);
     return isUpdate ? update : insert;
+}
+
+// ---------------------------------------------------------------- column values
+
+std::span<const Field> modelColumns() {
+    static const std::vector<Field> fields = [] {
+        std::vector<Field> f;
+        for (const Column& c : kColumns) f.push_back(c.field);
+        return f;
+    }();
+    return fields;
+}
+
+void writeModelColumns(const ModelRow& row, const PriceSwitches& prices, int& sortCounter, ModelColumnSink& sink) {
+    QString scratch; // the text of a field that is not stored as text
+    const auto textOf = [&](Field f) -> QStringView {
+        if (isTextType(fieldDef(f).type)) return row.textView(f);
+        scratch = row.text(f);
+        return scratch;
+    };
+    std::optional<ValueConversionError> failure;
+    for (const Column& c : kColumns) {
+        switch (c.rule) {
+        case ValueRule::Text:
+            sink.text(textOf(c.field));
+            break;
+        case ValueRule::FixedText: {
+            const QStringView text = textOf(c.field);
+            sink.text(text.isEmpty() ? QStringView(u" ") : text);
+            break;
+        }
+        case ValueRule::Number:
+            sink.number(c.format, row.number(c.field));
+            break;
+        case ValueRule::Integer:
+            sink.integer(qint64(row.number(c.field)));
+            break;
+        case ValueRule::Timestamp:
+            if (row.isNull(c.field)) {
+                failure.emplace(QStringLiteral("'' is not a valid date and time"));
+                sink.null();
+                break;
+            }
+            try {
+                sink.timestamp(qint64(row.number(c.field)));
+            } catch (const ValueConversionError& e) {
+                failure.emplace(e);
+                sink.null();
+            }
+            break;
+        case ValueRule::AsSet:
+            if (row.isNull(c.field)) sink.null();
+            else sink.text(textOf(c.field));
+            break;
+        case ValueRule::Price:
+            sink.number(c.format, groupShown(prices, c.group) ? row.number(c.field) : 0.0);
+            break;
+        case ValueRule::PriceText:
+            sink.text(groupShown(prices, c.group) ? textOf(c.field) : QStringView());
+            break;
+        case ValueRule::SortKey:
+            if (const QStringView own = textOf(c.field); !own.isEmpty()) {
+                sink.text(own);
+            } else {
+                sink.text(padLeft(QString::number(sortCounter), 16, QLatin1Char('0')));
+                ++sortCounter;
+            }
+            break;
+        }
+    }
+    if (failure) throw *failure;
 }
 
 // ---------------------------------------------------------------- bound values
@@ -599,12 +516,12 @@ void addLiteralNumber(BoundValues& out, const std::string& literal) {
 
 } // namespace
 
-void ModelRowBinder::addFormatted(const char* format, double value) {
+void ModelRowBinder::number(const char* format, double value) {
     formatDot(parsePattern(QLatin1String(format)), value, m_number);
     addLiteralNumber(m_columns, m_number);
 }
 
-void ModelRowBinder::addTimestamp(qint64 msecs) {
+void ModelRowBinder::timestamp(qint64 msecs) {
     // The literal shows the local date and time to the second, or the date alone at
     // exact midnight: it depends on the second and on whether the milliseconds are 0.
     // Time-zone offsets are whole seconds, so the second's literal holds for all of it.
@@ -624,66 +541,7 @@ void ModelRowBinder::addTimestamp(qint64 msecs) {
 const BoundValues& ModelRowBinder::columns(const ModelRow& row, int& sortCounter) {
     m_columns.clear();
     m_columns.reserve(kColumnCount, 512);
-    auto addText = [&](Field f) {
-        if (isTextType(fieldDef(f).type)) m_columns.addText(row.textView(f));
-        else m_columns.addText(row.text(f));
-    };
-    auto isEmptyText = [&](Field f) {
-        return isTextType(fieldDef(f).type) ? row.textView(f).isEmpty() : row.text(f).isEmpty();
-    };
-    // As modelRowParams, every column is worked out (and the counter advanced) before a
-    // missing creation date is reported.
-    std::optional<ValueConversionError> failure;
-    for (const Column& c : kColumns) {
-        switch (c.rule) {
-        case ValueRule::Text:
-            addText(c.field);
-            break;
-        case ValueRule::FixedText:
-            if (isEmptyText(c.field)) m_columns.addUtf8(" ");
-            else addText(c.field);
-            break;
-        case ValueRule::Number:
-            addFormatted(c.format, row.number(c.field));
-            break;
-        case ValueRule::Integer:
-            m_columns.addInteger(qint64(row.number(c.field)));
-            break;
-        case ValueRule::Timestamp:
-            if (row.isNull(c.field)) {
-                failure.emplace(QStringLiteral("'' is not a valid date and time"));
-                m_columns.addNull();
-            } else {
-                try {
-                    addTimestamp(qint64(row.number(c.field)));
-                } catch (const ValueConversionError& e) {
-                    failure.emplace(e);
-                    m_columns.addNull();
-                }
-            }
-            break;
-        case ValueRule::AsSet:
-            if (row.isNull(c.field)) m_columns.addNull();
-            else addText(c.field);
-            break;
-        case ValueRule::Price:
-            addFormatted(c.format, groupShown(m_prices, c.group) ? row.number(c.field) : 0.0);
-            break;
-        case ValueRule::PriceText:
-            if (groupShown(m_prices, c.group)) addText(c.field);
-            else m_columns.addUtf8({});
-            break;
-        case ValueRule::SortKey:
-            if (!isEmptyText(c.field)) {
-                addText(c.field);
-            } else {
-                m_columns.addText(padLeft(QString::number(sortCounter), 16, QLatin1Char('0')));
-                ++sortCounter;
-            }
-            break;
-        }
-    }
-    if (failure) throw *failure;
+    writeModelColumns(row, m_prices, sortCounter, *this);
     return m_columns;
 }
 
@@ -695,13 +553,6 @@ const BoundValues& ModelRowBinder::key(const ModelRow& row) {
     addLiteralNumber(m_key, m_number);
     m_key.addText(row.textView(Field::ID_ANB_ART_COLORI));
     return m_key;
-}
-
-QString buildModelRowSQL(const ModelRow& row, bool isUpdate, const PriceSwitches& prices, int& sortCounter) {
-    // The duplicate key markers of the update template take the first entry's literal,
-    // so the column parameters alone fill both templates.
-    return expandSQLParams(isUpdate ? updateTemplateText() : insertTemplateText(),
-                           modelRowParams(row, prices, sortCounter));
 }
 
 } // namespace brevant

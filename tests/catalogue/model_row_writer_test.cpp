@@ -4,6 +4,7 @@
 #include "catalogue/ModelRowWriter.h"
 #include "sources/ModelTable.h"
 #include "support/Fakes.h"
+#include "support/LiteralModelRows.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -17,6 +18,10 @@
 
 namespace brevant {
 namespace {
+
+using test::buildModelRowSQL;
+using test::expandSQLParams;
+using test::modelRowParams;
 
 // ---------------------------------------------------------------- formatFloatDot
 
@@ -325,7 +330,7 @@ TEST(BuildModelRowSQL, ModelWithoutCreationDateFails) {
     EXPECT_THROW(buildModelRowSQL(row, false, {}, counter), ValueConversionError);
 }
 
-// The run executes the writer's statements with their values bound (ModelRowBinder);
+// The run executes the model statements with their values bound (ModelRowBinder);
 // both forms must leave exactly the same rows behind, value and storage type alike, and
 // the bound key must find the row again.
 class BoundFormTest : public ::testing::Test {
