@@ -3,7 +3,7 @@
 
 #include "PicturePrefetcher.h"
 
-#include <chrono>
+#include "core/KeepAlive.h"
 
 namespace brevant {
 
@@ -69,7 +69,10 @@ void PicturePrefetcher::submit(int seq, const QString& file) {
 PreparedPicture PicturePrefetcher::take(int seq, const QString& file) {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_known.count(seq)) {
+        if (auto known = m_known.find(seq); known != m_known.end()) {
+            // Wanted after all, also when a drop let it go while a worker prepares it:
+            // the worker now keeps what it prepares.
+            known->second = true;
             // Still queued: it goes first, and the wait below keeps the window drawing.
             // Preparing it here instead would hold the window for as long as a photo
             // takes, and gain nothing while both workers keep the cores busy.
@@ -83,17 +86,16 @@ PreparedPicture PicturePrefetcher::take(int seq, const QString& file) {
                     break;
                 }
             }
-            const auto ready = [&] { return m_done.count(seq) > 0; };
-            while (!m_ready.wait_for(lock, std::chrono::milliseconds(25), ready)) {
-                if (!m_whileWaiting) continue;
-                lock.unlock();
-                m_whileWaiting();
-                lock.lock();
+            // Until the picture is there, or nobody holds the job any more (then it is
+            // prepared here): a wait for a result that no worker brings cannot happen.
+            waitKeepingAlive(
+                lock, m_ready, [&] { return m_done.count(seq) > 0 || m_known.count(seq) == 0; }, m_whileWaiting);
+            if (auto done = m_done.find(seq); done != m_done.end()) {
+                PreparedPicture picture = std::move(done->second);
+                m_done.erase(done);
+                m_known.erase(seq);
+                return picture;
             }
-            PreparedPicture picture = std::move(m_done[seq]);
-            m_done.erase(seq);
-            m_known.erase(seq);
-            return picture;
         }
     }
     return m_prepare(file);

@@ -30,13 +30,14 @@ public:
 
     /// Queues the picture of model position seq. Each seq at most once.
     void submit(int seq, const QString& file);
-    /// The prepared picture of seq: waits for a queued one, prepares it here when it
-    /// was never queued.
+    /// The prepared picture of seq: waits for a queued one or one being prepared (also
+    /// after a drop), prepares it here when no worker holds it.
     PreparedPicture take(int seq, const QString& file);
     /// Called every few tens of milliseconds while take() waits for a worker (a large
     /// photo takes longer than the window may go without repainting).
     void setWhileWaiting(std::function<void()> pulse) { m_whileWaiting = std::move(pulse); }
-    /// Forgets a queued picture that turned out not to be needed.
+    /// Forgets a queued picture that turned out not to be needed; one being prepared is
+    /// thrown away when it is done, unless take() asks for it first.
     void drop(int seq);
     /// Pictures queued or prepared and not yet taken or dropped.
     int inFlight() const;

@@ -40,8 +40,9 @@ public:
 };
 
 /// Runs work (a read or flush of a large file) on a helper thread and calls
-/// feedback.keepAlive() every 30 ms until it is done; what work throws is thrown here.
-/// Work must not touch the window or anything the keep-alive may touch.
+/// feedback.keepAlive() every 30 ms until it is done, and once more as it ends
+/// (runKeepingAlive of core/KeepAlive.h); what work throws is thrown here. Work must not
+/// touch the window or anything the keep-alive may touch.
 void runKeepingAlive(Feedback& feedback, const std::function<void()>& work);
 
 /// Thrown by test doubles of Feedback in place of ending the process.

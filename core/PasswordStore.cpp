@@ -1,9 +1,9 @@
 #include "PasswordStore.h"
 
+#include "KeepAlive.h"
+
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 namespace brevant {
@@ -16,12 +16,12 @@ PasswordStore::Result runJob(QKeychain::Job* job, int timeoutMs, bool reading) {
     PasswordStore::Result result;
     result.error = QStringLiteral("the system keyring did not answer within %1 seconds").arg(timeoutMs / 1000.0);
     bool finished = false;
-    QEventLoop loop;
+    QObject waiting; // ends the connection below when the wait is over, answered or not
     job->setAutoDelete(false);
     // Never fall back to keeping the password in a plain settings file.
     job->setInsecureFallback(false);
     QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* j) {
+    QObject::connect(job, &QKeychain::Job::finished, &waiting, [&](QKeychain::Job* j) {
         finished = true;
         switch (j->error()) {
         case QKeychain::NoError:
@@ -40,11 +40,10 @@ PasswordStore::Result runJob(QKeychain::Job* job, int timeoutMs, bool reading) {
                                                       : j->errorString();
             break;
         }
-        loop.quit();
     });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    const QDeadlineTimer deadline(timeoutMs);
     job->start();
-    if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    waitKeepingAlive([&] { return finished; }, letEventsThrough(QEventLoop::ExcludeUserInputEvents), deadline);
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "RowProgress.h"
 #include "TextFile.h"
 #include "core/Feedback.h"
+#include "core/KeepAlive.h"
 #include "core/PlatformUi.h"
 
 #include <QCoreApplication>
@@ -311,13 +312,7 @@ bool mapInParallel(const TextLines& lines, const CsvLoadOptions& options, int th
         std::vector<MappedRow> mapped;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            while (!done[size_t(c)].ready) {
-                if (readyChanged.wait_for(lock, std::chrono::milliseconds(25)) == std::cv_status::timeout) {
-                    lock.unlock();
-                    feedback.keepAlive();
-                    lock.lock();
-                }
-            }
+            waitKeepingAlive(lock, readyChanged, [&] { return done[size_t(c)].ready; }, [&] { feedback.keepAlive(); });
             mapped = std::move(done[size_t(c)].rows);
         }
         const int begin = 1 + c * chunkRows;

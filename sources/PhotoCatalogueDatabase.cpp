@@ -1,46 +1,12 @@
 #include "PhotoCatalogueDatabase.h"
 
 #include "core/Feedback.h"
+#include "core/KeepAlive.h"
 #include "sources/FirebirdClient.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QThread>
-#include <functional>
-#include <exception>
 
 namespace brevant {
-
-namespace {
-
-/// Runs work on a thread of its own and returns when it is done. On the application's
-/// thread a local event loop runs meanwhile that lets paint and timer events through
-/// but holds user input back until the work is done, so the window is drawn and no
-/// second action can start. Elsewhere (no application) the work simply runs here.
-void runKeepingWindowDrawn(const std::function<void()>& work) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        work();
-        return;
-    }
-    std::exception_ptr failure;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    QEventLoop loop;
-    // Queued to this thread, so a quick finish before exec() is not missed.
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    thread->wait();
-    if (failure) std::rethrow_exception(failure);
-}
-
-} // namespace
 
 std::vector<PhotoCatalogueClient> defaultPhotoCatalogueClients() {
     // InterBase's Linux client has been called libgds.so since the Borland days; a
@@ -92,7 +58,10 @@ bool PhotoCatalogueDatabase::connectDatabase(const PhotoCatalogueLogin& login, F
         options.connectTimeoutSeconds = m_connectTimeoutSeconds;
         QString error;
         std::unique_ptr<FirebirdAttachment> attachment;
-        runKeepingWindowDrawn([&] { attachment = FirebirdAttachment::attach(*library, options, &error); });
+        // The attach may wait on the network for seconds. The window is drawn meanwhile
+        // but takes no input, so no second action can start.
+        runKeepingAlive([&] { attachment = FirebirdAttachment::attach(*library, options, &error); },
+                        letEventsThrough(QEventLoop::ExcludeUserInputEvents));
         m_attachment = std::move(attachment);
         if (m_attachment) {
             m_connectedClient = attempt;

@@ -1,6 +1,7 @@
 #include "update/UrlDownloader.h"
 
-#include <QEventLoop>
+#include "core/KeepAlive.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -59,29 +60,29 @@ bool UrlDownloader::download(const QString& address, const QString& file, const 
 
     QNetworkReply* reply = m_network->get(request);
     bool writeFailed = false;
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    QObject waiting; // ends the connections below with the wait
+    QObject::connect(reply, &QNetworkReply::readyRead, &waiting, [&] {
         const QByteArray chunk = reply->readAll();
         if (!writeFailed && out.write(chunk) != chunk.size()) {
             writeFailed = true;
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &waiting, [&](qint64 received, qint64) {
         if (progress) progress(received);
     });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The silence limit restarts with every byte; the deadline does not.
     bool outOfTime = false;
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+    QObject::connect(&deadline, &QTimer::timeout, &waiting, [&] {
         outOfTime = true;
         reply->abort();
     });
     if (leftMs > 0) deadline.start(int(std::min<qint64>(leftMs, std::numeric_limits<int>::max())));
-    if (!reply->isFinished()) loop.exec();
+    // Everything goes on meanwhile, the update window's input too.
+    waitKeepingAlive([reply] { return reply->isFinished(); }, letEventsThrough(QEventLoop::AllEvents));
     deadline.stop();
 
     const QByteArray rest = reply->readAll();

@@ -11,11 +11,13 @@
 #include "support/Fakes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <future>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace brevant {
 namespace {
@@ -44,6 +46,35 @@ TEST(PicturePrefetcher, WaitingForAWorkerKeepsTheWindowAlive) {
     started.get_future().wait();
     EXPECT_EQ(prefetcher.take(0, QStringLiteral("a.jpg")).bytes, QByteArray("a.jpg"));
     EXPECT_GE(pulses, 1);
+    EXPECT_EQ(prefetcher.inFlight(), 0);
+}
+
+// A picture dropped while a worker prepares it and taken after all: take() gets it
+// instead of waiting for a result the worker was told to throw away. The worker finishes
+// once take() waits; a take that would wait for ever ends the test by throwing instead.
+TEST(PicturePrefetcher, TakeAfterADropOfAPictureBeingPreparedGetsIt) {
+    initImaging();
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    PicturePrefetcher prefetcher(1, [&started, released](const QString& file) {
+        started.set_value();
+        released.wait();
+        PreparedPicture picture;
+        picture.bytes = file.toUtf8();
+        return picture;
+    });
+    QElapsedTimer waiting;
+    int pulses = 0;
+    prefetcher.setWhileWaiting([&] {
+        if (++pulses == 1) release.set_value();
+        if (waiting.elapsed() > 5000) throw std::runtime_error("take() waits for a picture no worker brings");
+    });
+    prefetcher.submit(0, QStringLiteral("a.jpg"));
+    started.get_future().wait();
+    prefetcher.drop(0);
+    waiting.start();
+    EXPECT_EQ(prefetcher.take(0, QStringLiteral("a.jpg")).bytes, QByteArray("a.jpg"));
     EXPECT_EQ(prefetcher.inFlight(), 0);
 }
 
