@@ -1,7 +1,9 @@
+// The imaging headers come first: glib names a member "signals", which Qt defines as a macro.
+#include <vips/vips.h>
+
 #include "Imaging.h"
 
 #include <mutex>
-#include <vips/vips.h>
 
 namespace brevant {
 
@@ -16,6 +18,14 @@ bool initImaging() {
         }
     });
     return ok;
+}
+
+QByteArray takeBlob(VipsBlob* blob) {
+    size_t length = 0;
+    const void* data = vips_blob_get(blob, &length);
+    QByteArray bytes(static_cast<const char*>(data), qsizetype(length));
+    vips_area_unref(VIPS_AREA(blob));
+    return bytes;
 }
 
 } // namespace brevant

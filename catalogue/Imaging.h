@@ -1,4 +1,7 @@
 #pragma once
+#include <QByteArray>
+
+struct _VipsBlob; // VipsBlob of libvips, whose headers must come before Qt's
 
 namespace brevant {
 
@@ -7,5 +10,9 @@ namespace brevant {
 /// the default cache would keep files and memory it never uses again.
 /// Returns false when libvips could not start.
 bool initImaging();
+
+/// The bytes of a buffer libvips saved into (jpegsave_buffer, pngsave_buffer); the
+/// buffer itself is let go.
+QByteArray takeBlob(_VipsBlob* blob);
 
 } // namespace brevant

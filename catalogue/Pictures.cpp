@@ -4,6 +4,7 @@
 #include "Pictures.h"
 
 #include "CatalogueDatabase.h"
+#include "Imaging.h"
 #include "ModelRowWriter.h"
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
@@ -101,14 +102,6 @@ QString vipsMessage(const std::exception& e) {
     const qsizetype nl = msg.lastIndexOf(QLatin1Char('\n'));
     if (nl >= 0) msg = msg.mid(nl + 1);
     return msg;
-}
-
-QByteArray takeBlob(VipsBlob* blob) {
-    size_t len = 0;
-    const void* data = vips_blob_get(blob, &len);
-    QByteArray bytes(static_cast<const char*>(data), qsizetype(len));
-    vips_area_unref(VIPS_AREA(blob));
-    return bytes;
 }
 
 // libjpeg can decode at 1/2, 1/4 or 1/8 of the size for a fraction of the work (the

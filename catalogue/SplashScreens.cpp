@@ -28,13 +28,8 @@ bool looksLikeJpeg(const QByteArray& bytes) {
 }
 
 QByteArray encodeJpeg(const vips::VImage& image) {
-    VipsBlob* blob = image.jpegsave_buffer(
-        vips::VImage::option()->set("Q", kSplashJpegQuality)->set("strip", true)->set("interlace", false));
-    size_t length = 0;
-    const void* data = vips_blob_get(blob, &length);
-    QByteArray out(static_cast<const char*>(data), qsizetype(length));
-    vips_area_unref(VIPS_AREA(blob));
-    return out;
+    return takeBlob(image.jpegsave_buffer(
+        vips::VImage::option()->set("Q", kSplashJpegQuality)->set("strip", true)->set("interlace", false)));
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

@@ -88,39 +88,74 @@ public:
         for (const QString& field : f) chars += field.size();
         r.reserveText(chars);
         r.setText(Field::ARTICOLO, f[0]);
+        metal(r, f[4]);
+        r.setNumber(Field::LCID, lcid(f[2], rowNumber));
+        r.setText(Field::ID_ANB_ART_COLORI, QStringLiteral(" "));
+        if (!f[17].isEmpty()) r.setText(Field::ID_ANB_ART_COLORI, f[17].left(2));
+        r.setText(Field::DESCRIZIONE_ARTICOLO, f[3]);
+        r.setText(Field::CODICE_BARRE, f[1]);
+        measure(r, f[6]);
+        r.setNumber(Field::COMM_PESO_LORDO, parseDecimalText(f[5], m_rs));
+        prices(r, f, currency);
+        r.setNull(Field::COMM_UNITA_CALCOLO);
+        r.setTimestamp(Field::DATA_CREAZIONE, QDateTime::currentMSecsSinceEpoch());
+        r.setText(Field::PATH_RELATIVA, f[13]);
+        categories(out, f);
+        calculation(r, f);
+        frame(r, f);
+        r.setText(Field::ITEMSORT, CSVFieldAsText(29, f, QString()));
+        r.setText(Field::FILE_PATH_VIDEO, CSVFieldAsText(23, f, QString()));
+        defaults(r);
+        r.squeeze();
+        return out;
+    }
 
+    /// The category ids of a mapped row, given in file order.
+    static void assignCategoryIds(MappedRow& m, CategoryDictionaries& dict) {
+        const auto name = [&](const QString& aside, Field description) {
+            return aside.isNull() ? m.row.textView(description).toString() : aside;
+        };
+        setId(m.row, Field::ID_ANB_ART_FAMIGL,
+              lookupCategoryId(dict.famiglie, dict.idFamiglia, name(m.famiglia, Field::DESCRIZIONE_FAMIGLIA)));
+        setId(m.row, Field::ID_ANB_ART_GRUPPI,
+              lookupCategoryId(dict.gruppi, dict.idGruppo, name(m.gruppo, Field::DESCRIZIONE_GRUPPO)));
+        setId(m.row, Field::ID_ANB_ART_SOT_GRU,
+              lookupCategoryId(dict.sottogruppi, dict.idSottogruppo, name(m.sottogruppo, Field::DESCRIZIONE_SOTTOGRUPPO)));
+    }
+
+private:
+    /// The metal id and description are the first word of the field, the fineness its second.
+    void metal(ModelRow& r, const QString& field) const {
         r.setNull(Field::ID_ANB_ART_METALLI);
         r.setNumber(Field::TITOLO, 0);
         r.setNull(Field::DESCRIZIONE_METALLO);
-        if (!f[4].isEmpty()) {
-            const QStringList w = wordsOf(f[4]);
-            r.setText(Field::ID_ANB_ART_METALLI, w[0]);
-            r.setText(Field::DESCRIZIONE_METALLO, w[0]);
-            if (w.size() > 1) r.setNumber(Field::TITOLO, parseTitleFineness(w[1], m_rs));
-        }
+        if (field.isEmpty()) return;
+        const QStringList w = wordsOf(field);
+        r.setText(Field::ID_ANB_ART_METALLI, w[0]);
+        r.setText(Field::DESCRIZIONE_METALLO, w[0]);
+        if (w.size() > 1) r.setNumber(Field::TITOLO, parseTitleFineness(w[1], m_rs));
+    }
 
-        int lcid = 0;
-        if (!parseCsvLcid(f[2], &lcid))
-            throw CsvRowError(QStringLiteral("Row %1: the LCID \"%2\" is not an integer").arg(rowNumber).arg(f[2]));
-        r.setNumber(Field::LCID, lcid);
+    static int lcid(const QString& field, int rowNumber) {
+        int value = 0;
+        if (!parseCsvLcid(field, &value))
+            throw CsvRowError(QStringLiteral("Row %1: the LCID \"%2\" is not an integer").arg(rowNumber).arg(field));
+        return value;
+    }
 
-        r.setText(Field::ID_ANB_ART_COLORI, QStringLiteral(" "));
-        if (!f[17].isEmpty()) r.setText(Field::ID_ANB_ART_COLORI, f[17].left(2));
-
-        r.setText(Field::DESCRIZIONE_ARTICOLO, f[3]);
-        r.setText(Field::CODICE_BARRE, f[1]);
-
+    /// The unit of measure is the first word, upper case; the base measure the second.
+    void measure(ModelRow& r, const QString& field) const {
         r.setNull(Field::COMM_ID_ANB_UNITA_MIS);
         r.setNumber(Field::COMM_MISURA_BASE, 0);
-        if (!f[6].isEmpty()) {
-            const QStringList w = wordsOf(f[6]);
-            r.setText(Field::COMM_ID_ANB_UNITA_MIS, w[0].toUpper());
-            double v = 0;
-            if (w.size() > 1 && m_rs.toDouble(w[1], &v)) r.setNumber(Field::COMM_MISURA_BASE, v);
-        }
+        if (field.isEmpty()) return;
+        const QStringList w = wordsOf(field);
+        r.setText(Field::COMM_ID_ANB_UNITA_MIS, w[0].toUpper());
+        double v = 0;
+        if (w.size() > 1 && m_rs.toDouble(w[1], &v)) r.setNumber(Field::COMM_MISURA_BASE, v);
+    }
 
-        r.setNumber(Field::COMM_PESO_LORDO, parseDecimalText(f[5], m_rs));
-
+    /// The three prices; the currency of price 1 is also the model's and the load's.
+    void prices(ModelRow& r, const QStringList& f, std::optional<QString>& currency) const {
         r.setNumber(Field::COMM_PREZZO_1, 0);
         r.setNull(Field::COMM_ID_ANB_MONETE);
         if (!f[7].isEmpty()) {
@@ -132,11 +167,10 @@ public:
         }
         price(r, f[8], Field::COMM_PREZZO_2, Field::ID_ANB_MONETE_2, Field::SIMBOLO_2);
         price(r, f[9], Field::COMM_PREZZO_3, Field::ID_ANB_MONETE_3, Field::SIMBOLO_3);
+    }
 
-        r.setNull(Field::COMM_UNITA_CALCOLO);
-        r.setTimestamp(Field::DATA_CREAZIONE, QDateTime::currentMSecsSinceEpoch());
-        r.setText(Field::PATH_RELATIVA, f[13]);
-
+    static void categories(MappedRow& out, const QStringList& f) {
+        ModelRow& r = out.row;
         const QString famiglia = trimLeftBlanks(f[14]);
         const QString gruppo = trimLeftBlanks(f[15]);
         const QString sottogruppo = trimLeftBlanks(f[16]);
@@ -153,7 +187,10 @@ public:
         r.setText(Field::DESCRIZIONE_SOTTOGRUPPO, sottogruppo);
         r.setText(Field::DESCRIZIONE_ATTRIBUTO1, trimLeftBlanks(f[20]));
         r.setNull(Field::DESCRIZIONE_ATTRIBUTO2);
+    }
 
+    /// The coefficients and calculation units of the prices and the cost.
+    void calculation(ModelRow& r, const QStringList& f) const {
         r.setNumber(Field::COEFF_DI_CALO_1, CSVFieldAsFloat(21, f, 0, m_rs));
         r.setNumber(Field::COEFF_DI_CALO_2, CSVFieldAsFloat(22, f, 0, m_rs));
         r.setNumber(Field::COEFF_DI_CALO_3, CSVFieldAsFloat(23, f, 0, m_rs));
@@ -176,7 +213,9 @@ public:
             r.setText(Field::ID_ANB_MONETE_C, QStringLiteral("EUR"));
             r.setText(Field::SIMBOLO_C, currencySymbolOf(QStringLiteral("EUR")));
         }
+    }
 
+    void frame(ModelRow& r, const QStringList& f) const {
         r.setNull(Field::ID_IMB_CORNICI);
         r.setText(Field::DESCRIZIONE_CORNICE, f[10]);
         r.setNumber(Field::LARGHEZZA_PIXEL, 0);
@@ -184,31 +223,16 @@ public:
         r.setNumber(Field::RISOLUZIONE, 0);
         r.setNumber(Field::LARGHEZZA, CSVFieldAsFloat(11, f, 0, m_rs));
         r.setNumber(Field::ALTEZZA, CSVFieldAsFloat(12, f, 0, m_rs));
-        r.setText(Field::ITEMSORT, CSVFieldAsText(29, f, QString()));
-        r.setText(Field::FILE_PATH_VIDEO, CSVFieldAsText(23, f, QString()));
+    }
 
+    /// Blank calculation units are "P", an empty barcode "0".
+    static void defaults(ModelRow& r) {
         for (Field u : {Field::UNITA_CALCOLO_MANIF_1, Field::UNITA_CALCOLO_MANIF_2,
                         Field::UNITA_CALCOLO_MANIF_3, Field::UNITA_CALCOLO_MANIF_C})
             if (trimBlanks(r.textView(u)).isEmpty()) r.setText(u, QStringLiteral("P"));
         if (r.textView(Field::CODICE_BARRE).isEmpty()) r.setText(Field::CODICE_BARRE, QStringLiteral("0"));
-        r.squeeze();
-        return out;
     }
 
-    /// The category ids of a mapped row, given in file order.
-    static void assignCategoryIds(MappedRow& m, CategoryDictionaries& dict) {
-        const auto name = [&](const QString& aside, Field description) {
-            return aside.isNull() ? m.row.textView(description).toString() : aside;
-        };
-        setId(m.row, Field::ID_ANB_ART_FAMIGL,
-              lookupCategoryId(dict.famiglie, dict.idFamiglia, name(m.famiglia, Field::DESCRIZIONE_FAMIGLIA)));
-        setId(m.row, Field::ID_ANB_ART_GRUPPI,
-              lookupCategoryId(dict.gruppi, dict.idGruppo, name(m.gruppo, Field::DESCRIZIONE_GRUPPO)));
-        setId(m.row, Field::ID_ANB_ART_SOT_GRU,
-              lookupCategoryId(dict.sottogruppi, dict.idSottogruppo, name(m.sottogruppo, Field::DESCRIZIONE_SOTTOGRUPPO)));
-    }
-
-private:
     void price(ModelRow& r, const QString& text, Field value, Field id, Field symbol) const {
         r.setNumber(value, 0);
         if (text.isEmpty()) return;

@@ -293,6 +293,97 @@ std::vector<QVariant> FirebirdAttachment::Impl::fetchRow(IAttachment* att, ITran
     return row;
 }
 
+namespace {
+
+/// How a value of a fixed size is described to the server: in its own type, which the
+/// server converts to the column's.
+struct ParameterType {
+    int metaType;
+    unsigned sqlType;
+    unsigned length;
+};
+
+const ParameterType kParameterTypes[] = {
+    {QMetaType::QDateTime, SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP)},
+    {QMetaType::QDate, SQL_TYPE_DATE, sizeof(ISC_DATE)},
+    {QMetaType::QTime, SQL_TYPE_TIME, sizeof(ISC_TIME)},
+    {QMetaType::Bool, SQL_BOOLEAN, 1},
+    {QMetaType::Int, SQL_INT64, sizeof(qint64)},
+    {QMetaType::UInt, SQL_INT64, sizeof(qint64)},
+    {QMetaType::Long, SQL_INT64, sizeof(qint64)},
+    {QMetaType::LongLong, SQL_INT64, sizeof(qint64)},
+    {QMetaType::Short, SQL_INT64, sizeof(qint64)},
+    {QMetaType::Double, SQL_DOUBLE, sizeof(double)},
+    {QMetaType::Float, SQL_DOUBLE, sizeof(double)},
+};
+
+/// Describes parameter i to builder as value has it (see kParameterTypes); anything else
+/// goes as a text of its own length, bytes as octets, the rest as UTF-8 in bytes.
+/// The length is always set: the builder keeps the server's length otherwise.
+void describeParameter(IMetadataBuilder* builder, ThrowStatusWrapper* status, unsigned i, const QVariant& value,
+                       QByteArray& bytes) {
+    const int metaType = value.metaType().id();
+    for (const ParameterType& t : kParameterTypes) {
+        if (t.metaType == metaType) {
+            builder->setType(status, i, t.sqlType + 1);
+            builder->setLength(status, i, t.length);
+            builder->setScale(status, i, 0);
+            return;
+        }
+    }
+    const bool octets = metaType == QMetaType::QByteArray;
+    bytes = octets ? value.toByteArray() : value.toString().toUtf8();
+    builder->setType(status, i, SQL_VARYING + 1);
+    builder->setCharSet(status, i, octets ? kCharsetOctets : kCharsetUtf8);
+    builder->setLength(status, i, unsigned(std::max<qsizetype>(bytes.size(), 1)));
+}
+
+/// Writes value at p in the message's sqlType for it; bytes holds a text's encoding.
+void writeParameter(IUtil* util, unsigned char* p, unsigned sqlType, const QVariant& value, const QByteArray& bytes) {
+    switch (sqlType) {
+    case SQL_TIMESTAMP: {
+        const QDateTime dt = value.toDateTime();
+        ISC_TIMESTAMP ts;
+        ts.timestamp_date = util->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
+                                             unsigned(dt.date().day()));
+        ts.timestamp_time = util->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
+                                             unsigned(dt.time().second()), unsigned(dt.time().msec()) * 10);
+        writeAt(p, ts);
+        break;
+    }
+    case SQL_TYPE_DATE: {
+        const QDate dd = value.toDate();
+        writeAt(p, util->encodeDate(unsigned(dd.year()), unsigned(dd.month()), unsigned(dd.day())));
+        break;
+    }
+    case SQL_TYPE_TIME: {
+        const QTime t = value.toTime();
+        writeAt(p, util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
+                                    unsigned(t.msec()) * 10));
+        break;
+    }
+    case SQL_BOOLEAN:
+        *p = value.toBool() ? 1 : 0;
+        break;
+    case SQL_INT64:
+        writeAt<qint64>(p, value.toLongLong());
+        break;
+    case SQL_DOUBLE:
+        writeAt<double>(p, value.toDouble());
+        break;
+    case SQL_VARYING:
+        writeAt<unsigned short>(p, static_cast<unsigned short>(bytes.size()));
+        std::memcpy(p + 2, bytes.constData(), size_t(bytes.size()));
+        break;
+    default:
+        break;
+    }
+}
+
+bool isNullParameter(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+} // namespace
+
 IMessageMetadata* FirebirdAttachment::Impl::inputMessage(IStatement* stmt, const std::vector<QVariant>& params,
                                                          std::vector<unsigned char>& buffer) {
     Status status(master);
@@ -307,8 +398,6 @@ IMessageMetadata* FirebirdAttachment::Impl::inputMessage(IStatement* stmt, const
         serverMeta->release();
         return nullptr;
     }
-    // Each value is described in its own type; the server converts to the column's.
-    // The length is always set: the builder keeps the server's length otherwise.
     IMetadataBuilder* builder = nullptr;
     {
         Released<IMessageMetadata> server{serverMeta};
@@ -317,106 +406,19 @@ IMessageMetadata* FirebirdAttachment::Impl::inputMessage(IStatement* stmt, const
     Released<IMetadataBuilder> builderGuard{builder};
     std::vector<QByteArray> bytes(count);
     for (unsigned i = 0; i < count; ++i) {
-        const QVariant& v = params[i];
-        if (!v.isValid() || v.isNull()) continue; // keeps the server's type; the null flag says it all
-        switch (v.metaType().id()) {
-        case QMetaType::QDateTime:
-            builder->setType(status.ptr(), i, SQL_TIMESTAMP + 1);
-            builder->setLength(status.ptr(), i, sizeof(ISC_TIMESTAMP));
-            builder->setScale(status.ptr(), i, 0);
-            break;
-        case QMetaType::QDate:
-            builder->setType(status.ptr(), i, SQL_TYPE_DATE + 1);
-            builder->setLength(status.ptr(), i, sizeof(ISC_DATE));
-            builder->setScale(status.ptr(), i, 0);
-            break;
-        case QMetaType::QTime:
-            builder->setType(status.ptr(), i, SQL_TYPE_TIME + 1);
-            builder->setLength(status.ptr(), i, sizeof(ISC_TIME));
-            builder->setScale(status.ptr(), i, 0);
-            break;
-        case QMetaType::Bool:
-            builder->setType(status.ptr(), i, SQL_BOOLEAN + 1);
-            builder->setLength(status.ptr(), i, 1);
-            builder->setScale(status.ptr(), i, 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-            builder->setType(status.ptr(), i, SQL_INT64 + 1);
-            builder->setLength(status.ptr(), i, sizeof(qint64));
-            builder->setScale(status.ptr(), i, 0);
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            builder->setType(status.ptr(), i, SQL_DOUBLE + 1);
-            builder->setLength(status.ptr(), i, sizeof(double));
-            builder->setScale(status.ptr(), i, 0);
-            break;
-        case QMetaType::QByteArray:
-            bytes[i] = v.toByteArray();
-            builder->setType(status.ptr(), i, SQL_VARYING + 1);
-            builder->setCharSet(status.ptr(), i, kCharsetOctets);
-            builder->setLength(status.ptr(), i, unsigned(std::max<qsizetype>(bytes[i].size(), 1)));
-            break;
-        default:
-            bytes[i] = v.toString().toUtf8();
-            builder->setType(status.ptr(), i, SQL_VARYING + 1);
-            builder->setCharSet(status.ptr(), i, kCharsetUtf8);
-            builder->setLength(status.ptr(), i, unsigned(std::max<qsizetype>(bytes[i].size(), 1)));
-            break;
-        }
+        // A null keeps the server's type; the null flag says it all.
+        if (!isNullParameter(params[i])) describeParameter(builder, status.ptr(), i, params[i], bytes[i]);
     }
     IMessageMetadata* meta = builder->getMetadata(status.ptr());
     Released<IMessageMetadata> metaGuard{meta};
 
     buffer.assign(meta->getMessageLength(status.ptr()), 0);
     for (unsigned i = 0; i < count; ++i) {
-        const QVariant& v = params[i];
-        unsigned char* p = buffer.data() + meta->getOffset(status.ptr(), i);
-        const bool null = !v.isValid() || v.isNull();
+        const bool null = isNullParameter(params[i]);
         writeAt<short>(buffer.data() + meta->getNullOffset(status.ptr(), i), null ? -1 : 0);
-        if (null) continue;
-        switch (meta->getType(status.ptr(), i) & ~1u) {
-        case SQL_TIMESTAMP: {
-            const QDateTime dt = v.toDateTime();
-            ISC_TIMESTAMP ts;
-            ts.timestamp_date = util->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
-                                                 unsigned(dt.date().day()));
-            ts.timestamp_time = util->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
-                                                 unsigned(dt.time().second()), unsigned(dt.time().msec()) * 10);
-            writeAt(p, ts);
-            break;
-        }
-        case SQL_TYPE_DATE: {
-            const QDate dd = v.toDate();
-            writeAt(p, util->encodeDate(unsigned(dd.year()), unsigned(dd.month()), unsigned(dd.day())));
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            const QTime t = v.toTime();
-            writeAt(p, util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
-                                        unsigned(t.msec()) * 10));
-            break;
-        }
-        case SQL_BOOLEAN:
-            *p = v.toBool() ? 1 : 0;
-            break;
-        case SQL_INT64:
-            writeAt<qint64>(p, v.toLongLong());
-            break;
-        case SQL_DOUBLE:
-            writeAt<double>(p, v.toDouble());
-            break;
-        case SQL_VARYING:
-            writeAt<unsigned short>(p, static_cast<unsigned short>(bytes[i].size()));
-            std::memcpy(p + 2, bytes[i].constData(), size_t(bytes[i].size()));
-            break;
-        default:
-            break;
-        }
+        if (!null)
+            writeParameter(util, buffer.data() + meta->getOffset(status.ptr(), i), meta->getType(status.ptr(), i) & ~1u,
+                           params[i], bytes[i]);
     }
     return metaGuard.take();
 }
