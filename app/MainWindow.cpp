@@ -80,8 +80,7 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     m_sourcePage->showTvlInstructions();
     // 10. The configuration into the controls.
     guarded([&] { m_settings.load(); });
-    // 11.-12. The triple table is part of the model table; the preview is switched on.
-    m_previewFollowsGrid = true;
+    // 11.-12. The triple table is part of the model table; the preview starts switched on.
     // 13. The update check; a hand-over to the updater ends the program here.
     if (UpdateCheck::runAtStartup(m_ui, UpdateSettings::fromBuild(m_paths.executable), quintptr(winId()))) {
         m_startupEnded = true;
@@ -263,7 +262,6 @@ bool MainWindow::enterSelectionPage() {
         return false;
     }
     m_settings.save();
-    m_previewFollowsGrid = true;
     m_selectionPage->setPreviewEnabled(true);
     const int type = m_session.importType();
     // Until the loader and the tree below have both succeeded the table is not the
@@ -342,7 +340,6 @@ void MainWindow::generateCatalogue() {
     };
     in.tickUpdateExisting = [this] { m_optionsPage->tickUpdateExisting(); };
     in.previewOff = [this] {
-        m_previewFollowsGrid = false;
         m_selectionPage->setPreviewEnabled(false);
     };
     const GenerationOutcome outcome = m_session.generate(std::move(in));

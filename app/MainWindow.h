@@ -99,7 +99,6 @@ private:
     bool m_startupEnded = false;
     int m_exitCode = 0;
     bool m_halting = false;
-    bool m_previewFollowsGrid = false;
     double m_progressPos = 0;
     qint64 m_lastEventPump = 0;
     qint64 m_lastRepaint = 0;

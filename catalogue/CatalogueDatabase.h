@@ -19,7 +19,7 @@ namespace brevant {
 
 class Feedback;
 
-/// How a failing statement is reported (log, show, stop switches of WriteLog).
+/// How a failing statement is reported (the log, show and halt switches of Feedback::writeLog).
 enum class SqlMode {
     Quiet,   ///< nothing shown or written; the run goes on
     Logged,  ///< a run-log line with the database's message
@@ -33,7 +33,7 @@ enum class SqlMode {
 /// the progress handler never gets a turn.
 enum class StatementLength { Short, Long };
 
-/// An error of the catalogue database outside ExecuteSQL; its message is the database's.
+/// An error of the catalogue database outside executeSQL; its message is the database's.
 struct SqlError : std::runtime_error {
     explicit SqlError(const QString& message) : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromStdString(what()); }
@@ -104,12 +104,12 @@ public:
     /// A private work copy of openStaged, thrown away unless the run finishes.
     bool isWorkCopy() const { return m_db != nullptr && !m_stagedTarget.isEmpty(); }
 
-    /// ExecuteSQL: runs one literal statement; a failure is reported as the mode says.
+    /// Runs one literal statement; a failure is reported as the mode says.
     /// Returns true when the statement succeeded.
     bool executeSQL(const QString& sql, SqlMode mode, StatementLength length = StatementLength::Short);
     /// Runs a statement with one blob bound to its only parameter. Throws SqlError.
     void executeWithBlob(const QString& sql, const QByteArray& blob);
-    /// ExecuteSQL for a statement whose values are bound to its "?N" placeholders
+    /// executeSQL for a statement whose values are bound to its "?N" placeholders
     /// instead of written into its text: the same result without parsing the text
     /// again for every row. The prepared statement is kept for the next call.
     bool executeBound(const QString& sql, const BoundValues& values, SqlMode mode);

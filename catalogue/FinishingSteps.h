@@ -1,8 +1,8 @@
 #pragma once
 // The steps of a generation run after the model loop: general settings, reindex,
 // category table, barcodes, variants, version, vacuum and splash screens. Each takes
-// its inputs explicitly; statement failures are reported through the database's
-// ExecuteSQL modes. A step that must end the run throws (SqlError, SourceError or
+// its inputs explicitly; statement failures are reported as the SqlMode of each
+// executeSQL says. A step that must end the run throws (SqlError, SourceError or
 // UserError) and the run's closing steps show the message.
 #include <QString>
 #include <QVariant>
@@ -69,7 +69,7 @@ void importVariants(CatalogueDatabase& db, Feedback& feedback, int importType,
 
 /// Adds the version columns when the catalogue was not started new, then sets VERSION 1.
 void setVersion(CatalogueDatabase& db, bool startNewDatabaseTicked);
-/// UPDATE GENERALE SET VERSION = <version> WHERE ID = 1, outside ExecuteSQL; throws SqlError.
+/// UPDATE GENERALE SET VERSION = <version> WHERE ID = 1, outside executeSQL; throws SqlError.
 void setDatabaseVersion(CatalogueDatabase& db, const QString& version);
 
 /// "VACUUM", fatal.

@@ -32,7 +32,6 @@ public:
 
     /// Convenience forms of writeLog for the usual cases.
     void logLine(const QString& text) { writeLog(text, false, false, true); }
-    void showMessage(const QString& text) { writeLog(text, false, true, true); }
     void fatal(const QString& text) { writeLog(text, true, true, true); }
 
     /// Whether per-record debug lines are wanted (configuration key Debug).

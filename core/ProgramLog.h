@@ -7,7 +7,7 @@ namespace brevant {
 class PlatformUi;
 class RunLog;
 
-/// The run log's routines WriteLog and closeProgram, apart from the window: the
+/// The run log's routines writeLog and closeProgram, apart from the window: the
 /// choice between log entry, message box and ending the program, and the shut-down
 /// that runs once.
 ///

@@ -36,7 +36,7 @@ PhotoCatalogueStatements buildPhotoCatalogueStatements(const QString& databaseQu
 struct PhotoCatalogueLoadSettings {
     PhotoCatalogueLogin login;
     QString databaseQueryDove;   // configuration key DatabaseQueryDove
-    /// After the window's CompleteCreationDates both are valid or both are null.
+    /// After the source page's completeCreationDates both are valid or both are null.
     QDate creationDateFrom, creationDateTo;
 };
 
@@ -59,7 +59,7 @@ public:
     /// "Could not connect to database" / "Please verify connection parameters" and
     /// returns false, leaving the model table and the status line as they are.
     /// Otherwise reads the count and the models ("Loading Data" on the status line,
-    /// ShowProgress k/COUNTER per row, "==>key<==" debug lines), takes the currency
+    /// showProgress k/COUNTER per row, "==>key<==" debug lines), takes the currency
     /// from the first row, and replaces the model table's rows with the models (row
     /// filter off meanwhile; the before-post rule runs for each; triples and languages
     /// of earlier loads stay). Returns true. A query error (SourceError) or a model

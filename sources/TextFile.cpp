@@ -218,9 +218,4 @@ QByteArray encodeSystem(const QString& text) {
     return e(text);
 }
 
-QString decodeSystem(const QByteArray& bytes) {
-    QStringDecoder d(QStringConverter::System);
-    return d(bytes);
-}
-
 } // namespace brevant

@@ -77,6 +77,5 @@ QStringList readTextLines(const QString& path, TextDecoding decoding);
 
 /// Encodes text in the system's encoding for the files the program writes (.ini, .log, .tree).
 QByteArray encodeSystem(const QString& text);
-QString decodeSystem(const QByteArray& bytes);
 
 } // namespace brevant

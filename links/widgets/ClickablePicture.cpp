@@ -14,12 +14,6 @@ ClickablePicture::ClickablePicture(const QImage& image, QWidget* parent) : QWidg
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
-void ClickablePicture::setImage(const QImage& image) {
-    m_image = image;
-    updateGeometry();
-    update();
-}
-
 void ClickablePicture::setHandCursor(bool hand) {
     if (hand) setCursor(Qt::PointingHandCursor);
     else unsetCursor();

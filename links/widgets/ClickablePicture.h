@@ -13,7 +13,6 @@ class ClickablePicture : public QWidget {
 public:
     explicit ClickablePicture(const QImage& image = QImage(), QWidget* parent = nullptr);
 
-    void setImage(const QImage& image);
     const QImage& image() const { return m_image; }
     /// The hand pointer over the picture (a link), or the normal one.
     void setHandCursor(bool hand);

@@ -24,7 +24,6 @@ public:
     /// Points the grid at a table (nullptr: empty grid). The table must outlive the grid
     /// or be replaced first.
     void setTable(ModelTable* table);
-    ModelGridModel* gridModel() const { return m_model; }
 
     /// The model of the current row; nullptr when there is none.
     const ModelRow* currentModel() const;

@@ -27,7 +27,6 @@ void ModelPreview::showModel(const ModelRow* row) {
     m_view->setVisible(true);
     m_view->loadFile(file);
     ++m_loads;
-    emit pictureShown(m_view->fileName());
 }
 
 } // namespace brevant

@@ -19,7 +19,7 @@ public:
     ModelPreview(ModelImageView* view, std::function<QString()> imagePath, QString noImageFile,
                  QObject* parent = nullptr);
 
-    /// FbCercaArticoliVistaAfterScroll: while off, moves in the grid show nothing new.
+    /// While off, moves in the grid show nothing new.
     void setEnabled(bool on) { m_enabled = on; }
     bool isEnabled() const { return m_enabled; }
 
@@ -35,9 +35,6 @@ public:
 
     /// Pictures loaded into the view so far.
     int loads() const { return m_loads; }
-
-signals:
-    void pictureShown(const QString& file);
 
 private:
     ModelImageView* m_view;

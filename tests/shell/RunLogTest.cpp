@@ -1,4 +1,4 @@
-// The run log's entry format and flushing, and the switches of WriteLog with the
+// The run log's entry format and flushing, and the switches of writeLog with the
 // shut-down that runs once.
 #include "core/Feedback.h"
 #include "core/ProgramLog.h"
@@ -91,7 +91,7 @@ TEST(RunLogDevice, FailedWriteRaisesUserError) {
     }
 }
 
-// ------------------------------------------------------------------ WriteLog and closeProgram
+// ------------------------------------------------------------------ writeLog and closeProgram
 
 class ProgramLogTest : public RunLogFile {
 protected:
