@@ -393,7 +393,6 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
     m_feedback.setStatusText(QCoreApplication::translate("brevant::CsvModelLoader", "Loading Data"));
 
     m_table.setReadOnly(false);
-    m_table.setLoadComplete(false);
     m_table.lcidList().clear();
     m_table.triples().clear();
 
@@ -476,7 +475,6 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
     m_table.sortByModelKey();
     if (!m_table.lcidList().isEmpty()) result.activeLanguageLcid = m_table.lcidList().first().toInt();
     result.completed = true;
-    m_table.setLoadComplete(true);
     return result;
 }
 

@@ -79,12 +79,13 @@ class CsvModelLoader {
 public:
     CsvModelLoader(ModelTable& table, Feedback& feedback, PlatformUi& ui);
 
-    /// LoadCSVModels. Replaces the table's models, triples and languages with those of
-    /// the file. A row with fewer than 21 fields, an LCID that is not an integer or an
-    /// empty key field stops the load at that row with an error box naming the row; the
-    /// rows before it stay. A file that cannot be read gives an error box naming the
-    /// file error. The status line is cleared and display updates resume in every case.
-    /// When UTF-8 lines had to be read as Windows-1252, one run-log line says how many.
+    /// Replaces the table's models, triples and languages with those of the file. A row
+    /// with fewer than 21 fields, an LCID that is not an integer or an empty key field
+    /// stops the load at that row with an error box naming the row; the rows before it
+    /// stay. A file that cannot be read gives an error box naming the file error. The
+    /// status line is cleared and display updates resume in every case. When UTF-8 lines
+    /// had to be read as Windows-1252, one run-log line says how many. Whether the load
+    /// is the source's whole content is the caller's to mark (ImportSession::finishLoad).
     CsvLoadResult load(const QString& fileName, const CsvLoadOptions& options);
 
     const CategoryDictionaries& dictionaries() const { return m_dictionaries; }

@@ -32,6 +32,8 @@ TEST_F(ImportSessionTest, WholeCsvLoadIsCompleteAndIsNeverKept) {
     EXPECT_FALSE(session.loadComplete());
     ASSERT_TRUE(session.loadFromCsv(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), commaOptions()));
     EXPECT_GT(session.models().rowCount(), 0);
+    // The loader alone does not make the load whole: the category tree comes first.
+    EXPECT_FALSE(session.loadComplete());
     session.finishLoad();
     EXPECT_TRUE(session.loadComplete());
     // A CSV file may have changed on disk: every entry of the selection page reads it again.
