@@ -15,20 +15,10 @@ namespace brevant {
 
 namespace {
 
-// A progress line on a terminal is rewritten in place; a message must start on a line
-// of its own.
-bool g_progressLineOpen = false;
-
 void writeErr(const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
-}
-
-void closeProgressLine() {
-    if (!g_progressLineOpen) return;
-    g_progressLineOpen = false;
-    writeErr(QStringLiteral("\n"));
 }
 
 // Without a terminal a line every few seconds tells a log reader the run is alive.
@@ -78,8 +68,9 @@ QString CommandLine::versionText() { return QStringLiteral("Brevant " BREVANT_VE
 
 int BatchRun::fromCommandLine(const QCommandLineParser& parser, bool parsed) {
     auto wrongUsage = [&](const QString& why) {
-        BatchPlatformUi::say(QStringLiteral("brevant: ") + why);
-        BatchPlatformUi::say(QStringLiteral("Try 'brevant --help' for the options and exit codes."));
+        // No run yet, so no progress line to end first.
+        writeErr(QStringLiteral("brevant: ") + why + QLatin1Char('\n'));
+        writeErr(QStringLiteral("Try 'brevant --help' for the options and exit codes.\n"));
         return int(BatchExit::WrongUsage);
     };
     if (!parsed) return wrongUsage(parser.errorText());
@@ -118,6 +109,17 @@ void BatchPlatformUi::say(const QString& text) {
     writeErr(text + QLatin1Char('\n'));
 }
 
+void BatchPlatformUi::showProgressLine(const QString& text) {
+    writeErr(QStringLiteral("\r\033[K") + text);
+    m_progressLineOpen = true;
+}
+
+void BatchPlatformUi::closeProgressLine() {
+    if (!m_progressLineOpen) return;
+    m_progressLineOpen = false;
+    writeErr(QStringLiteral("\n"));
+}
+
 // ------------------------------------------------------------------ the run
 
 BatchRun::BatchRun(const AppPaths& paths, Options options)
@@ -140,7 +142,7 @@ BatchRun::BatchRun(const AppPaths& paths, Options options)
     m_sinceLine.start();
 }
 
-BatchRun::~BatchRun() { closeProgressLine(); }
+BatchRun::~BatchRun() { m_ui.closeProgressLine(); }
 
 bool BatchRun::readPasswordFile(const QString& path, QString* password, QString* error) {
     struct stat st {};
@@ -167,14 +169,14 @@ bool BatchRun::readPasswordFile(const QString& path, QString* password, QString*
 
 BatchExit BatchRun::exec() {
     if (!m_options.configFile.isEmpty() && !QFileInfo(m_options.configFile).isFile()) {
-        BatchPlatformUi::say(QStringLiteral("The configuration file \"%1\" does not exist.").arg(m_options.configFile));
+        m_ui.say(QStringLiteral("The configuration file \"%1\" does not exist.").arg(m_options.configFile));
         return BatchExit::WrongUsage;
     }
     QString password;
     if (!m_options.passwordFile.isEmpty()) {
         QString error;
         if (!readPasswordFile(m_options.passwordFile, &password, &error)) {
-            BatchPlatformUi::say(error);
+            m_ui.say(error);
             return BatchExit::WrongUsage;
         }
     }
@@ -182,7 +184,7 @@ BatchExit BatchRun::exec() {
     installStopSignals(-1);
     QString error;
     if (!m_paths.createUserFolders(&error) || !m_runLog.open(m_paths.logPath(), &error)) {
-        BatchPlatformUi::say(error);
+        m_ui.say(error);
         return BatchExit::RunFailed;
     }
     try {
@@ -195,7 +197,7 @@ BatchExit BatchRun::exec() {
     } catch (const ProgramHalted&) {
         return finish(BatchExit::RunFailed);
     } catch (const std::exception& e) {
-        BatchPlatformUi::say(QString::fromUtf8(e.what()));
+        m_ui.say(QString::fromUtf8(e.what()));
         return finish(BatchExit::WrongUsage);
     }
     if (!password.isEmpty()) m_settings.configuration().databasePassword = password;
@@ -206,12 +208,12 @@ BatchExit BatchRun::exec() {
     } catch (const ProgramHalted&) {
         return finish(BatchExit::SourceNotLoaded);
     } catch (const std::exception& e) {
-        BatchPlatformUi::say(QString::fromUtf8(e.what()));
+        m_ui.say(QString::fromUtf8(e.what()));
         return finish(BatchExit::SourceNotLoaded);
     }
     if (code != BatchExit::Finished) return finish(code);
     if (generationStopRequested()) {
-        BatchPlatformUi::say(QStringLiteral("Stopped before the generation run: the catalogue was left as it was."));
+        m_ui.say(QStringLiteral("Stopped before the generation run: the catalogue was left as it was."));
         return finish(BatchExit::Stopped);
     }
     try {
@@ -219,20 +221,20 @@ BatchExit BatchRun::exec() {
     } catch (const ProgramHalted&) {
         code = BatchExit::RunFailed;
     } catch (const std::exception& e) {
-        BatchPlatformUi::say(QString::fromUtf8(e.what()));
+        m_ui.say(QString::fromUtf8(e.what()));
         code = BatchExit::RunFailed;
     }
     return finish(code);
 }
 
 BatchExit BatchRun::finish(BatchExit code) {
-    closeProgressLine();
+    m_ui.closeProgressLine();
     // The closing line, as the window's shut-down writes it.
     try {
         if (!m_halting) m_programLog.closeProgram();
     } catch (const ProgramHalted&) {
     } catch (const std::exception& e) {
-        BatchPlatformUi::say(QString::fromUtf8(e.what()));
+        m_ui.say(QString::fromUtf8(e.what()));
     }
     return code;
 }
@@ -251,7 +253,7 @@ BatchExit BatchRun::load() {
     if (c.importType < 0 || c.importType > 2) message = QStringLiteral("ImportType %1 names no source.").arg(c.importType);
     else validateImportSettings(check, message);
     if (!message.isEmpty()) {
-        BatchPlatformUi::say(message);
+        m_ui.say(message);
         return BatchExit::SourceNotLoaded;
     }
     m_session.beginLoad();
@@ -272,12 +274,12 @@ BatchExit BatchRun::load() {
     }
     QString error;
     if (!m_session.selectEverything(m_paths.treePath(), &error)) {
-        BatchPlatformUi::say(error);
+        m_ui.say(error);
         return BatchExit::SourceNotLoaded;
     }
     m_session.finishLoad();
-    closeProgressLine();
-    BatchPlatformUi::say(QStringLiteral("Loaded %1 models, %2 of them selected.")
+    m_ui.closeProgressLine();
+    m_ui.say(QStringLiteral("Loaded %1 models, %2 of them selected.")
                              .arg(m_session.models().rowCount())
                              .arg(m_session.models().visibleCount()));
     return BatchExit::Finished;
@@ -307,10 +309,10 @@ GenerationInputs BatchRun::inputsFromConfiguration() const {
 
 BatchExit BatchRun::generate() {
     const GenerationOutcome outcome = m_session.generate(inputsFromConfiguration());
-    closeProgressLine();
+    m_ui.closeProgressLine();
     if (!outcome.started) return BatchExit::RunFailed; // the input check has said why
     if (outcome.cancelled) {
-        BatchPlatformUi::say(QStringLiteral("The catalogue \"%1\" exists and was left as it was: add --overwrite to "
+        m_ui.say(QStringLiteral("The catalogue \"%1\" exists and was left as it was: add --overwrite to "
                                             "replace it, or choose \"Update Existing Database\".")
                                  .arg(outcome.catalogueDatabasePath));
         m_programLog.writeLog(QStringLiteral("Unattended run ended at the question \"%1\": --overwrite was not given.")
@@ -319,11 +321,11 @@ BatchExit BatchRun::generate() {
         return BatchExit::RunFailed;
     }
     if (outcome.stopped) {
-        BatchPlatformUi::say(QStringLiteral("Stopped: the catalogue was left as it was."));
+        m_ui.say(QStringLiteral("Stopped: the catalogue was left as it was."));
         return BatchExit::Stopped;
     }
-    if (!outcome.errorMessage.isEmpty()) BatchPlatformUi::say(outcome.errorMessage);
-    for (const QString& line : runReportLines(outcome.report)) BatchPlatformUi::say(line);
+    if (!outcome.errorMessage.isEmpty()) m_ui.say(outcome.errorMessage);
+    for (const QString& line : runReportLines(outcome.report)) m_ui.say(line);
     if (outcome.failed || !outcome.errorMessage.isEmpty()) return BatchExit::RunFailed;
     return BatchExit::Finished;
 }
@@ -345,8 +347,7 @@ void BatchRun::progressLine(const QString& text, bool force) {
     if (!force && m_sinceLine.elapsed() < (m_terminal ? kTerminalLineEveryMs : kProgressLineEveryMs)) return;
     m_sinceLine.restart();
     if (m_terminal) {
-        writeErr(QStringLiteral("\r\033[K") + text);
-        g_progressLineOpen = true;
+        m_ui.showProgressLine(text);
     } else {
         writeErr(text + QLatin1Char('\n'));
     }

@@ -62,11 +62,16 @@ public:
     /// The questions answered with Cancel for want of an answer.
     const QStringList& unanswered() const { return m_unanswered; }
     /// Writes one line to standard error, after the progress line if one is shown.
-    static void say(const QString& text);
+    void say(const QString& text);
+    /// Shows text as the progress line of a terminal, rewritten in place.
+    void showProgressLine(const QString& text);
+    /// Ends the progress line, if one is shown: a message starts on a line of its own.
+    void closeProgressLine();
 
 private:
     bool m_overwrite;
     QStringList m_unanswered;
+    bool m_progressLineOpen = false;
 };
 
 class BatchRun : public Feedback {

@@ -5,6 +5,8 @@
 #include "selection/CategoryFilter.h"
 #include "selection/CategoryTree.h"
 
+#include <QScopeGuard>
+
 namespace brevant {
 
 ImportSession::ImportSession(Feedback& feedback, PlatformUi& ui)
@@ -84,6 +86,8 @@ GenerationOutcome ImportSession::generate(GenerationInputs inputs) {
     inputs.currencyCode = m_currencyCode;
     inputs.photoCatalogue = m_importType == kPhotoCatalogueDatabase ? &m_photoDb : nullptr;
     GenerateDatabase run(std::move(inputs), m_models, m_sortCounter, m_feedback, m_ui);
+    m_run = &run;
+    const auto endRun = qScopeGuard([this] { m_run = nullptr; });
     GenerationOutcome outcome = run.run();
     // The account of the run closes its lines in the log; a run refused by its input
     // checks or by the overwrite question did nothing to account for.

@@ -97,7 +97,12 @@ public:
     GenerationOutcome generate(GenerationInputs inputs);
     /// The user's Cancel during a run: it stops at its next model, the catalogue stays
     /// as it was and the work copy goes.
-    void cancelRun() { requestGenerationCancel(); }
+    void cancelRun() {
+        if (m_run) m_run->cancel();
+    }
+    /// True while a generation run is between its input checks and the end of its
+    /// closing steps.
+    bool runActive() const { return m_run && m_run->isActive(); }
     /// The outcome of the last run (a default outcome before the first).
     const GenerationOutcome& lastOutcome() const { return m_lastOutcome; }
 
@@ -118,6 +123,7 @@ private:
     /// The language filter when no selection page provides one (a run without a window).
     std::unique_ptr<LanguageSelection> m_languages;
     GenerationOutcome m_lastOutcome;
+    GenerateDatabase* m_run = nullptr; ///< the run of generate() while it goes on
 };
 
 } // namespace brevant

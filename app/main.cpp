@@ -32,7 +32,7 @@ void closeWhenIdle() {
         QTimer::singleShot(50, g_window, &closeWhenIdle);
         return;
     }
-    if (brevant::generationRunActive()) {
+    if (g_window->session().runActive()) {
         QTimer::singleShot(50, g_window, &closeWhenIdle);
         return;
     }

@@ -32,8 +32,6 @@ namespace {
 
 // Set from a signal handler: lock-free atomics are safe there.
 std::atomic<bool> g_stopRequested{false};
-std::atomic<bool> g_cancelRequested{false};
-std::atomic<int> g_activeRuns{0};
 int g_wakeFd = -1;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -47,15 +45,6 @@ void onStopSignal(int) {
 
 /// Thrown at the next model or step after a stop was requested.
 struct RunStopped {};
-
-void checkStop() {
-    if (g_stopRequested.load() || g_cancelRequested.load()) throw RunStopped{};
-}
-
-struct ActiveRun {
-    ActiveRun() { ++g_activeRuns; }
-    ~ActiveRun() { --g_activeRuns; }
-};
 
 // How many models ahead the pictures are prepared: enough that the workers still find
 // work while the run waits for a picture that came out late. Only the workers hold
@@ -114,12 +103,12 @@ GenerationOutcome GenerateDatabase::run() {
     QElapsedTimer clock;
     clock.start();
     m_report = &outcome.report;
-    const ActiveRun active;
-    // A Cancel belongs to the run it was pressed in.
-    g_cancelRequested.store(false);
-    struct EndCancel {
-        ~EndCancel() { g_cancelRequested.store(false); }
-    } endCancel;
+    // From here to the end of the closing steps a Cancel stops this run.
+    m_active = true;
+    struct EndActive {
+        bool& active;
+        ~EndActive() { active = false; }
+    } endActive{m_active};
     if (m_in.setRunning) m_in.setRunning(true);
 
     CatalogueDatabase db(m_feedback);
@@ -435,12 +424,16 @@ void GenerateDatabase::finishingSteps(CatalogueDatabase& db) {
                          m_feedback);
 }
 
-void requestGenerationStop() { g_stopRequested.store(true); }
-void requestGenerationCancel() {
-    if (generationRunActive()) g_cancelRequested.store(true);
+void GenerateDatabase::cancel() {
+    if (m_active) m_cancelRequested = true;
 }
+
+void GenerateDatabase::checkStop() const {
+    if (g_stopRequested.load() || m_cancelRequested) throw RunStopped{};
+}
+
+void requestGenerationStop() { g_stopRequested.store(true); }
 bool generationStopRequested() { return g_stopRequested.load(); }
-bool generationRunActive() { return g_activeRuns.load() > 0; }
 
 void installStopSignals(int wakeFd) {
     g_wakeFd = wakeFd;

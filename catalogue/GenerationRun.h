@@ -101,8 +101,16 @@ public:
     /// maxPixelArea receives the run's maximum pixel area when all pass.
     static QString checkInputs(const GenerationInputs& inputs, int* maxPixelArea);
 
+    /// The user's Cancel: the run stops at its next model or step the way a stop
+    /// request stops it. Does nothing unless the run is active.
+    void cancel();
+    /// True while run() is between its input checks and the end of its closing steps.
+    bool isActive() const { return m_active; }
+
 private:
     struct Loop;
+    /// Throws RunStopped once a stop or this run's Cancel was requested.
+    void checkStop() const;
     void writeModels(class CatalogueDatabase& db);
     void finishingSteps(class CatalogueDatabase& db);
     QString folderText() const;
@@ -114,6 +122,8 @@ private:
     PlatformUi& m_ui;
     int m_maxPixelArea = 0;
     RunReport* m_report = nullptr; ///< the outcome's report while run() runs
+    bool m_active = false;
+    bool m_cancelRequested = false;
 };
 
 /// The window's part after run(): unless the run stopped at its checks, was
@@ -126,13 +136,7 @@ void finishGenerationRun(const GenerationOutcome& outcome, PlatformUi& ui, const
 /// Asks a running generation run to stop before its next model or step: nothing is
 /// published and the work copy is removed. Async-signal-safe; the request stays.
 void requestGenerationStop();
-/// The user's Cancel: stops the running run the same way, once. The program goes on;
-/// the request ends with that run (a Cancel while no run goes on does nothing).
-void requestGenerationCancel();
 bool generationStopRequested();
-/// True while a generation run is between its input checks and the end of its
-/// closing steps.
-bool generationRunActive();
 /// Makes SIGTERM, SIGINT and SIGHUP (the end of a session) call requestGenerationStop
 /// and then write one byte to wakeFd (when not -1), so that an event loop learns of it.
 void installStopSignals(int wakeFd);
