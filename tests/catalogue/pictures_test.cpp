@@ -22,28 +22,38 @@
 namespace brevant {
 namespace {
 
+// A worker held in its preparation until released; the picture it prepares holds the
+// file's name.
+struct HeldWorker {
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+
+    PicturePrefetcher::Prepare prepare() {
+        return [this](const QString& file) {
+            started.set_value();
+            released.wait();
+            PreparedPicture picture;
+            picture.bytes = file.toUtf8();
+            return picture;
+        };
+    }
+};
+
 // A large photo takes longer to prepare than the window may go without repainting, so
 // the run's wait for a worker calls back in between. The worker below finishes only
 // once that call-back has come: without it the test hangs instead of passing.
 TEST(PicturePrefetcher, WaitingForAWorkerKeepsTheWindowAlive) {
     initImaging();
-    std::promise<void> started;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    PicturePrefetcher prefetcher(1, [&started, released](const QString& file) {
-        started.set_value();
-        released.wait();
-        PreparedPicture picture;
-        picture.bytes = file.toUtf8();
-        return picture;
-    });
+    HeldWorker worker;
+    PicturePrefetcher prefetcher(1, worker.prepare());
     int pulses = 0;
     prefetcher.setWhileWaiting([&] {
-        if (++pulses == 1) release.set_value();
+        if (++pulses == 1) worker.release.set_value();
     });
     prefetcher.submit(0, QStringLiteral("a.jpg"));
     // Taken by the worker, not prepared again by take() itself.
-    started.get_future().wait();
+    worker.started.get_future().wait();
     EXPECT_EQ(prefetcher.take(0, QStringLiteral("a.jpg")).bytes, QByteArray("a.jpg"));
     EXPECT_GE(pulses, 1);
     EXPECT_EQ(prefetcher.inFlight(), 0);
@@ -54,24 +64,16 @@ TEST(PicturePrefetcher, WaitingForAWorkerKeepsTheWindowAlive) {
 // once take() waits; a take that would wait for ever ends the test by throwing instead.
 TEST(PicturePrefetcher, TakeAfterADropOfAPictureBeingPreparedGetsIt) {
     initImaging();
-    std::promise<void> started;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    PicturePrefetcher prefetcher(1, [&started, released](const QString& file) {
-        started.set_value();
-        released.wait();
-        PreparedPicture picture;
-        picture.bytes = file.toUtf8();
-        return picture;
-    });
+    HeldWorker worker;
+    PicturePrefetcher prefetcher(1, worker.prepare());
     QElapsedTimer waiting;
     int pulses = 0;
     prefetcher.setWhileWaiting([&] {
-        if (++pulses == 1) release.set_value();
+        if (++pulses == 1) worker.release.set_value();
         if (waiting.elapsed() > 5000) throw std::runtime_error("take() waits for a picture no worker brings");
     });
     prefetcher.submit(0, QStringLiteral("a.jpg"));
-    started.get_future().wait();
+    worker.started.get_future().wait();
     prefetcher.drop(0);
     waiting.start();
     EXPECT_EQ(prefetcher.take(0, QStringLiteral("a.jpg")).bytes, QByteArray("a.jpg"));
