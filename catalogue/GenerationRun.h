@@ -103,7 +103,7 @@ public:
 
 private:
     struct Loop;
-    void writeModels(class CatalogueDatabase& db);
+    void writeModels(class CatalogueDatabase& db, const class CatalogueCategoryIds* categoryIds);
     void finishingSteps(class CatalogueDatabase& db);
     QString folderText() const;
 
