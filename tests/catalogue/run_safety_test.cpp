@@ -571,6 +571,22 @@ TEST_F(FailedRuns, SplashScreensArePutInPlaceOnlyWithTheirCatalogue) {
     const QHash<QString, QByteArray> after = splashHashes(paths.outputFolder());
     for (auto it = after.cbegin(); it != after.cend(); ++it)
         EXPECT_NE(it.value(), splashBefore.value(it.key())) << it.key().toStdString();
+
+    // A splash screen that cannot follow a catalogue already in place is told, in the
+    // message and the run log; the catalogue stays the new one.
+    const QString portrait = QDir(paths.outputFolder()).filePath(QLatin1String(kSplashPortraitUpright));
+    ASSERT_TRUE(QFile::remove(portrait));
+    ASSERT_TRUE(QDir().mkpath(portrait + QStringLiteral("/taken")));
+    add(model(QStringLiteral("NEW2")));
+    feedback = RecordingFeedback();
+    const GenerationOutcome third = runWith(withNewSplashScreens(updateInputs()));
+    const QString problem = QStringLiteral("Cannot replace %1: %2").arg(portrait, QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_FALSE(third.failed);
+    EXPECT_EQ(third.errorMessage, problem + QStringLiteral(". The new catalogue is in place; the earlier splash screen "
+                                                           "stays beside it."));
+    EXPECT_EQ(feedback.logLines.filter(problem).size(), 1) << feedback.logLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANT_ART_PAD_FIG where ARTICOLO = 'NEW2'")).toInt(), 1);
+    EXPECT_TRUE(QDir(workFolder()).entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // ---------------------------------------------------------------- a folder that goes away
