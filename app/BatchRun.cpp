@@ -29,7 +29,7 @@ const char* const kExitCodes =
     "Exit codes of --batch:\n"
     "  0  finished: the catalogue was written and put in place\n"
     "  1  wrong usage (an unknown option, a missing value, a --config or --password-file that cannot be used)\n"
-    "  2  the source could not be loaded\n"
+    "  2  the source could not be loaded (or no locale says how its numbers are written)\n"
     "  3  the run failed or did not start (the catalogue was left as it was)\n"
     "  4  stopped by SIGINT or SIGTERM (the catalogue was left as it was)";
 
@@ -58,6 +58,11 @@ void CommandLine::setUp(QCommandLineParser& parser) {
                       QStringLiteral("With --batch: the photo-catalogue database's password, the first line of FILE "
                                      "(only its owner may read it). Without it the keyring's."),
                       QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("locale"),
+                      QStringLiteral("With --batch: reads the numbers of a CSV source as NAME writes them (for "
+                                     "example it_IT.UTF-8). Without it the user's locale: LC_ALL, LC_NUMERIC or LANG, "
+                                     "else ~/.config/locale.conf, /etc/locale.conf, /etc/default/locale."),
+                      QStringLiteral("NAME")});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Without --batch: a file for the window."),
                                  QStringLiteral("[file]"));
 }
@@ -88,10 +93,16 @@ int BatchRun::fromCommandLine(const QCommandLineParser& parser, bool parsed) {
     options.configFile = parser.value(QStringLiteral("config"));
     options.overwrite = parser.isSet(QStringLiteral("overwrite"));
     options.passwordFile = parser.value(QStringLiteral("password-file"));
+    options.locale = parser.value(QStringLiteral("locale"));
     if (parser.isSet(QStringLiteral("config")) && options.configFile.isEmpty())
         return wrongUsage(QStringLiteral("--config needs a file name."));
     if (parser.isSet(QStringLiteral("password-file")) && options.passwordFile.isEmpty())
         return wrongUsage(QStringLiteral("--password-file needs a file name."));
+    RegionalSettings regional;
+    if (parser.isSet(QStringLiteral("locale")) && !RegionalSettings::ofLocale(options.locale, {}, &regional))
+        return wrongUsage(QStringLiteral("--locale \"%1\" names no known locale (for example it_IT.UTF-8, de_DE, "
+                                         "en_US.UTF-8, C).")
+                              .arg(options.locale));
     BatchRun run(AppPaths::current(), options);
     return int(run.exec());
 }
@@ -265,6 +276,20 @@ BatchExit BatchRun::load() {
         if (!m_session.loadFromDatabase(settings)) return BatchExit::SourceNotLoaded;
     } else {
         CsvLoadOptions options;
+        // Numbers as the user writes them, also from cron, where no locale is set: a
+        // guess would store 1.234,50 as 1.2345 without a word.
+        if (!m_options.locale.isEmpty()) {
+            RegionalSettings::ofLocale(m_options.locale, QStringLiteral("--locale"), &options.regional);
+        } else if (!options.regional.localeFound) {
+            const QString message = QStringLiteral(
+                "No locale says how the numbers of the CSV file are written: LC_ALL, LC_NUMERIC and LANG are not "
+                "set, and neither ~/.config/locale.conf, /etc/locale.conf nor /etc/default/locale sets one. Give "
+                "--locale (for example --locale it_IT.UTF-8), set LANG in the environment (in a crontab: a line "
+                "LANG=it_IT.UTF-8), or write LANG=it_IT.UTF-8 into ~/.config/locale.conf.");
+            BatchPlatformUi::say(message);
+            m_programLog.writeLog(message, false, false, true);
+            return BatchExit::SourceNotLoaded;
+        }
         options.utf8Encoding = c.utf8Encoding;
         options.trimFields = c.trimFields;
         options.debug = c.debug;

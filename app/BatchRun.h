@@ -80,6 +80,7 @@ public:
         QString configFile;   ///< --config; empty: the program's own configuration
         bool overwrite = false;
         QString passwordFile; ///< --password-file; empty: the keyring
+        QString locale;       ///< --locale; empty: the user's locale as found
     };
 
     BatchRun(const AppPaths& paths, Options options);

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         return brevant::BatchRun::fromCommandLine(parser, parsed);
     }
     // Options of the unattended run mean nothing to the window.
-    for (const char* name : {"config", "overwrite", "password-file"}) {
+    for (const char* name : {"config", "overwrite", "password-file", "locale"}) {
         if (parser.isSet(QLatin1String(name))) {
             std::fprintf(stderr, "brevant: --%s is an option of --batch\n", name);
             return int(brevant::BatchExit::WrongUsage);

@@ -219,7 +219,7 @@ void CatalogueDatabase::openStaged(const QString& path, const QString& seedFile)
     const bool markedReadOnly =
         !(target.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
     if (target.exists() && (!target.isWritable() || markedReadOnly))
-        throw SqlError(QStringLiteral("attempt to write a readonly database"));
+        throw CatalogueReadOnly(QStringLiteral("attempt to write a readonly database"));
 
     lockForRun(path);
     const QString work = workCopyOf(path);
@@ -231,6 +231,7 @@ void CatalogueDatabase::openStaged(const QString& path, const QString& seedFile)
     m_stagedTarget = path;
     m_workCopy = work;
     m_publishError.clear();
+    m_besideError.clear();
     m_keptCopy.clear();
     applyRunSettings();
 }
@@ -344,7 +345,41 @@ void CatalogueDatabase::discard() {
         m_path = m_stagedTarget;
         m_stagedTarget.clear();
     }
+    dropBeside();
     releaseLock();
+}
+
+void CatalogueDatabase::placeWithCatalogue(const QString& finishedFile, const QString& target) {
+    m_beside.emplace_back(finishedFile, target);
+}
+
+void CatalogueDatabase::dropBeside() {
+    for (const auto& [file, target] : m_beside) QFile::remove(file);
+    m_beside.clear();
+}
+
+void CatalogueDatabase::placeBeside() {
+    QStringList failures;
+    QString folder;
+    for (const auto& [file, target] : m_beside) {
+        if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) == 0) {
+            folder = QFileInfo(target).absolutePath();
+            continue;
+        }
+        failures << QStringLiteral("Cannot replace %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+        QFile::remove(file);
+    }
+    m_beside.clear();
+    if (!folder.isEmpty()) syncPath(folder, true);
+    if (failures.isEmpty()) return;
+    m_besideError = failures.join(QStringLiteral("; "));
+    try {
+        m_feedback.writeLog(m_besideError + QStringLiteral("; the new catalogue is in place, the earlier file stays "
+                                                           "beside it"),
+                            false, false, true);
+    } catch (const UserError&) {
+        // The caller reports it in any case.
+    }
 }
 
 void CatalogueDatabase::publishStaged() {
@@ -365,9 +400,12 @@ void CatalogueDatabase::publishStaged() {
     m_path = target;
     if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0) {
         syncPath(QFileInfo(target).absolutePath(), true);
+        placeBeside();
         return;
     }
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    // Files meant for the new catalogue do not go beside the old one.
+    dropBeside();
     // The finished copy is kept under a name of its own, which the next run leaves
     // alone, so the user can still put it in place by hand.
     const QFileInfo fi(target);
@@ -502,9 +540,11 @@ void CatalogueDatabase::report(const Pending& p, const QString& error, int code)
     case SqlMode::Logged: m_feedback.writeLog(error, false, false, true); break;
     case SqlMode::Shown: m_feedback.writeLog(error, false, true, true); break;
     case SqlMode::Fatal:
-        // The program ends inside writeLog: leave a complete catalogue behind first,
-        // holding every statement that succeeded, as it would without grouping.
-        close();
+        // The program ends inside writeLog. A work copy is removed first: the run did not
+        // finish, and the catalogue stays as it was. A file opened in place keeps every
+        // statement that succeeded, as it would without grouping.
+        if (!m_stagedTarget.isEmpty()) discard();
+        else close();
         m_feedback.writeLog(error, true, true, true);
         break;
     }

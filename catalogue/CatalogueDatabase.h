@@ -45,6 +45,11 @@ struct CatalogueUnwritable : SqlError {
     using SqlError::SqlError;
 };
 
+/// The catalogue may not be written: the file, its folder or its file system is read-only.
+struct CatalogueReadOnly : SqlError {
+    using SqlError::SqlError;
+};
+
 /// Another run holds the lock of this catalogue's work copy.
 struct CatalogueBusy : std::runtime_error {
     explicit CatalogueBusy(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -79,8 +84,8 @@ public:
     /// else empty. close() then moves the finished copy over path in one atomic rename,
     /// so path is always one complete catalogue, the old one or the new one, whatever
     /// happens in between; a run killed half-way leaves the old file untouched. Throws
-    /// SqlError (also when path exists but may not be written, or is locked by another
-    /// program).
+    /// CatalogueReadOnly when path exists but may not be written, and SqlError otherwise
+    /// (for example when it is locked by another program).
     void openStaged(const QString& path, const QString& seedFile);
     /// Commits what is pending and closes; afterwards no -journal or -wal file remains.
     /// A staged catalogue is put in place of its file here; when that rename fails the
@@ -95,8 +100,16 @@ public:
     /// Closes without publishing: a staged work copy is removed, the catalogue stays as
     /// it was. A plainly opened file keeps what was committed.
     void discard();
+    /// finishedFile, written in the work folder beside the work copy, is to replace
+    /// target together with the catalogue: close() renames it into place right after the
+    /// catalogue, and only when the catalogue is in place; otherwise (and by discard())
+    /// it is removed, so the files beside the catalogue stay those of the catalogue.
+    void placeWithCatalogue(const QString& finishedFile, const QString& target);
     /// Why the last close() could not put the finished copy in place; empty when it did.
     QString publishError() const { return m_publishError; }
+    /// Why files of placeWithCatalogue could not follow the catalogue that close() put
+    /// in place; empty when all did.
+    QString besideError() const { return m_besideError; }
     /// Where that finished copy was kept.
     QString keptCopy() const { return m_keptCopy; }
     bool isOpen() const { return m_db != nullptr; }
@@ -165,6 +178,9 @@ private:
     void applyRunSettings();
     void seedStagedCopy(const QString& path, const QString& seedFile);
     void publishStaged();
+    /// The files of placeWithCatalogue: into their places (the catalogue is in place), or removed.
+    void placeBeside();
+    void dropBeside();
     void finalizeCached();
     sqlite3_stmt* cachedStatement(const QString& sql);
     void bindValues(sqlite3_stmt* st, const BoundValues& values);
@@ -194,7 +210,9 @@ private:
     QString m_workCopy;     // the staged work copy
     FileFlush m_flush;
     QString m_publishError;
+    QString m_besideError;
     QString m_keptCopy;
+    std::vector<std::pair<QString, QString>> m_beside; // finished file → its place, with the catalogue
     std::unique_ptr<QLockFile> m_lock;
     qint64 m_lastKeepAliveMs = 0;
     bool m_inBatch = false;

@@ -78,9 +78,11 @@ void runFinalVacuum(CatalogueDatabase& db, Feedback& feedback);
 /// Writes pictureFile at 768 × 1024 as outputFolder/uprightName, then turned by 180
 /// degrees as outputFolder/upsideDownName. Nothing when pictureFile does not exist.
 /// A file that is not a JPEG gets a run-log line and nothing is written.
-/// Throws UserError when the picture cannot be read or written.
+/// Throws UserError when the picture cannot be read or written. With placeWith the
+/// files wait in the work folder and are put in place with that run's catalogue.
 void makeSplashScreens(const QString& pictureFile, const QString& outputFolder,
-                       const QString& uprightName, const QString& upsideDownName, Feedback& feedback);
+                       const QString& uprightName, const QString& upsideDownName, Feedback& feedback,
+                       CatalogueDatabase* placeWith = nullptr);
 
 /// The four splash-screen file names in the output folder.
 inline constexpr const char* kSplashLandscapeUpright = "Default-LandscapeLeft-Rotated.jpg";
@@ -90,7 +92,7 @@ inline constexpr const char* kSplashPortraitUpsideDown = "Default-PortraitUpside
 
 /// Both calls of makeSplashScreens in their order: horizontal picture, then vertical.
 void makeAllSplashScreens(const QString& horizontalPicture, const QString& verticalPicture,
-                          const QString& outputFolder, Feedback& feedback);
+                          const QString& outputFolder, Feedback& feedback, CatalogueDatabase* placeWith = nullptr);
 
 /// Filters of the logo picker and of the two splash-screen pickers.
 inline constexpr const char* kLogoFileFilter =

@@ -1,5 +1,6 @@
 #include "GenerationRun.h"
 
+#include "CatalogueCategoryIds.h"
 #include "CatalogueDatabase.h"
 #include "FinishingSteps.h"
 #include "Imaging.h"
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace brevant {
@@ -45,6 +47,17 @@ void onStopSignal(int) {
 
 /// Thrown at the next model or step after a stop was requested.
 struct RunStopped {};
+
+/// The picture or animation folder went away during the run.
+struct FolderGone : std::runtime_error {
+    explicit FolderGone(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+bool folderReachable(const QString& folder) {
+    const QFileInfo info(folder);
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}
 
 // How many models ahead the pictures are prepared: enough that the workers still find
 // work while the run waits for a picture that came out late. Only the workers hold
@@ -144,6 +157,14 @@ GenerationOutcome GenerateDatabase::run() {
                 fail(unwritableMessage(e), true);
             }
         }
+        if (!db.besideError().isEmpty()) {
+            // The catalogue is new; a splash screen that could not follow it is told.
+            const QString message = QStringLiteral("%1. The new catalogue is in place; the earlier splash screen "
+                                                   "stays beside it.")
+                                        .arg(db.besideError());
+            outcome.errorMessage =
+                outcome.errorMessage.isEmpty() ? message : outcome.errorMessage + QLatin1Char('\n') + message;
+        }
         if (!db.publishError().isEmpty()) {
             // The new catalogue is complete but not in place: the run did not do its job.
             outcome.failed = true;
@@ -188,19 +209,37 @@ GenerationOutcome GenerateDatabase::run() {
             m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Models counting"));
             outcome.modelCount = m_table.visibleCount();
             outcome.report.modelsWritten = true;
-            writeModels(db);
+            // A CSV source numbers its categories anew with every load; models that an
+            // update keeps from earlier runs carry the catalogue's numbers. Known only now,
+            // after the overwrite question ("No" updates).
+            const bool csvSource = m_in.importType == 1 || m_in.importType == 2;
+            std::optional<CatalogueCategoryIds> categoryIds;
+            if (csvSource && !m_in.database.startNewDatabase && !m_in.database.deletePreviousData)
+                categoryIds = CatalogueCategoryIds::read(db, m_feedback, m_table);
+            writeModels(db, categoryIds ? &*categoryIds : nullptr);
             finishingSteps(db);
         }
     } catch (const ProgramHalted&) {
+        // A fatal statement: the program ends, and what the run wrote so far is no catalogue.
+        discard = true;
+        outcome.failed = true;
         closingSteps();
         throw;
     } catch (const RunStopped&) {
         outcome.stopped = true;
         outcome.stoppedByUser = !g_stopRequested.load();
         discard = true;
+    } catch (const FolderGone& e) {
+        fail(e.message(), true);
     } catch (const CatalogueBusy& e) {
         // Nothing of the other run is touched: this one holds no lock and no file.
         fail(e.message(), true);
+    } catch (const CatalogueReadOnly& e) {
+        // A folder or file made read-only (or a read-only mount) is a setting to mend,
+        // and a run from cron has no one to see the message: the log says it too.
+        fail(e.message(), false);
+        tryLog(QStringLiteral("Cannot write the catalogue \"%1\": %2")
+                   .arg(QDir::toNativeSeparators(outcome.catalogueDatabasePath), e.message()));
     } catch (const CatalogueUnwritable& e) {
         fail(unwritableMessage(e), true);
     } catch (const RunLogWriteError& e) {
@@ -209,15 +248,17 @@ GenerationOutcome GenerateDatabase::run() {
                  .arg(e.message(), folderText()),
              false);
     } catch (const SqlError& e) {
-        outcome.errorMessage = e.message();
+        // An error that ends the run is shown, not logged; the work copy holds only part
+        // of the run, so the catalogue stays whole as it was.
+        fail(e.message(), false);
     } catch (const SourceError& e) {
-        outcome.errorMessage = e.message();
+        fail(e.message(), false);
     } catch (const UserError& e) {
-        outcome.errorMessage = e.message();
+        fail(e.message(), false);
     } catch (const ValueConversionError& e) {
-        outcome.errorMessage = e.message();
+        fail(e.message(), false);
     } catch (const std::exception& e) {
-        outcome.errorMessage = QString::fromUtf8(e.what());
+        fail(QString::fromUtf8(e.what()), false);
     }
     closingSteps();
     return outcome;
@@ -238,6 +279,28 @@ struct GenerateDatabase::Loop {
     int nextToPlan = 0;
     // Folder listings for finding files named in another letter case, kept for the run.
     CaseInsensitivePaths paths{run.m_in.folderListed};
+    // The picture and animation folders that were there when the loop started. One that
+    // goes away meanwhile (a share that dropped) ends the run: its pictures are out of
+    // reach, not missing, and a catalogue without them must not replace the old one,
+    // least of all in an update, where a model written now never gets its picture again.
+    QStringList watched{};
+    // An update run from a CSV source: the category ids as the catalogue has them.
+    const CatalogueCategoryIds* categoryIds = nullptr;
+
+    void watch(const QString& folder) {
+        if (!folder.isEmpty() && folderReachable(folder)) watched << folder;
+    }
+    // Asked only when a file the folder was seen to hold cannot be found or read.
+    void ensureStillThere(const QString& folder, const char* what) const {
+        if (!watched.contains(folder) || folderReachable(folder)) return;
+        throw FolderGone(QStringLiteral("The %1 folder \"%2\" could no longer be reached during the run. Nothing was "
+                                        "published: the catalogue in \"%3\" was left as it was. Run again when the "
+                                        "folder is back.")
+                             .arg(QLatin1String(what), QDir::toNativeSeparators(folder), run.folderText()));
+    }
+    const QString& animationFolder() const {
+        return run.m_in.importType == 0 ? run.m_in.animationPath : run.m_in.imagePath;
+    }
 
     bool wantsPicture(const QString& file) const {
         return modelGetsPicture(file, run.m_in.noImagePath, run.m_in.noImagePlaceholder);
@@ -300,6 +363,7 @@ struct GenerateDatabase::Loop {
         const PreparedPicture pic = picture(pos, file);
         RunReport& report = *run.m_report;
         if (pic.status == PreparedPicture::Status::LoadFailed) {
+            ensureStillThere(run.m_in.imagePath, "picture");
             report.picturesRefused << file;
             fb.logLine(pic.error + QStringLiteral(" on LoadFromFile di ") + file);
             return;
@@ -333,6 +397,7 @@ struct GenerateDatabase::Loop {
                 throw UserError(QStringLiteral("Cannot read file \"%1\". %2").arg(file, f.errorString()));
             statement = animationStatement(row);
         } catch (const UserError& e) {
+            ensureStillThere(animationFolder(), "animation");
             run.m_feedback.logLine(e.message() + suffix);
             return;
         }
@@ -357,7 +422,9 @@ struct GenerateDatabase::Loop {
         const bool present = knownPresent.remove(pos) || db.existsWith(QLatin1String(kBoundLookup), binder.key(row));
         // The model statements are prepared once and run with their values bound:
         // parsing a fresh text per model would cost more than the rest.
-        const BoundValues& values = binder.columns(row, run.m_sortCounter);
+        ModelRow renumbered;
+        const ModelRow& written = categoryIds ? (renumbered = categoryIds->mapped(row)) : row;
+        const BoundValues& values = binder.columns(written, run.m_sortCounter);
         RunReport& report = *run.m_report;
         if (!present) {
             const bool inserted = db.executeBound(boundTemplateText(false), values, SqlMode::Logged);
@@ -367,7 +434,10 @@ struct GenerateDatabase::Loop {
             // A model that names a picture the Image Path does not hold (or holds in
             // several letter cases) is missing its picture, placeholder or not.
             const QString relative = row.text(Field::PATH_RELATIVA);
-            if (!relative.isEmpty() && pictureFile == in.noImagePath) report.picturesMissing << relative;
+            if (!relative.isEmpty() && pictureFile == in.noImagePath) {
+                if (found.vanished) ensureStillThere(in.imagePath, "picture");
+                report.picturesMissing << relative;
+            }
             if (wantsPicture(pictureFile)) storePicture(pos, row, pictureFile, inserted);
             else forget(pos);
             if (modelHasAnimation(row, in.importType)) storeAnimation(row);
@@ -381,7 +451,7 @@ struct GenerateDatabase::Loop {
     }
 };
 
-void GenerateDatabase::writeModels(CatalogueDatabase& db) {
+void GenerateDatabase::writeModels(CatalogueDatabase& db, const CatalogueCategoryIds* categoryIds) {
     const int count = m_table.visibleCount();
     // The grid is not redrawn for every model the loop passes.
     m_table.beginUpdate();
@@ -392,6 +462,9 @@ void GenerateDatabase::writeModels(CatalogueDatabase& db) {
     if (m_in.previewOff) m_in.previewOff();
 
     Loop loop{*this, db, count, ModelRowBinder{m_in.prices}, nullptr, {}, {}, {}, 0};
+    loop.categoryIds = categoryIds;
+    loop.watch(m_in.imagePath);
+    loop.watch(loop.animationFolder());
     db.beginBatch();
     for (int pos = 0; pos < count; ++pos) {
         checkStop();
@@ -421,7 +494,7 @@ void GenerateDatabase::finishingSteps(CatalogueDatabase& db) {
     if (m_in.database.finalVacuum) runFinalVacuum(db, m_feedback);
     checkStop();
     makeAllSplashScreens(m_in.splashScreenHorizontal, m_in.splashScreenVertical, m_in.paths.outputFolder(),
-                         m_feedback);
+                         m_feedback, &db);
 }
 
 void GenerateDatabase::cancel() {

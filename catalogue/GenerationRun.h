@@ -111,7 +111,7 @@ private:
     struct Loop;
     /// Throws RunStopped once a stop or this run's Cancel was requested.
     void checkStop() const;
-    void writeModels(class CatalogueDatabase& db);
+    void writeModels(class CatalogueDatabase& db, const class CatalogueCategoryIds* categoryIds);
     void finishingSteps(class CatalogueDatabase& db);
     QString folderText() const;
 

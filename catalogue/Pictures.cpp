@@ -63,7 +63,7 @@ ModelFile pictureFileOf(const ModelRow& row, const QString& imagePath, const QSt
     // A folder is not a picture file (an empty PATH_RELATIVA names the folder itself).
     const PathMatch match = paths.find(imagePath, relative);
     if (!match.path.isEmpty()) return {match.path, {}};
-    if (match.several.isEmpty()) return {noImagePath, {}};
+    if (match.several.isEmpty()) return {noImagePath, {}, match.vanished};
     return {noImagePath, severalFilesLine("Picture", joinPath(imagePath, relative), match.several)};
 }
 
@@ -79,7 +79,7 @@ ModelFile animationFileOf(const ModelRow& row, int importType, const QString& im
     const PathMatch match = paths.find(folder, relative);
     if (!match.path.isEmpty()) return {match.path, {}};
     const QString written = joinPath(folder, relative);
-    if (match.several.isEmpty()) return {written, {}};
+    if (match.several.isEmpty()) return {written, {}, match.vanished};
     return {written, severalFilesLine("Animation", written, match.several)};
 }
 

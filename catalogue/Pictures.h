@@ -50,6 +50,8 @@ PictureFormat pictureFormatOf(const QString& path);
 struct ModelFile {
     QString file;
     QString logLine;
+    /// Not found, although the run's listing of the folder named it (PathMatch::vanished).
+    bool vanished = false;
 };
 
 /// The picture file of a model: Image Path + PATH_RELATIVA when that names an existing

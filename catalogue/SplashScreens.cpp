@@ -32,11 +32,12 @@ QByteArray encodeJpeg(const vips::VImage& image) {
         vips::VImage::option()->set("Q", kSplashJpegQuality)->set("strip", true)->set("interlace", false)));
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes, CatalogueDatabase* placeWith) {
     // Written aside in the run's work folder, beside the output folder, and renamed into
     // place: an earlier splash screen is only replaced by a whole new one, and a run
     // killed meanwhile leaves nothing half-written in the folder that goes to the
-    // device (the next run removes the ".partial" file).
+    // device (the next run removes the ".partial" file). In a run the rename waits for
+    // the catalogue's: the splash screens beside a catalogue are those of its run.
     const QFileInfo target(path);
     auto failed = [&](const QString& reason) {
         return UserError(QStringLiteral("Cannot write the splash screen \"%1\": %2").arg(path, reason));
@@ -55,6 +56,10 @@ void writeFile(const QString& path, const QByteArray& bytes) {
         QDir().rmdir(work);
         throw failed(reason);
     }
+    if (placeWith) {
+        placeWith->placeWithCatalogue(aside, path);
+        return;
+    }
     const bool renamed = std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0;
     const QString renameReason = QString::fromLocal8Bit(std::strerror(errno));
     if (!renamed) QFile::remove(aside);
@@ -66,7 +71,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 void makeSplashScreens(const QString& pictureFile, const QString& outputFolder, const QString& uprightName,
-                       const QString& upsideDownName, Feedback& feedback) {
+                       const QString& upsideDownName, Feedback& feedback, CatalogueDatabase* placeWith) {
     if (pictureFile.isEmpty() || !QFileInfo(pictureFile).isFile()) return;
 
     QFile file(pictureFile);
@@ -112,16 +117,16 @@ void makeSplashScreens(const QString& pictureFile, const QString& outputFolder, 
     }
 
     const QDir folder(outputFolder);
-    writeFile(folder.filePath(uprightName), upright);
-    writeFile(folder.filePath(upsideDownName), upsideDown);
+    writeFile(folder.filePath(uprightName), upright, placeWith);
+    writeFile(folder.filePath(upsideDownName), upsideDown, placeWith);
 }
 
 void makeAllSplashScreens(const QString& horizontalPicture, const QString& verticalPicture,
-                          const QString& outputFolder, Feedback& feedback) {
+                          const QString& outputFolder, Feedback& feedback, CatalogueDatabase* placeWith) {
     makeSplashScreens(horizontalPicture, outputFolder, QLatin1String(kSplashLandscapeUpright),
-                      QLatin1String(kSplashLandscapeUpsideDown), feedback);
+                      QLatin1String(kSplashLandscapeUpsideDown), feedback, placeWith);
     makeSplashScreens(verticalPicture, outputFolder, QLatin1String(kSplashPortraitUpright),
-                      QLatin1String(kSplashPortraitUpsideDown), feedback);
+                      QLatin1String(kSplashPortraitUpsideDown), feedback, placeWith);
 }
 
 } // namespace brevant

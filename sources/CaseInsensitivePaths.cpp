@@ -81,7 +81,12 @@ PathMatch CaseInsensitivePaths::find(const QString& folder, const QString& relat
     files.sort();
     files.removeDuplicates();
     if (files.size() == 1) return {files.front(), {}};
-    return {QString(), files};
+    PathMatch match{QString(), files};
+    if (files.isEmpty() && components.front() != QLatin1String(".") && components.front() != QLatin1String("..")) {
+        const Listing& top = listing(root);
+        match.vanished = !top.complete || top.names.contains(components.front().toCaseFolded());
+    }
+    return match;
 }
 
 } // namespace brevant

@@ -18,6 +18,9 @@ QString joinPath(const QString& folder, const QString& relative);
 struct PathMatch {
     QString path;        ///< empty when no file or several files match
     QStringList several; ///< the matching files when more than one does, sorted
+    /// No file, although the folder's listing named one, or the folder could not be
+    /// listed: the folder itself may have gone away since (a share that dropped).
+    bool vanished = false;
 };
 
 /// Looks up files below a folder the way Windows would, listing each folder once.

@@ -413,6 +413,13 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
         return result;   // reached only when the halt did not end the program
     }
 
+    // Which separators the numbers are read with, and whose they are, once: a load from
+    // the window is repeated at every entry of the selection page.
+    const QString separators = options.regional.origin.isEmpty() ? QString() : options.regional.describe();
+    if (!separators.isEmpty() && separators != m_separatorsLogged) {
+        m_feedback.logLine(separators);
+        m_separatorsLogged = separators;
+    }
     if (lines.ansiLineCount() > 0)
         m_feedback.logLine(QStringLiteral("%1 lines of \"%2\" are not valid UTF-8 and were read as Windows-1252")
                                .arg(lines.ansiLineCount())

@@ -95,6 +95,7 @@ private:
     Feedback& m_feedback;
     PlatformUi& m_ui;
     CategoryDictionaries m_dictionaries;
+    QString m_separatorsLogged; ///< the run-log line of the separators last used
 };
 
 } // namespace brevant

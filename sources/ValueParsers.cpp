@@ -1,5 +1,7 @@
 #include "ValueParsers.h"
 
+#include "core/UserLocale.h"
+
 #include <QLocale>
 #include <QVarLengthArray>
 #include <charconv>
@@ -7,12 +9,40 @@
 
 namespace brevant {
 
-RegionalSettings RegionalSettings::system() {
-    const QLocale loc = QLocale::system();
+bool RegionalSettings::ofLocale(const QString& name, const QString& origin, RegionalSettings* out) {
+    // "it_IT.UTF-8@euro": the character set and the variant do not change the numbers.
+    const QString bare = name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    const QLocale loc(bare);
+    // Qt gives the C locale for a name it does not know.
+    const bool plain = bare == QLatin1String("C") || bare == QLatin1String("POSIX");
+    if (bare.isEmpty() || (loc.language() == QLocale::C && !plain)) return false;
     RegionalSettings rs;
     rs.decimalSeparator = loc.decimalPoint().isEmpty() ? QLatin1Char('.') : loc.decimalPoint().at(0);
     rs.thousandsSeparator = loc.groupSeparator().isEmpty() ? QLatin1Char(',') : loc.groupSeparator().at(0);
+    rs.origin = origin.isEmpty() ? name : QStringLiteral("%1 from %2").arg(name, origin);
+    *out = rs;
+    return true;
+}
+
+RegionalSettings RegionalSettings::system() {
+    const UserLocale user = findUserLocale(LocaleSources::ofThisProcess());
+    RegionalSettings rs;
+    if (!user.found()) {
+        rs.localeFound = false;
+        rs.origin = QStringLiteral("no locale set (LC_ALL, LC_NUMERIC, LANG, locale.conf)");
+        return rs;
+    }
+    // A name Qt does not know reads numbers as the C library would with it: the C locale's.
+    if (!ofLocale(user.name, user.origin, &rs))
+        rs.origin = QStringLiteral("%1 from %2, a locale unknown here").arg(user.name, user.origin);
     return rs;
+}
+
+QString RegionalSettings::describe() const {
+    return QStringLiteral("Numbers are read with the decimal separator \"%1\" and the thousands separator \"%2\" (%3)")
+        .arg(decimalSeparator)
+        .arg(thousandsSeparator)
+        .arg(origin);
 }
 
 namespace {

@@ -9,11 +9,25 @@ namespace brevant {
 struct RegionalSettings {
     QChar decimalSeparator = QLatin1Char('.');
     QChar thousandsSeparator = QLatin1Char(',');
+    /// The locale they are those of and where it was found, for the run log
+    /// ("it_IT.UTF-8 from LANG"); empty for settings made up in code.
+    QString origin;
+    /// False for system() when no locale is set anywhere.
+    bool localeFound = true;
 
-    /// The separators of the user's current locale (LC_NUMERIC, through QLocale::system()).
+    /// The separators of the user's locale, as findUserLocale finds it for this process
+    /// (the environment, then the locale settings files), so that a run without a
+    /// desktop session reads numbers as the desktop does. The C locale's full stop when
+    /// none is found (localeFound false).
     static RegionalSettings system();
-    static RegionalSettings comma() { return {QLatin1Char(','), QLatin1Char('.')}; }
-    static RegionalSettings fullStop() { return {QLatin1Char('.'), QLatin1Char(',')}; }
+    /// The separators of the locale named so ("it_IT.UTF-8", "de_DE@euro", "C"); false
+    /// when it names no locale Qt knows. origin says where the name came from.
+    static bool ofLocale(const QString& name, const QString& origin, RegionalSettings* out);
+    static RegionalSettings comma() { return {QLatin1Char(','), QLatin1Char('.'), {}, true}; }
+    static RegionalSettings fullStop() { return {QLatin1Char('.'), QLatin1Char(','), {}, true}; }
+
+    /// The run-log line that says which separators numbers are read with, and whose.
+    QString describe() const;
 
     /// Converts text as a decimal number with these separators: optional sign, digits,
     /// at most one decimal separator, an optional exponent; blanks around it are

@@ -236,6 +236,8 @@ TEST_F(BatchRunTest, ExitCodesOfUsageAndSource) {
         {"--config without a file", {QStringLiteral("--batch"), QStringLiteral("--config")}, {}, 1, "config"},
         {"--config of no file", {QStringLiteral("--batch"), QStringLiteral("--config"), dir.filePath(QStringLiteral("none.ini"))}, {}, 1, "none.ini"},
         {"--overwrite without --batch", {QStringLiteral("--overwrite")}, {}, 1, "--overwrite"},
+        {"--locale without --batch", {QStringLiteral("--locale"), QStringLiteral("it_IT.UTF-8")}, {}, 1, "--locale"},
+        {"--locale of no locale", {QStringLiteral("--batch"), QStringLiteral("--locale"), QStringLiteral("xx_QQ")}, {}, 1, "xx_QQ"},
         {"missing CSV file", {QStringLiteral("--batch")}, missingCsv, 2, "Please specify a CSV file path"},
         {"file without the model header", {QStringLiteral("--batch")}, badHeader, 2, "Incorrect CSV File"},
         {"--help", {QStringLiteral("--help")}, {}, 0, "4  stopped by SIGINT or SIGTERM"},
@@ -274,6 +276,110 @@ TEST_F(BatchRunTest, AnExistingCatalogueIsReplacedOnlyWithOverwrite) {
     const Result updated = run(program, {QStringLiteral("--batch")});
     EXPECT_EQ(updated.exitCode, 0) << updated.err.toStdString();
     EXPECT_TRUE(updated.err.contains(QLatin1String("3 updated"))) << updated.err.toStdString();
+}
+
+TEST_F(BatchRunTest, ARunThatEndsWithAnErrorLeavesTheCatalogueAsItWas) {
+    ASSERT_EQ(run(program, {QStringLiteral("--batch")}).exitCode, 0);
+    const QByteArray before = fileHash(catalogueOf(program));
+    const struct {
+        const char* what;
+        const char* file; // made as the case says, in the program folder
+        QByteArray content;
+        bool append;
+        const char* says;
+    } cases[] = {
+        {"a template of 0 bytes", "Quarzel-Empty.sqlite", "", false, "no such table: ANT_ART_PAD_FIG"},
+        {"a variants line of two fields", "data/variants.csv", "19,Z\r\n", true, "has 2 fields, at least 7 are needed: 19,Z"},
+    };
+    for (const auto& c : cases) {
+        const QString path = QString::fromUtf8(c.file).startsWith(QLatin1String("data/"))
+                                 ? dir.filePath(QString::fromUtf8(c.file))
+                                 : program + QLatin1Char('/') + QString::fromUtf8(c.file);
+        QFile f(path);
+        const QByteArray saved = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        f.close();
+        ASSERT_TRUE(f.open(c.append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate)) << c.what;
+        f.write(c.content);
+        f.close();
+
+        const Result r = run(program, {QStringLiteral("--batch"), QStringLiteral("--overwrite")});
+        EXPECT_EQ(r.exitCode, 3) << c.what << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << c.what << "\n" << r.err.toStdString();
+        EXPECT_EQ(fileHash(catalogueOf(program)), before) << c.what << ": the old catalogue, byte for byte";
+        EXPECT_EQ(workFiles(program), QStringList()) << c.what;
+
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(saved);
+    }
+}
+
+// cron starts a program with hardly any environment: no LANG, no LC_ALL. The numbers of
+// the export are still read as the user writes them, from the user's locale settings or
+// --locale; with no locale anywhere the run refuses rather than guess.
+TEST_F(BatchRunTest, FromCronTheNumbersAreReadInTheUsersLocale) {
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString none = dir.filePath(QStringLiteral("no-such-locale.conf"));
+    const struct {
+        const char* what;
+        const char* userSettings; // ~/.config/locale.conf; nullptr: none
+        bool otherFilesToo;       // the system's files (else none at all)
+        QStringList args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"the user's locale.conf", "# from the desktop\nLANG=it_IT.UTF-8\n", true, {}, 0,
+         "(it_IT.UTF-8 from %1/.config/locale.conf (LANG))"},
+        {"--locale", nullptr, false, {QStringLiteral("--locale"), QStringLiteral("it_IT.UTF-8")}, 0,
+         "(it_IT.UTF-8 from --locale)"},
+        {"no locale anywhere", nullptr, false, {}, 2, "--locale it_IT.UTF-8"},
+    };
+    for (const auto& c : cases) {
+        QDir(home).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config")));
+        if (c.userSettings) {
+            QFile f(home + QStringLiteral("/.config/locale.conf"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.userSettings);
+        }
+        QFile::remove(catalogueOf(program));
+        QFile::remove(program + QStringLiteral("/brevant.log"));
+        // As cron starts it: from /, and nothing of this environment but a path and a home.
+        QStringList args{QStringLiteral("-i"), QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("HOME=") + home};
+        if (!c.otherFilesToo) args << QStringLiteral("BREVANT_LOCALE_FILES=") + none;
+        args << program + QStringLiteral("/brevant") << QStringLiteral("--batch") << QStringLiteral("--overwrite") << c.args;
+        QProcess p;
+        p.setWorkingDirectory(QStringLiteral("/"));
+        p.start(QStringLiteral("env"), args);
+        ASSERT_TRUE(p.waitForFinished(240000)) << c.what;
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), c.code) << c.what << "\n" << err.toStdString();
+        if (c.code != 0) {
+            EXPECT_TRUE(err.contains(QLatin1String(c.says))) << c.what << "\n" << err.toStdString();
+            EXPECT_TRUE(logOf(program).contains(QLatin1String(c.says))) << c.what;
+            EXPECT_FALSE(QFile::exists(catalogueOf(program))) << c.what;
+            continue;
+        }
+        // Once in the run log: which separators, and whose.
+        const QString log = logOf(program);
+        EXPECT_EQ(log.count(QLatin1String("Numbers are read with the decimal separator \",\" and the thousands separator \".\" ")), 1)
+            << c.what << "\n" << log.toStdString();
+        const QString says = QString::fromUtf8(c.says).replace(QStringLiteral("%1"), home);
+        EXPECT_TRUE(log.contains(says)) << c.what << "\n" << log.toStdString();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(catalogueOf(program).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT group_concat(printf('%s %g %g %g %g', ARTICOLO, COMM_PREZZO_1, COMM_PREZZO_3, "
+                                     "COMM_PESO_LORDO, COSTO), '; ') FROM (SELECT * FROM ANT_ART_PAD_FIG ORDER BY ARTICOLO)",
+                                     -1, &st, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                  "L'ANELLO 45 0 12.75 0; PN-3 12.5 0 3.25 0; ZR100 1234.5 99.9 3.5 1000.75")
+            << c.what;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
 }
 
 TEST_F(BatchRunTest, APasswordFileOthersCanReadIsRefused) {

@@ -159,8 +159,14 @@ class FailingVacuumTest : public CatalogueFixture, public ::testing::WithParamIn
 // On the catalogue itself and on a run's work copy, whose VACUUM writes a file of its own.
 TEST_P(FailingVacuumTest, EndsTheProgramAndLeavesNoHalfWrittenFile) {
     const bool workCopy = GetParam();
+    auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QByteArray before;
     if (workCopy) {
         db->close();
+        before = contents(dbPath);
         db = std::make_unique<CatalogueDatabase>(feedback);
         db->openStaged(dbPath, QString());
     }
@@ -170,8 +176,15 @@ TEST_P(FailingVacuumTest, EndsTheProgramAndLeavesNoHalfWrittenFile) {
     EXPECT_EQ(feedback.shown.size(), 1);
     const QFileInfoList left = QDir(workFolderOf(dir.path())).entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& f : left) EXPECT_FALSE(f.fileName().endsWith(QStringLiteral(".vacuum"))) << f.fileName().toStdString();
-    // What had been written before stays, as the program leaves it at a halt.
     db->close();
+    if (workCopy) {
+        // A run's work copy is no catalogue once the program halts: it goes, and the
+        // catalogue stays as it was.
+        for (const QFileInfo& f : left) EXPECT_FALSE(f.fileName().contains(QStringLiteral(".partial"))) << f.fileName().toStdString();
+        EXPECT_EQ(contents(dbPath), before);
+        return;
+    }
+    // Opened in place, what had been written before stays, as the program leaves it at a halt.
     CatalogueDatabase after(feedback);
     after.open(dbPath);
     EXPECT_TRUE(after.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'KEPT'")));

@@ -250,10 +250,11 @@ TEST_P(BrokenStartTest, RunEndsAtTheFirstLookUpWithTheDatabaseMessage) {
     const GenerationOutcome out = runWith(in);
     EXPECT_TRUE(out.started);
     EXPECT_EQ(out.errorMessage, QStringLiteral("no such table: ANT_ART_PAD_FIG"));
+    EXPECT_TRUE(out.failed);
     EXPECT_TRUE(feedback.logLines.isEmpty()) << "quiet upgrade statements report nothing";
-    EXPECT_TRUE(QFileInfo::exists(paths.catalogueDatabasePath()));
+    EXPECT_FALSE(QFileInfo::exists(paths.catalogueDatabasePath())) << "a run that failed publishes nothing";
     EXPECT_TRUE(strayFiles().isEmpty());
-    EXPECT_EQ(feedback.statusTexts.last(), QString());
+    EXPECT_EQ(feedback.statusTexts.last(), QStringLiteral("Generation failed: the catalogue was left as it was"));
 
     finishGenerationRun(out, ui, {});
     EXPECT_EQ(ui.calls, (QStringList{QStringLiteral("showInFileManager: ") + paths.catalogueDatabasePath(),
@@ -420,6 +421,10 @@ TEST_F(GenerationFixture, ReadOnlyCatalogueEndsTheRunAndStaysAsItWas) {
     in.database.startNewDatabase = false;
     const GenerationOutcome out = runWith(in);
     EXPECT_EQ(out.errorMessage, QStringLiteral("attempt to write a readonly database"));
+    // A run nobody watches (cron) still leaves the reason behind.
+    EXPECT_EQ(feedback.logLines, QStringList{QStringLiteral("Cannot write the catalogue \"%1\": attempt to write a "
+                                                            "readonly database")
+                                                 .arg(paths.catalogueDatabasePath())});
     EXPECT_EQ(fileHash(paths.catalogueDatabasePath()), before);
     EXPECT_TRUE(strayFiles().isEmpty());
 }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace brevant::test {
 namespace {
@@ -401,6 +402,279 @@ TEST_F(RunSafety, SplashScreensAreWrittenAsideAndOnlyTheFinishedFilesReachTheOut
     EXPECT_EQ(feedback.logLines.filter(QStringLiteral("Default-Portrait-Rotated.jpg.partial")).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(workFolder()));
 }
+
+// ---------------------------------------------------------------- runs that end with an error
+
+// The four splash screens and their hashes.
+QHash<QString, QByteArray> splashHashes(const QString& folder) {
+    QHash<QString, QByteArray> out;
+    for (const char* name : {kSplashLandscapeUpright, kSplashLandscapeUpsideDown, kSplashPortraitUpright,
+                             kSplashPortraitUpsideDown})
+        out.insert(QLatin1String(name), fileHash(QDir(folder).filePath(QLatin1String(name))));
+    return out;
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+class FailedRuns : public RunSafety {
+protected:
+    /// A first catalogue with its splash screens, as a run that went well leaves them.
+    void makeFirstCatalogueWithSplashScreens() {
+        for (int i = 0; i < 3; ++i) add(model(QStringLiteral("OLD%1").arg(i)));
+        GenerationInputs in = inputs();
+        in.splashScreenHorizontal = writePicture(QStringLiteral("h1.jpg"), 1024, 768);
+        in.splashScreenVertical = writePicture(QStringLiteral("v1.jpg"), 768, 1024);
+        const GenerationOutcome out = runWith(in);
+        ASSERT_TRUE(out.errorMessage.isEmpty()) << out.errorMessage.toStdString();
+        table.clear();
+        feedback = RecordingFeedback();
+        ui.calls.clear();
+        before = fileHash(paths.catalogueDatabasePath());
+        beforeInode = inodeOf(paths.catalogueDatabasePath());
+        splashBefore = splashHashes(paths.outputFolder());
+        ASSERT_FALSE(splashBefore.value(QLatin1String(kSplashPortraitUpright)).isEmpty());
+    }
+    /// The second run's splash pictures differ from the first's.
+    GenerationInputs withNewSplashScreens(GenerationInputs in) {
+        in.splashScreenHorizontal = writePicture(QStringLiteral("h2.jpg"), 800, 600);
+        in.splashScreenVertical = writePicture(QStringLiteral("v2.jpg"), 600, 800);
+        return in;
+    }
+    void expectNothingPublished() {
+        EXPECT_EQ(fileHash(paths.catalogueDatabasePath()), before) << "the old catalogue, byte for byte";
+        EXPECT_EQ(inodeOf(paths.catalogueDatabasePath()), beforeInode) << "not replaced by a copy of itself";
+        EXPECT_EQ(splashHashes(paths.outputFolder()), splashBefore) << "the old splash screens";
+        EXPECT_FALSE(QFileInfo::exists(workFolder())) << "the unfinished copy is removed";
+    }
+
+    ino_t beforeInode = 0;
+    QHash<QString, QByteArray> splashBefore;
+
+public:
+    // For the cases below, which arrange a run from outside the fixture.
+    QString tempPath(const QString& name) const { return dir.filePath(name); }
+    QString templatePath() const { return paths.templateDatabasePath(); }
+    void answer(PlatformUi::Answer a) { ui.answers = {a}; }
+    void addModel(const ModelRow& r) { add(r); }
+    ModelRow makeModel(const QString& articolo) { return model(articolo); }
+};
+
+struct ErrorCase {
+    const char* name;
+    std::function<void(FailedRuns&, GenerationInputs&)> arrange;
+    const char* message;
+};
+
+class RunEndingWithAnError : public FailedRuns, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(RunEndingWithAnError, PublishesNothingAndStillMovesOnAndShowsTheError) {
+    makeFirstCatalogueWithSplashScreens();
+    add(model(QStringLiteral("NEW1")));
+    GenerationInputs in = withNewSplashScreens(inputs());
+    GetParam().arrange(*this, in);
+    const GenerationOutcome out = runWith(in);
+
+    EXPECT_TRUE(out.failed);
+    EXPECT_EQ(out.errorMessage, QString::fromUtf8(GetParam().message).replace(QStringLiteral("<dir>"), dir.path()));
+    EXPECT_TRUE(feedback.logLines.filter(out.errorMessage).isEmpty()) << "shown, not logged";
+    EXPECT_EQ(feedback.statusTexts.last(), QStringLiteral("Generation failed: the catalogue was left as it was"));
+    expectNothingPublished();
+
+    // The closing steps still move on to the last page, show the folder and the error.
+    bool moved = false;
+    finishGenerationRun(out, ui, [&] { moved = true; });
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(ui.calls.mid(ui.calls.size() - 2),
+              (QStringList{QStringLiteral("showInFileManager: ") + paths.catalogueDatabasePath(),
+                           QStringLiteral("error: ") + out.errorMessage}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, RunEndingWithAnError,
+    ::testing::Values(
+        // A template of 0 bytes: the new catalogue has no tables.
+        ErrorCase{"empty_template",
+                  [](FailedRuns& t, GenerationInputs&) {
+                      QFile empty(t.templatePath());
+                      ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                      t.answer(PlatformUi::Answer::Yes);
+                  },
+                  "no such table: ANT_ART_PAD_FIG"},
+        // The models and the variants before the short line are written by then.
+        ErrorCase{"variants_line_of_two_fields",
+                  [](FailedRuns& t, GenerationInputs& in) {
+                      in.database.startNewDatabase = false;
+                      in.variantsFile = t.tempPath(QStringLiteral("variants.csv"));
+                      QFile f(in.variantsFile);
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                      f.write("ID,TYPE,VALUE,DESCRIPTION,WEIGHT,BARCODE,MODEL_BARCODE\r\n17,X,18,mm,1,400017,0\r\n"
+                              "18,X,19,mm,1,400018,0\r\n19,Z\r\n");
+                  },
+                  "Line 4 of the variants file \"<dir>/variants.csv\" has 2 fields, at least 7 are needed: 19,Z"},
+        ErrorCase{"model_without_creation_date",
+                  [](FailedRuns& t, GenerationInputs& in) {
+                      in.database.startNewDatabase = false;
+                      ModelRow undated = t.makeModel(QStringLiteral("NEW2"));
+                      undated.setNull(Field::DATA_CREAZIONE);
+                      t.addModel(undated);
+                  },
+                  "'' is not a valid date and time"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fatal statement ends the program; what the run wrote up to it is no catalogue.
+TEST_F(FailedRuns, FatalStatementEndsTheProgramAndPublishesNothing) {
+    makeFirstCatalogueWithSplashScreens();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(paths.catalogueDatabasePath().toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER keep BEFORE DELETE ON ANT_ART_PAD_FIG BEGIN "
+                               "SELECT RAISE(ABORT, 'models may not be deleted'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    before = fileHash(paths.catalogueDatabasePath());
+    beforeInode = inodeOf(paths.catalogueDatabasePath());
+    add(model(QStringLiteral("NEW1")));
+    GenerationInputs in = withNewSplashScreens(updateInputs());
+    in.database.deletePreviousData = true;
+    EXPECT_THROW(runWith(in), ProgramHalted);
+    EXPECT_EQ(feedback.shown, QStringList{QStringLiteral("models may not be deleted")});
+    expectNothingPublished();
+}
+
+// The new splash screens reach the output folder only with the catalogue of their run.
+TEST_F(FailedRuns, SplashScreensArePutInPlaceOnlyWithTheirCatalogue) {
+    makeFirstCatalogueWithSplashScreens();
+    add(model(QStringLiteral("NEW1")));
+    GenerationInputs in = withNewSplashScreens(updateInputs());
+    // The catalogue cannot be replaced when the run ends: its name is taken by a folder.
+    in.previewOff = [&] {
+        QFile::remove(paths.catalogueDatabasePath());
+        QDir().mkpath(paths.catalogueDatabasePath() + QStringLiteral("/taken"));
+    };
+    const GenerationOutcome out = runWith(in);
+    EXPECT_TRUE(out.failed);
+    EXPECT_TRUE(out.errorMessage.startsWith(QStringLiteral("Cannot replace ") + paths.catalogueDatabasePath()))
+        << out.errorMessage.toStdString();
+    EXPECT_EQ(splashHashes(paths.outputFolder()), splashBefore) << "the splash screens of the catalogue left in place";
+    EXPECT_TRUE(QDir(workFolder()).entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden).isEmpty());
+
+    // Once the catalogue can be put in place, the new splash screens come with it.
+    QDir(paths.catalogueDatabasePath()).removeRecursively();
+    const GenerationOutcome again = runWith(withNewSplashScreens(inputs()));
+    ASSERT_TRUE(again.errorMessage.isEmpty()) << again.errorMessage.toStdString();
+    const QHash<QString, QByteArray> after = splashHashes(paths.outputFolder());
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        EXPECT_NE(it.value(), splashBefore.value(it.key())) << it.key().toStdString();
+
+    // A splash screen that cannot follow a catalogue already in place is told, in the
+    // message and the run log; the catalogue stays the new one.
+    const QString portrait = QDir(paths.outputFolder()).filePath(QLatin1String(kSplashPortraitUpright));
+    ASSERT_TRUE(QFile::remove(portrait));
+    ASSERT_TRUE(QDir().mkpath(portrait + QStringLiteral("/taken")));
+    add(model(QStringLiteral("NEW2")));
+    feedback = RecordingFeedback();
+    const GenerationOutcome third = runWith(withNewSplashScreens(updateInputs()));
+    const QString problem = QStringLiteral("Cannot replace %1: %2").arg(portrait, QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_FALSE(third.failed);
+    EXPECT_EQ(third.errorMessage, problem + QStringLiteral(". The new catalogue is in place; the earlier splash screen "
+                                                           "stays beside it."));
+    EXPECT_EQ(feedback.logLines.filter(problem).size(), 1) << feedback.logLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANT_ART_PAD_FIG where ARTICOLO = 'NEW2'")).toInt(), 1);
+    EXPECT_TRUE(QDir(workFolder()).entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// ---------------------------------------------------------------- a folder that goes away
+
+// The picture (or animation) folder stops being reachable part-way, as a share that
+// drops does: after the third model it is renamed or removed.
+struct FolderCase {
+    const char* name;
+    int importType;
+    int pictureWorkers;
+    bool remove;       // else renamed
+    bool animations;   // the animation folder goes, not the picture folder
+    bool goes;         // false: nothing goes away
+};
+
+class FolderGoneTest : public FailedRuns, public ::testing::WithParamInterface<FolderCase> {};
+
+class ProgressHook : public RecordingFeedback {
+public:
+    void showProgress(int current, int total) override {
+        RecordingFeedback::showProgress(current, total);
+        if (current == atModel && hook) hook();
+    }
+    int atModel = 3;
+    std::function<void()> hook;
+};
+
+TEST_P(FolderGoneTest, EndsTheRunNamingTheFolderAndPublishesNothing) {
+    const FolderCase& c = GetParam();
+    makeFirstCatalogueWithSplashScreens();
+    const QString animations = dir.filePath(QStringLiteral("animations/"));
+    QDir().mkpath(animations + QStringLiteral("sub"));
+    QDir().mkpath(images + QStringLiteral("sub"));
+    // A picture missing from a folder that is there is only missing.
+    add(model(QStringLiteral("NEW00A"), QStringLiteral("sub/none.jpg")));
+    constexpr int kModels = 16;
+    for (int i = 0; i < kModels; ++i) {
+        ModelRow r = model(QStringLiteral("NEW%1").arg(i, 2, 10, QLatin1Char('0')));
+        if (c.animations) {
+            QFile a(animations + QStringLiteral("a%1.mp4").arg(i));
+            ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+            a.write("animation");
+            r.setText(Field::ANIMAZIONE, QStringLiteral("a%1.mp4").arg(i));
+        } else {
+            writePicture(QStringLiteral("p%1.jpg").arg(i), 320, 240);
+            r.setText(Field::PATH_RELATIVA, QStringLiteral("p%1.jpg").arg(i));
+        }
+        add(r);
+    }
+
+    GenerationInputs in = withNewSplashScreens(updateInputs());
+    in.importType = c.importType;
+    in.animationPath = animations;
+    in.pictureWorkers = c.pictureWorkers;
+    const QString folder = c.animations ? animations : images;
+    ProgressHook hooked;
+    if (c.goes)
+        hooked.hook = [&] {
+            if (c.remove) ASSERT_TRUE(QDir(folder).removeRecursively());
+            else ASSERT_TRUE(QDir().rename(folder, dir.filePath(QStringLiteral("moved"))));
+        };
+    const GenerationOutcome out = GenerateDatabase(in, table, sortCounter, hooked, ui).run();
+
+    if (!c.goes) {
+        ASSERT_TRUE(out.errorMessage.isEmpty()) << out.errorMessage.toStdString();
+        EXPECT_EQ(out.report.picturesMissing, QStringList{QStringLiteral("sub/none.jpg")});
+        return;
+    }
+    EXPECT_TRUE(out.failed);
+    EXPECT_EQ(out.errorMessage,
+              QStringLiteral("The %1 folder \"%2\" could no longer be reached during the run. Nothing was published: the "
+                             "catalogue in \"%3\" was left as it was. Run again when the folder is back.")
+                  .arg(QLatin1String(c.animations ? "animation" : "picture"), folder,
+                       QDir(paths.outputFolder()).absolutePath()));
+    ASSERT_FALSE(hooked.logLines.isEmpty());
+    EXPECT_EQ(hooked.logLines.last(), out.errorMessage);
+    EXPECT_LT(hooked.progress.size(), kModels) << "the run ends when it meets the loss";
+    expectNothingPublished();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FolderGoneTest,
+    ::testing::Values(FolderCase{"nothing_goes", 2, 2, false, false, false},
+                      FolderCase{"pictures_renamed", 2, 0, false, false, true},
+                      FolderCase{"pictures_removed_while_prepared_ahead", 2, 2, true, false, true},
+                      FolderCase{"pictures_renamed_while_prepared_ahead", 2, 2, false, false, true},
+                      FolderCase{"animations_removed", 0, 0, true, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace brevant::test

@@ -160,4 +160,32 @@ TEST(RegionalSettings, TheSystemSeparatorsReadTheUsersNumbers) {
     EXPECT_EQ(parsePriceCurrency(QStringLiteral("EUR 12") + rs.decimalSeparator + QStringLiteral("50"), rs).value, 12.5);
 }
 
+// The separators of a locale by the name the environment or a locale.conf gives; the
+// character set and the variant of the name do not change them.
+TEST(RegionalSettings, OfALocaleByItsName) {
+    const struct {
+        const char* name;
+        bool known;
+        char decimal;
+        char thousands;
+    } cases[] = {
+        {"it_IT.UTF-8", true, ',', '.'}, {"de_DE@euro", true, ',', '.'}, {"en_US.UTF-8", true, '.', ','},
+        {"C.UTF-8", true, '.', ','},     {"POSIX", true, '.', ','},      {"xx_YY.UTF-8", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        RegionalSettings rs = RegionalSettings::fullStop();
+        EXPECT_EQ(RegionalSettings::ofLocale(QLatin1String(c.name), QStringLiteral("LANG"), &rs), c.known) << c.name;
+        if (!c.known) continue;
+        EXPECT_EQ(rs.decimalSeparator, QLatin1Char(c.decimal)) << c.name;
+        EXPECT_EQ(rs.thousandsSeparator, QLatin1Char(c.thousands)) << c.name;
+        EXPECT_EQ(rs.describe(), QStringLiteral("Numbers are read with the decimal separator \"%1\" and the thousands "
+                                                "separator \"%2\" (%3 from LANG)")
+                                     .arg(QString(QLatin1Char(c.decimal)), QString(QLatin1Char(c.thousands)), QLatin1String(c.name)));
+    }
+    RegionalSettings italian;
+    ASSERT_TRUE(RegionalSettings::ofLocale(QStringLiteral("it_IT.UTF-8"), QString(), &italian));
+    EXPECT_EQ(parsePriceCurrency(QStringLiteral("1.234,50 EUR"), italian).value, 1234.5);
+}
+
 } // namespace
