@@ -286,7 +286,7 @@ BatchExit BatchRun::load() {
                 "set, and neither ~/.config/locale.conf, /etc/locale.conf nor /etc/default/locale sets one. Give "
                 "--locale (for example --locale it_IT.UTF-8), set LANG in the environment (in a crontab: a line "
                 "LANG=it_IT.UTF-8), or write LANG=it_IT.UTF-8 into ~/.config/locale.conf.");
-            BatchPlatformUi::say(message);
+            m_ui.say(message);
             m_programLog.writeLog(message, false, false, true);
             return BatchExit::SourceNotLoaded;
         }
