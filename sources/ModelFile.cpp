@@ -1,0 +1,107 @@
+#include "ModelFile.h"
+
+#include "CsvFormat.h"
+#include "OdsSheet.h"
+#include "SheetLines.h"
+#include "SpreadsheetZip.h"
+#include "XlsSheet.h"
+#include "XlsxSheet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace brevant {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("brevant::Spreadsheet", text); }
+
+bool isZip(const QByteArray& bytes) { return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06"); }
+
+bool namedAsSpreadsheet(const QString& path) {
+    for (const char* suffix : {".xlsx", ".xlsm", ".xls", ".ods"})
+        if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+// A spreadsheet that cannot be read names the file, then the reason.
+[[noreturn]] void refuse(const QString& path, const QString& reason) {
+    throw SpreadsheetError(tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+} // namespace
+
+ModelFileLines ModelFileLines::read(const QString& path, TextDecoding decoding, const RegionalSettings& rs) {
+    return read(path, readFileBytes(path), decoding, rs);
+}
+
+ModelFileLines ModelFileLines::read(const QString& path, const QByteArray& bytes, TextDecoding decoding,
+                                    const RegionalSettings& rs) {
+    // What a CSV export of this user's locale puts between fields.
+    const QChar listSeparator = rs.decimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
+    if (bytes.isEmpty() && namedAsSpreadsheet(path)) refuse(path, tr("the file is empty (0 bytes)"));
+    if (!isZip(bytes) && !isOle2File(bytes)) {
+        TextLines lines(bytes, decoding);
+        QString scratch;
+        const QChar separator = lines.empty() ? QLatin1Char(',') : detectCsvSeparator(lines.line(0, scratch));
+        return ModelFileLines(std::move(lines), ModelFileFormat::Csv, separator, listSeparator);
+    }
+    try {
+        SheetLinesBuilder builder;
+        ModelFileFormat format;
+        QString sheet;
+        if (isOle2File(bytes)) {
+            format = ModelFileFormat::Xls;
+            sheet = readXlsSheet(path, bytes, builder, rs);
+        } else {
+            SpreadsheetZip zip(bytes);
+            if (isOdsArchive(zip)) {
+                format = ModelFileFormat::Ods;
+                sheet = readOdsSheet(zip, builder, rs);
+            } else if (isXlsxArchive(zip)) {
+                format = ModelFileFormat::Xlsx;
+                sheet = readXlsxSheet(zip, builder, rs);
+            } else {
+                throw SpreadsheetError(tr("the file is a zip archive without a spreadsheet in it"));
+            }
+        }
+        ModelFileLines out(builder.finish(), format, QChar(SheetLinesBuilder::kSeparator), listSeparator);
+        out.m_sheetName = sheet;
+        return out;
+    } catch (const SpreadsheetError& e) {
+        refuse(path, e.message());
+    }
+}
+
+void ModelFileLines::split(QStringView line, QStringList& fields) const {
+    // A sheet's fields are clean already: no quotes to take out, none to honour.
+    splitCSVFieldsInto(fields, line, m_separator, isSpreadsheet() ? QStringView() : QStringView(u"\""), true);
+}
+
+int ModelFileLines::count(QStringView line) const {
+    return countCSVFields(line, m_separator, isSpreadsheet() ? QStringView() : QStringView(u"\""), true);
+}
+
+QString ModelFileLines::display(QStringView line) const {
+    QString text = line.toString();
+    if (isSpreadsheet()) text.replace(m_separator, m_listSeparator);
+    return text;
+}
+
+QString ModelFileLines::readingNote(const QString& path) const {
+    switch (m_format) {
+    case ModelFileFormat::Csv:
+        if (m_separator == QLatin1Char(';')) return QStringLiteral("The fields of \"%1\" are separated by semicolons").arg(path);
+        if (m_separator == QLatin1Char('\t')) return QStringLiteral("The fields of \"%1\" are separated by tabs").arg(path);
+        return QString();
+    case ModelFileFormat::Xlsx:
+        return QStringLiteral("\"%1\" is read as an Excel workbook (.xlsx), its first sheet \"%2\"").arg(path, m_sheetName);
+    case ModelFileFormat::Xls:
+        return QStringLiteral("\"%1\" is read as an Excel 97-2003 workbook (.xls), its first sheet \"%2\"").arg(path, m_sheetName);
+    case ModelFileFormat::Ods:
+        return QStringLiteral("\"%1\" is read as an OpenDocument spreadsheet (.ods), its first sheet \"%2\"").arg(path, m_sheetName);
+    }
+    return QString();
+}
+
+} // namespace brevant
