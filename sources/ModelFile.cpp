@@ -36,7 +36,7 @@ ModelFileLines ModelFileLines::read(const QString& path, TextDecoding decoding, 
 }
 
 ModelFileLines ModelFileLines::read(const QString& path, const QByteArray& bytes, TextDecoding decoding,
-                                    const RegionalSettings& rs) {
+                                    const RegionalSettings& rs, const SpreadsheetLimits& limits) {
     // What a CSV export of this user's locale puts between fields.
     const QChar listSeparator = rs.decimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
     if (bytes.isEmpty() && namedAsSpreadsheet(path)) refuse(path, tr("the file is empty (0 bytes)"));
@@ -47,14 +47,14 @@ ModelFileLines ModelFileLines::read(const QString& path, const QByteArray& bytes
         return ModelFileLines(std::move(lines), ModelFileFormat::Csv, separator, listSeparator);
     }
     try {
-        SheetLinesBuilder builder;
+        SheetLinesBuilder builder(limits.textBytes);
         ModelFileFormat format;
         QString sheet;
         if (isOle2File(bytes)) {
             format = ModelFileFormat::Xls;
             sheet = readXlsSheet(path, bytes, builder, rs);
         } else {
-            SpreadsheetZip zip(bytes);
+            SpreadsheetZip zip(bytes, limits.xmlBytes);
             if (isOdsArchive(zip)) {
                 format = ModelFileFormat::Ods;
                 sheet = readOdsSheet(zip, builder, rs);

@@ -3,6 +3,7 @@
 // semicolons or tabs between its fields, or a spreadsheet (.xlsx, .xls, .ods) recognised
 // by its content. The loader, the validator and the list of bad rows read every format
 // through this, so that one sheet gives the same rows saved any of those ways.
+#include "sources/SheetLines.h"
 #include "sources/TextFile.h"
 #include "sources/ValueParsers.h"
 
@@ -21,7 +22,7 @@ public:
     /// Throws UserError naming the file when a spreadsheet cannot be read; a file of 0
     /// bytes named as a spreadsheet is refused so too (a CSV of 0 bytes has no lines).
     static ModelFileLines read(const QString& path, const QByteArray& bytes, TextDecoding decoding,
-                               const RegionalSettings& rs);
+                               const RegionalSettings& rs, const SpreadsheetLimits& limits = {});
     /// The same, reading the file first (UserError when it cannot be read).
     static ModelFileLines read(const QString& path, TextDecoding decoding, const RegionalSettings& rs);
 

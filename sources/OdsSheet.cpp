@@ -243,22 +243,32 @@ private:
             }
             const QXmlStreamAttributes cell = m_r.xml().attributes();
             const qint64 cellRepeat = repeatOf(cell.value(kTable, L1("number-columns-repeated")));
-            QByteArray text = cellText(cell, int(std::min<qint64>(column, kMaxSheetColumns)), rowStyle).toUtf8();
-            cleanCellText(text);
-            if (!text.isEmpty()) {
-                if (column + cellRepeat > kMaxSheetColumns)
-                    throw SpreadsheetError(cellOutsideSheetError(tr("in column %1 of row %2").arg(column + cellRepeat).arg(m_row + 1)));
-                bytes += (text.size() + 1) * cellRepeat;
-                if (bytes > kMaxSheetTextBytes) throw SpreadsheetError(spreadsheetTooLargeError());
-                for (qint64 k = 0; k < cellRepeat; ++k) m_cells.push_back({int(column + k), text});
+            const CellValue value = readValue(cell);
+            // A repeated cell that takes its style from the columns may look different
+            // in each of them: its text is made again where the column's style changes.
+            QString lastStyle;
+            QByteArray text;
+            for (qint64 k = 0; k < cellRepeat && column + k < kMaxSheetColumns; ++k) {
+                const QString style = value.number ? styleOf(cell, int(column + k), rowStyle) : QString();
+                if (k == 0 || style != lastStyle) {
+                    text = textOf(value, style).toUtf8();
+                    cleanCellText(text);
+                    lastStyle = style;
+                }
+                if (text.isEmpty()) continue;
+                bytes += text.size() + 1;
+                if (bytes > m_out.maxBytes()) throw SpreadsheetError(spreadsheetTooLargeError());
+                m_cells.push_back({int(column + k), text});
             }
+            if (!text.isEmpty() && column + cellRepeat > kMaxSheetColumns)
+                throw SpreadsheetError(cellOutsideSheetError(tr("in column %1 of row %2").arg(column + cellRepeat).arg(m_row + 1)));
             // Empty cells repeated to the sheet's right edge are there in every file.
             column = std::min(column + cellRepeat, qint64(kMaxSheetColumns) + 1);
         }
         if (!m_cells.empty()) {
             if (m_row + repeat > kMaxSheetRows)
                 throw SpreadsheetError(cellOutsideSheetError(tr("in row %1").arg(m_row + repeat)));
-            if (bytes > 0 && repeat > kMaxSheetTextBytes / bytes) throw SpreadsheetError(spreadsheetTooLargeError());
+            if (bytes > 0 && repeat > m_out.maxBytes() / bytes) throw SpreadsheetError(spreadsheetTooLargeError());
             for (qint64 k = 0; k < repeat; ++k)
                 for (const Cell& c : m_cells) m_out.cell(int(m_row + k), c.column, QByteArrayView(c.utf8));
         }
@@ -266,26 +276,41 @@ private:
         m_row = std::min(m_row + repeat, qint64(kMaxSheetRows) + 1);
     }
 
-    // The cell's text: its value for numbers (as its style shows them) and booleans,
-    // its paragraphs for texts, dates and times. Leaves the reader on the cell's end tag.
-    QString cellText(const QXmlStreamAttributes& a, int column, const QString& rowStyle) {
+    /// What a cell holds: a number, or its text (a boolean's 1 or 0, a text's paragraphs,
+    /// a date or time as the sheet showed it).
+    struct CellValue {
+        bool number = false;
+        double value = 0;
+        QString text;
+    };
+
+    // Reads the cell the reader stands on, up to its end tag.
+    CellValue readValue(const QXmlStreamAttributes& a) {
+        CellValue out;
         const QStringView type = a.value(kOffice, L1("value-type"));
         if (type == L1("float") || type == L1("currency") || type == L1("percentage")) {
             m_r.skipElement();
             bool ok = false;
-            const double value = a.value(kOffice, L1("value")).toDouble(&ok);
-            if (!ok) return QString();
-            return formatCellNumber(value, m_styles.formatOf(styleOf(a, column, rowStyle)), m_rs);
+            out.value = a.value(kOffice, L1("value")).toDouble(&ok);
+            out.number = ok;   // a number that cannot be read is an empty cell
+            return out;
         }
         if (type == L1("boolean")) {
             m_r.skipElement();
-            return a.value(kOffice, L1("boolean-value")) == L1("true") ? QStringLiteral("1") : QStringLiteral("0");
+            out.text = a.value(kOffice, L1("boolean-value")) == L1("true") ? QStringLiteral("1") : QStringLiteral("0");
+            return out;
         }
         if (a.hasAttribute(kOffice, L1("string-value"))) {
             m_r.skipElement();
-            return a.value(kOffice, L1("string-value")).toString();
+            out.text = a.value(kOffice, L1("string-value")).toString();
+            return out;
         }
-        return paragraphs();
+        out.text = paragraphs();
+        return out;
+    }
+
+    QString textOf(const CellValue& v, const QString& style) {
+        return v.number ? formatCellNumber(v.value, m_styles.formatOf(style), m_rs) : v.text;
     }
 
     QString styleOf(const QXmlStreamAttributes& a, int column, const QString& rowStyle) const {
@@ -360,7 +385,7 @@ private:
                     ++depth;   // spans and links: their text is the paragraph's
                 }
             }
-            if (text.size() > kMaxSheetTextBytes) throw SpreadsheetError(spreadsheetTooLargeError());
+            if (text.size() > m_out.maxBytes()) throw SpreadsheetError(spreadsheetTooLargeError());
         }
     }
 

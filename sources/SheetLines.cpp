@@ -28,6 +28,15 @@ QString spreadsheetTooLargeError() {
         .arg(kMaxSpreadsheetXmlBytes >> 20);
 }
 
+QString xmlPieceTooLargeError() {
+    return tr("a single piece of its XML is larger than %1 MB, more than any cell holds: the file is damaged or made to harm")
+        .arg(kMaxXmlPieceBytes >> 20);
+}
+
+QString workbookClaimsTooMuchError() {
+    return tr("its sheets claim more cells than any catalogue has: the file is damaged or made to harm");
+}
+
 QString spreadsheetPasswordError() { return tr("the file is protected by a password: save it without one"); }
 
 QString cellOutsideSheetError(const QString& cell) {

@@ -27,13 +27,26 @@ constexpr qint64 kMaxSpreadsheetXmlBytes = qint64(1) << 30;
 /// The cell texts kept from one sheet (its lines, and the shared strings they come from):
 /// the 500,000 models above as CSV are about 115 MB.
 constexpr qint64 kMaxSheetTextBytes = qint64(512) << 20;
+/// A single piece of XML (a text, a comment, a tag with its attributes) may take this
+/// many bytes of the file: QXmlStreamReader keeps a piece whole until it ends, and takes
+/// time that grows with the square of a comment's length. The longest text a cell holds
+/// (32,767 characters, written as character references) is a third of it.
+constexpr qint64 kMaxXmlPieceBytes = qint64(2) << 20;
 /// The sheet limits of the spreadsheet programs: rows 1..1,048,576, columns A..XFD.
 constexpr int kMaxSheetRows = 1048576;
 constexpr int kMaxSheetColumns = 16384;
 
+/// The bounds above, which tests and fuzz targets make smaller to reach them quickly.
+struct SpreadsheetLimits {
+    qint64 xmlBytes = kMaxSpreadsheetXmlBytes;
+    qint64 textBytes = kMaxSheetTextBytes;
+};
+
 /// The reason texts of the readers, the same for every format.
 QString spreadsheetDamagedError(const QString& detail);
 QString spreadsheetTooLargeError();
+QString xmlPieceTooLargeError();
+QString workbookClaimsTooMuchError();
 QString spreadsheetPasswordError();
 QString cellOutsideSheetError(const QString& cell);
 
@@ -65,6 +78,7 @@ public:
     /// What the texts kept so far take, for readers that keep texts of their own (shared
     /// strings) within the same bound.
     void charge(qint64 bytes);
+    qint64 maxBytes() const { return m_maxBytes; }
 
 private:
     void place(int row, int column);   // the cell whose text is in m_text

@@ -13,13 +13,13 @@ namespace {
 // An entity of the file's own DTD may expand to this many characters; QXmlStreamReader
 // refuses the document beyond it, so a "billion laughs" stops at its first entity.
 constexpr int kEntityExpansionLimit = 4096;
-constexpr qint64 kChunk = 256 * 1024;
+constexpr qint64 kChunk = 128 * 1024;
 
 QString zipErrorText(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
 
 } // namespace
 
-SpreadsheetZip::SpreadsheetZip(const QByteArray& bytes) {
+SpreadsheetZip::SpreadsheetZip(const QByteArray& bytes, qint64 maxXmlBytes) : m_max(maxXmlBytes) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
@@ -45,7 +45,7 @@ bool SpreadsheetZip::has(const QString& name) const {
 
 void SpreadsheetZip::count(qint64 amount) {
     m_counted += amount;
-    if (m_counted > kMaxSpreadsheetXmlBytes) throw SpreadsheetError(spreadsheetTooLargeError());
+    if (m_counted > m_max) throw SpreadsheetError(spreadsheetTooLargeError());
 }
 
 zip_file* SpreadsheetZip::open(const QString& name) {
@@ -104,9 +104,12 @@ QXmlStreamReader::TokenType ZipXmlReader::next() {
         const QXmlStreamReader::TokenType t = m_xml.readNext();
         if (t == QXmlStreamReader::Invalid) {
             if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !m_eof) {
+                // Fed again and again without a token: one piece grows without end.
+                if (m_fedWithoutToken > kMaxXmlPieceBytes) throw SpreadsheetError(xmlPieceTooLargeError());
                 const qint64 n = m_zip.readSome(m_file, m_buffer.data(), m_buffer.size(), m_name);
                 if (n == 0) m_eof = true;
                 else m_xml.addData(QByteArray(m_buffer.constData(), n));
+                m_fedWithoutToken += n;
                 continue;
             }
             throw SpreadsheetError(spreadsheetDamagedError(QStringLiteral("%1, line %2: %3")
@@ -114,6 +117,7 @@ QXmlStreamReader::TokenType ZipXmlReader::next() {
                                                                .arg(m_xml.lineNumber())
                                                                .arg(m_xml.errorString())));
         }
+        m_fedWithoutToken = 0;
         // Entities may make more text than bytes: the text counts against the bound too.
         if (t == QXmlStreamReader::Characters) m_zip.count(m_xml.text().size());
         return t;

@@ -16,7 +16,7 @@ class SpreadsheetZip {
 public:
     /// Opens the archive held in bytes, which must outlive it. Throws SpreadsheetError
     /// when it is not a readable zip archive.
-    explicit SpreadsheetZip(const QByteArray& bytes);
+    SpreadsheetZip(const QByteArray& bytes, qint64 maxXmlBytes);
     ~SpreadsheetZip();
     SpreadsheetZip(const SpreadsheetZip&) = delete;
     SpreadsheetZip& operator=(const SpreadsheetZip&) = delete;
@@ -28,7 +28,7 @@ public:
     QByteArray read(const QString& name, qint64 maxBytes);
 
     /// Counts bytes inflated, or characters of XML text, against the bound of the file
-    /// (kMaxSpreadsheetXmlBytes); throws SpreadsheetError past it.
+    /// (maxXmlBytes); throws SpreadsheetError past it.
     void count(qint64 amount);
 
 private:
@@ -37,6 +37,7 @@ private:
     qint64 readSome(zip_file* file, char* to, qint64 size, const QString& name);
 
     zip* m_zip = nullptr;
+    qint64 m_max;
     qint64 m_counted = 0;
 };
 
@@ -67,6 +68,7 @@ private:
     QXmlStreamReader m_xml;
     QByteArray m_buffer;
     bool m_eof = false;
+    qint64 m_fedWithoutToken = 0;
 };
 
 } // namespace brevant

@@ -210,7 +210,7 @@ QString readXlsSheet(const QString& path, const QByteArray& bytes, SheetLinesBui
     if (!workbook) throw SpreadsheetError(spreadsheetDamagedError(tr("an OLE2 file without a workbook")));
     const std::optional<QByteArray> stream = file->stream(*workbook);
     if (!stream) throw SpreadsheetError(spreadsheetDamagedError(tr("the workbook stream is broken")));
-    if (claimedCells(*stream) > kMaxClaimedCells) throw SpreadsheetError(spreadsheetTooLargeError());
+    if (claimedCells(*stream) > kMaxClaimedCells) throw SpreadsheetError(workbookClaimsTooMuchError());
 
     const void* handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
