@@ -14,8 +14,6 @@ namespace brevant {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("brevant::Spreadsheet", text); }
-
 bool isZip(const QByteArray& bytes) { return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06"); }
 
 bool namedAsSpreadsheet(const QString& path) {
@@ -26,7 +24,7 @@ bool namedAsSpreadsheet(const QString& path) {
 
 // A spreadsheet that cannot be read names the file, then the reason.
 [[noreturn]] void refuse(const QString& path, const QString& reason) {
-    throw SpreadsheetError(tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+    throw SpreadsheetError(Spreadsheet::tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
@@ -39,7 +37,7 @@ ModelFileLines ModelFileLines::read(const QString& path, const QByteArray& bytes
                                     const RegionalSettings& rs, const SpreadsheetLimits& limits) {
     // What a CSV export of this user's locale puts between fields.
     const QChar listSeparator = rs.decimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
-    if (bytes.isEmpty() && namedAsSpreadsheet(path)) refuse(path, tr("the file is empty (0 bytes)"));
+    if (bytes.isEmpty() && namedAsSpreadsheet(path)) refuse(path, Spreadsheet::tr("the file is empty (0 bytes)"));
     if (!isZip(bytes) && !isOle2File(bytes)) {
         TextLines lines(bytes, decoding);
         QString scratch;
@@ -62,7 +60,7 @@ ModelFileLines ModelFileLines::read(const QString& path, const QByteArray& bytes
                 format = ModelFileFormat::Xlsx;
                 sheet = readXlsxSheet(zip, builder, rs);
             } else {
-                throw SpreadsheetError(tr("the file is a zip archive without a spreadsheet in it"));
+                throw SpreadsheetError(Spreadsheet::tr("the file is a zip archive without a spreadsheet in it"));
             }
         }
         ModelFileLines out(builder.finish(), format, QChar(SheetLinesBuilder::kSeparator), listSeparator);

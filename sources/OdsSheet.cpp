@@ -25,8 +25,6 @@ const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:sty
 const QString kNumber = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
 const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 
-QString tr(const char* text) { return QCoreApplication::translate("brevant::Spreadsheet", text); }
-
 // A cell's text:s may stand for this many blanks at most; a real one stands for a few.
 constexpr qint64 kMaxSpaces = 4096;
 
@@ -261,13 +259,13 @@ private:
                 m_cells.push_back({int(column + k), text});
             }
             if (!text.isEmpty() && column + cellRepeat > kMaxSheetColumns)
-                throw SpreadsheetError(cellOutsideSheetError(tr("in column %1 of row %2").arg(column + cellRepeat).arg(m_row + 1)));
+                throw SpreadsheetError(cellOutsideSheetError(Spreadsheet::tr("in column %1 of row %2").arg(column + cellRepeat).arg(m_row + 1)));
             // Empty cells repeated to the sheet's right edge are there in every file.
             column = std::min(column + cellRepeat, qint64(kMaxSheetColumns) + 1);
         }
         if (!m_cells.empty()) {
             if (m_row + repeat > kMaxSheetRows)
-                throw SpreadsheetError(cellOutsideSheetError(tr("in row %1").arg(m_row + repeat)));
+                throw SpreadsheetError(cellOutsideSheetError(Spreadsheet::tr("in row %1").arg(m_row + repeat)));
             if (bytes > 0 && repeat > m_out.maxBytes() / bytes) throw SpreadsheetError(spreadsheetTooLargeError());
             for (qint64 k = 0; k < repeat; ++k)
                 for (const Cell& c : m_cells) m_out.cell(int(m_row + k), c.column, QByteArrayView(c.utf8));
@@ -425,7 +423,7 @@ QString readOdsSheet(SpreadsheetZip& zip, SheetLinesBuilder& out, const Regional
         ZipXmlReader r(zip, QStringLiteral("styles.xml"), QStringLiteral("styles.xml"));
         readStylesUpToBody(r, styles);
     }
-    ZipXmlReader r(zip, QStringLiteral("content.xml"), tr("the spreadsheet's content is missing"));
+    ZipXmlReader r(zip, QStringLiteral("content.xml"), Spreadsheet::tr("the spreadsheet's content is missing"));
     if (readStylesUpToBody(r, styles)) {
         while (!r.atEnd()) {
             if (r.next() != Token::StartElement) continue;
@@ -436,7 +434,7 @@ QString readOdsSheet(SpreadsheetZip& zip, SheetLinesBuilder& out, const Regional
             }
         }
     }
-    throw SpreadsheetError(spreadsheetDamagedError(tr("the spreadsheet has no sheet")));
+    throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("the spreadsheet has no sheet")));
 }
 
 } // namespace brevant

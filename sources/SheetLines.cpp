@@ -8,8 +8,6 @@ namespace brevant {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("brevant::Spreadsheet", text); }
-
 // A1-style name of a cell, for messages: column letters, then the row from 1.
 QString cellName(int row, int column) {
     QString letters;
@@ -20,27 +18,27 @@ QString cellName(int row, int column) {
 } // namespace
 
 QString spreadsheetDamagedError(const QString& detail) {
-    return tr("the file is damaged or is not a spreadsheet this program reads (%1)").arg(detail);
+    return Spreadsheet::tr("the file is damaged or is not a spreadsheet this program reads (%1)").arg(detail);
 }
 
 QString spreadsheetTooLargeError() {
-    return tr("the spreadsheet unpacks to more than %1 MB, more than any catalogue holds: the file is damaged or made to harm")
+    return Spreadsheet::tr("the spreadsheet unpacks to more than %1 MB, more than any catalogue holds: the file is damaged or made to harm")
         .arg(kMaxSpreadsheetXmlBytes >> 20);
 }
 
 QString xmlPieceTooLargeError() {
-    return tr("a single piece of its XML is larger than %1 MB, more than any cell holds: the file is damaged or made to harm")
+    return Spreadsheet::tr("a single piece of its XML is larger than %1 MB, more than any cell holds: the file is damaged or made to harm")
         .arg(kMaxXmlPieceBytes >> 20);
 }
 
 QString workbookClaimsTooMuchError() {
-    return tr("its sheets claim more cells than any catalogue has: the file is damaged or made to harm");
+    return Spreadsheet::tr("its sheets claim more cells than any catalogue has: the file is damaged or made to harm");
 }
 
-QString spreadsheetPasswordError() { return tr("the file is protected by a password: save it without one"); }
+QString spreadsheetPasswordError() { return Spreadsheet::tr("the file is protected by a password: save it without one"); }
 
 QString cellOutsideSheetError(const QString& cell) {
-    return tr("the cell %1 lies beyond the limits of a sheet (%2 rows, %3 columns): the file is damaged")
+    return Spreadsheet::tr("the cell %1 lies beyond the limits of a sheet (%2 rows, %3 columns): the file is damaged")
         .arg(cell)
         .arg(kMaxSheetRows)
         .arg(kMaxSheetColumns);
@@ -103,7 +101,7 @@ void SheetLinesBuilder::place(int row, int column) {
     if (row < 0 || row >= kMaxSheetRows || column < 0 || column >= kMaxSheetColumns)
         throw SpreadsheetError(cellOutsideSheetError(cellName(std::clamp(row, 0, INT32_MAX - 1), std::clamp(column, 0, INT32_MAX - 1))));
     if (row < m_row || (row == m_row && column <= m_lastColumn))
-        throw SpreadsheetError(spreadsheetDamagedError(tr("cell %1 comes after a cell to its right or below it").arg(cellName(row, column))));
+        throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("cell %1 comes after a cell to its right or below it").arg(cellName(row, column))));
     if (row > m_row) {
         closeRow();
         m_row = row;

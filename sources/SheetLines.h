@@ -6,12 +6,18 @@
 #include "sources/TextFile.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringEncoder>
 #include <utility>
 #include <vector>
 
 namespace brevant {
+
+/// The context of the readers' texts for the user.
+class Spreadsheet {
+    Q_DECLARE_TR_FUNCTIONS(brevant::Spreadsheet)
+};
 
 /// A spreadsheet that cannot be read, with the reason for the user (translated). The
 /// load or the check that meets it stops with an error box; the program goes on.

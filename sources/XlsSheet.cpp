@@ -15,8 +15,6 @@ namespace brevant {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("brevant::Spreadsheet", text); }
-
 // FreeXL keeps a table of 16 bytes for every cell that a sheet's dimensions record
 // claims, for every sheet, as soon as it opens the file: a file of 6 KB can claim
 // 256 MB a sheet. A catalogue in .xls (at most 65,536 rows of the 30 columns) claims
@@ -201,15 +199,15 @@ bool hasEncryptionInfoStream(const QByteArray& bytes) {
 
 QString readXlsSheet(const QString& path, const QByteArray& bytes, SheetLinesBuilder& out, const RegionalSettings& rs) {
     const std::optional<CompoundFile> file = CompoundFile::open(bytes);
-    if (!file) throw SpreadsheetError(spreadsheetDamagedError(tr("its OLE2 structure is broken")));
+    if (!file) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("its OLE2 structure is broken")));
     const CompoundFile::Entry* workbook = nullptr;
     for (const CompoundFile::Entry& e : file->entries()) {
         if (e.type == 2 && e.name == QLatin1String("EncryptionInfo")) throw SpreadsheetError(spreadsheetPasswordError());
         if (e.type == 2 && (e.name == QLatin1String("Workbook") || e.name == QLatin1String("Book"))) workbook = &e;
     }
-    if (!workbook) throw SpreadsheetError(spreadsheetDamagedError(tr("an OLE2 file without a workbook")));
+    if (!workbook) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("an OLE2 file without a workbook")));
     const std::optional<QByteArray> stream = file->stream(*workbook);
-    if (!stream) throw SpreadsheetError(spreadsheetDamagedError(tr("the workbook stream is broken")));
+    if (!stream) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("the workbook stream is broken")));
     if (claimedCells(*stream) > kMaxClaimedCells) throw SpreadsheetError(workbookClaimsTooMuchError());
 
     const void* handle = nullptr;
@@ -225,7 +223,7 @@ QString readXlsSheet(const QString& path, const QByteArray& bytes, SheetLinesBui
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value == FREEXL_BIFF_OBFUSCATED)
         throw SpreadsheetError(spreadsheetPasswordError());
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &value) != FREEXL_OK || value == 0)
-        throw SpreadsheetError(spreadsheetDamagedError(tr("the workbook has no sheet")));
+        throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("the workbook has no sheet")));
     int e = freexl_select_active_worksheet(handle, 0);
     if (e != FREEXL_OK) throw SpreadsheetError(spreadsheetDamagedError(freexlErrorText(e)));
     const char* name = nullptr;

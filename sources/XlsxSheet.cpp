@@ -18,8 +18,6 @@ namespace {
 using Token = QXmlStreamReader::TokenType;
 using L1 = QLatin1StringView;
 
-QString tr(const char* text) { return QCoreApplication::translate("brevant::Spreadsheet", text); }
-
 QStringView attribute(const QXmlStreamAttributes& attributes, L1 localName) {
     for (const QXmlStreamAttribute& a : attributes)
         if (a.name() == localName) return a.value();
@@ -189,7 +187,7 @@ std::optional<std::pair<int, int>> parseCellName(QStringView ref) {
 int parseRowNumber(QStringView r) {
     bool ok = false;
     const qint64 n = r.toLongLong(&ok);
-    if (!ok || n < 1) throw SpreadsheetError(spreadsheetDamagedError(tr("row number \"%1\"").arg(r.toString())));
+    if (!ok || n < 1) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("row number \"%1\"").arg(r.toString())));
     if (n > kMaxSheetRows) throw SpreadsheetError(cellOutsideSheetError(QStringLiteral("A%1").arg(n)));
     return int(n - 1);
 }
@@ -242,7 +240,7 @@ private:
                 const QStringView value = at.value();
                 if (name == L1("r")) {
                     const std::optional<std::pair<int, int>> cell = parseCellName(value);
-                    if (!cell) throw SpreadsheetError(spreadsheetDamagedError(tr("cell name \"%1\"").arg(value.toString())));
+                    if (!cell) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("cell name \"%1\"").arg(value.toString())));
                     m_column = cell->second;
                     named = true;
                 } else if (name == L1("t")) {
@@ -285,7 +283,7 @@ private:
             bool ok = false;
             const qint64 index = QStringView(m_value).trimmed().toLongLong(&ok);
             if (!ok || index < 0 || index >= m_strings.size())
-                throw SpreadsheetError(spreadsheetDamagedError(tr("a cell of row %1 names shared text %2, but the file has %3")
+                throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("a cell of row %1 names shared text %2, but the file has %3")
                                                                    .arg(m_row + 1)
                                                                    .arg(m_value)
                                                                    .arg(m_strings.size())));
@@ -342,11 +340,11 @@ QString readXlsxSheet(SpreadsheetZip& zip, SheetLinesBuilder& out, const Regiona
     const QString workbook =
         targetOfType(relationshipsOf(zip, QString()), L1("/officeDocument")).value_or(QStringLiteral("xl/workbook.xml"));
     if (workbook.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
-        throw SpreadsheetError(tr("the workbook is in Excel's binary format (.xlsb): save it as .xlsx"));
+        throw SpreadsheetError(Spreadsheet::tr("the workbook is in Excel's binary format (.xlsb): save it as .xlsx"));
 
     QString sheetId, sheetName;
     {
-        ZipXmlReader r(zip, workbook, tr("the workbook is missing"));
+        ZipXmlReader r(zip, workbook, Spreadsheet::tr("the workbook is missing"));
         while (!r.atEnd() && sheetId.isNull()) {
             if (r.next() != Token::StartElement || r.xml().name() != L1("sheet")) continue;
             const QXmlStreamAttributes a = r.xml().attributes();
@@ -356,17 +354,17 @@ QString readXlsxSheet(SpreadsheetZip& zip, SheetLinesBuilder& out, const Regiona
             if (sheetId.isNull()) sheetId = QLatin1String("");
         }
     }
-    if (sheetId.isNull()) throw SpreadsheetError(spreadsheetDamagedError(tr("the workbook has no sheet")));
+    if (sheetId.isNull()) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("the workbook has no sheet")));
     const QHash<QString, Relationship> rels = relationshipsOf(zip, workbook);
     const auto sheet = rels.constFind(sheetId);
-    if (sheet == rels.constEnd()) throw SpreadsheetError(spreadsheetDamagedError(tr("the first sheet is missing")));
+    if (sheet == rels.constEnd()) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("the first sheet is missing")));
 
     const std::vector<CellNumberFormat> formats = readCellFormats(zip, targetOfType(rels, L1("/styles")));
     SharedStrings strings;
     if (const std::optional<QString> part = targetOfType(rels, L1("/sharedStrings")); part && zip.has(*part))
         strings.read(zip, *part, out);
 
-    ZipXmlReader r(zip, sheet->target, tr("the first sheet is missing"));
+    ZipXmlReader r(zip, sheet->target, Spreadsheet::tr("the first sheet is missing"));
     SheetReader(r, out, strings, formats, rs).read();
     return sheetName;
 }
