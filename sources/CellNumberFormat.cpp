@@ -1,10 +1,11 @@
 #include "CellNumberFormat.h"
 
-#include <QByteArray>
-#include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace brevant {
@@ -163,31 +164,27 @@ std::vector<QStringView> sectionsOf(QStringView code) {
     return out;
 }
 
-// The decimal digits of a value.
+// The decimal digits of a value, in a buffer of their own: a sheet has many numbers.
 struct Digits {
-    QByteArray digits;       // most significant first; no sign
+    char digits[48];         // most significant first; no sign
+    int count = 0;
     int integerLength = 0;   // how many of them stand before the decimal point (may be <= 0)
 };
 
 // Rounds to `decimals` places, half away from zero, on the decimal digits.
 void roundTo(Digits& d, int decimals) {
     const qint64 keep = qint64(d.integerLength) + decimals;
-    if (keep >= d.digits.size()) return;
-    if (keep < 0) {
-        d.digits = "0";
+    if (keep >= d.count) return;
+    if (keep < 0 || (keep == 0 && d.digits[0] < '5')) {
+        d.digits[0] = '0';
+        d.count = 1;
         d.integerLength = 1;
         return;
     }
     const bool up = d.digits[keep] >= '5';
-    d.digits.truncate(keep);
-    if (!up) {
-        if (d.digits.isEmpty()) {
-            d.digits = "0";
-            d.integerLength = 1;
-        }
-        return;
-    }
-    qsizetype i = keep - 1;
+    d.count = int(keep);
+    if (!up) return;
+    int i = d.count - 1;
     for (; i >= 0; --i) {
         if (d.digits[i] == '9') {
             d.digits[i] = '0';
@@ -197,7 +194,9 @@ void roundTo(Digits& d, int decimals) {
         }
     }
     if (i < 0) {
-        d.digits.prepend('1');
+        std::memmove(d.digits + 1, d.digits, size_t(d.count));
+        d.digits[0] = '1';
+        ++d.count;
         ++d.integerLength;
     }
 }
@@ -205,36 +204,41 @@ void roundTo(Digits& d, int decimals) {
 // The digits a spreadsheet shows of a value: 15 significant ones at most, taken from
 // the shortest text that reads back as the same double (0.1 + 0.2 shows 0.3).
 Digits digitsOf(double absValue) {
-    const QByteArray e = QByteArray::number(absValue, 'e', QLocale::FloatingPointShortest);   // d.ddde+x
-    const qsizetype ePos = e.indexOf('e');
+    char text[48];
+    const auto end = std::to_chars(text, text + sizeof text, absValue, std::chars_format::scientific).ptr;   // d.ddde+x
     Digits d;
-    d.digits = e.left(ePos);
-    d.digits.replace(".", "");
-    d.integerLength = e.mid(ePos + 1).toInt() + 1;
-    if (d.digits.size() > 15) roundTo(d, 15 - d.integerLength);
+    const char* p = text;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') d.digits[d.count++] = *p;
+    d.integerLength = std::atoi(p + 1) + 1;
+    if (d.count > 15) roundTo(d, 15 - d.integerLength);
     return d;
 }
 
 QString renderDigits(Digits d, int minInteger, int minDecimals, int maxDecimals, bool grouping,
                      const RegionalSettings& rs, bool* zero) {
     roundTo(d, maxDecimals);
-    const auto digitAt = [&](qint64 pos) { return pos >= 0 && pos < d.digits.size() ? d.digits[pos] : '0'; };
-    QString integer;
-    bool leading = true;
-    for (qint64 pos = 0; pos < d.integerLength; ++pos) {
-        const char c = digitAt(pos);
-        if (leading && c == '0') continue;
-        leading = false;
-        integer += QLatin1Char(c);
+    const auto digitAt = [&](qint64 pos) { return pos >= 0 && pos < d.count ? d.digits[pos] : '0'; };
+    qint64 first = 0;   // the first integer digit shown
+    while (first < d.integerLength && digitAt(first) == '0') ++first;
+    const qint64 integerDigits = std::max<qint64>(d.integerLength - first, 0);
+    int decimals = maxDecimals;
+    while (decimals > minDecimals && digitAt(d.integerLength + decimals - 1) == '0') --decimals;
+    *zero = integerDigits == 0;
+    for (int k = 0; k < decimals && *zero; ++k) *zero = digitAt(d.integerLength + k) == '0';
+    const qint64 padding = std::max<qint64>(minInteger - integerDigits, 0);
+    const qint64 shown = padding + integerDigits;
+    QString out;
+    out.reserve(shown + shown / 3 + decimals + 2);
+    for (qint64 k = 0; k < shown; ++k) {
+        if (grouping && k > 0 && (shown - k) % 3 == 0) out += rs.thousandsSeparator;
+        out += QLatin1Char(k < padding ? '0' : digitAt(first + k - padding));
     }
-    QString fraction;
-    for (qint64 k = 0; k < maxDecimals; ++k) fraction += QLatin1Char(digitAt(d.integerLength + k));
-    while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
-    *zero = integer.isEmpty() && std::all_of(fraction.cbegin(), fraction.cend(), [](QChar c) { return c == QLatin1Char('0'); });
-    if (integer.size() < minInteger) integer.prepend(QString(minInteger - integer.size(), QLatin1Char('0')));
-    if (grouping)
-        for (qsizetype at = integer.size() - 3; at > 0; at -= 3) integer.insert(at, rs.thousandsSeparator);
-    return fraction.isEmpty() ? integer : integer + rs.decimalSeparator + fraction;
+    if (decimals > 0) {
+        out += rs.decimalSeparator;
+        for (int k = 0; k < decimals; ++k) out += QLatin1Char(digitAt(d.integerLength + k));
+    }
+    return out;
 }
 
 QString renderSection(double absValue, const NumberSection& s, const RegionalSettings& rs, bool* zero) {

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 namespace brevant {
 
@@ -22,6 +23,11 @@ bool namedAsSpreadsheet(const QString& path) {
     return false;
 }
 
+// What a CSV export of this user's locale puts between fields.
+QChar listSeparatorOf(const RegionalSettings& rs) {
+    return rs.decimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
+}
+
 // A spreadsheet that cannot be read names the file, then the reason.
 [[noreturn]] void refuse(const QString& path, const QString& reason) {
     throw SpreadsheetError(Spreadsheet::tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
@@ -30,29 +36,39 @@ bool namedAsSpreadsheet(const QString& path) {
 } // namespace
 
 ModelFileLines ModelFileLines::read(const QString& path, TextDecoding decoding, const RegionalSettings& rs) {
+    // A zip is read from the file as its sheet needs it: a large workbook is not held in
+    // memory beside the lines made of it.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && isZip(file.read(4))) {
+        file.close();
+        return readSpreadsheet(path, nullptr, rs, SpreadsheetLimits());
+    }
     return read(path, readFileBytes(path), decoding, rs);
 }
 
 ModelFileLines ModelFileLines::read(const QString& path, const QByteArray& bytes, TextDecoding decoding,
                                     const RegionalSettings& rs, const SpreadsheetLimits& limits) {
-    // What a CSV export of this user's locale puts between fields.
-    const QChar listSeparator = rs.decimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
     if (bytes.isEmpty() && namedAsSpreadsheet(path)) refuse(path, Spreadsheet::tr("the file is empty (0 bytes)"));
     if (!isZip(bytes) && !isOle2File(bytes)) {
         TextLines lines(bytes, decoding);
         QString scratch;
         const QChar separator = lines.empty() ? QLatin1Char(',') : detectCsvSeparator(lines.line(0, scratch));
-        return ModelFileLines(std::move(lines), ModelFileFormat::Csv, separator, listSeparator);
+        return ModelFileLines(std::move(lines), ModelFileFormat::Csv, separator, listSeparatorOf(rs));
     }
+    return readSpreadsheet(path, &bytes, rs, limits);
+}
+
+ModelFileLines ModelFileLines::readSpreadsheet(const QString& path, const QByteArray* bytes, const RegionalSettings& rs,
+                                               const SpreadsheetLimits& limits) {
     try {
         SheetLinesBuilder builder(limits.textBytes);
         ModelFileFormat format;
         QString sheet;
-        if (isOle2File(bytes)) {
+        if (bytes && isOle2File(*bytes)) {
             format = ModelFileFormat::Xls;
-            sheet = readXlsSheet(path, bytes, builder, rs);
+            sheet = readXlsSheet(path, *bytes, builder, rs);
         } else {
-            SpreadsheetZip zip(bytes, limits.xmlBytes);
+            SpreadsheetZip zip = bytes ? SpreadsheetZip(*bytes, limits.xmlBytes) : SpreadsheetZip(path, limits.xmlBytes);
             if (isOdsArchive(zip)) {
                 format = ModelFileFormat::Ods;
                 sheet = readOdsSheet(zip, builder, rs);
@@ -63,7 +79,7 @@ ModelFileLines ModelFileLines::read(const QString& path, const QByteArray& bytes
                 throw SpreadsheetError(Spreadsheet::tr("the file is a zip archive without a spreadsheet in it"));
             }
         }
-        ModelFileLines out(builder.finish(), format, QChar(SheetLinesBuilder::kSeparator), listSeparator);
+        ModelFileLines out(builder.finish(), format, QChar(SheetLinesBuilder::kSeparator), listSeparatorOf(rs));
         out.m_sheetName = sheet;
         return out;
     } catch (const SpreadsheetError& e) {

@@ -52,6 +52,9 @@ public:
     QString readingNote(const QString& path) const;
 
 private:
+    /// A zip archive (from bytes, or from the file when bytes is null) or an OLE2 file.
+    static ModelFileLines readSpreadsheet(const QString& path, const QByteArray* bytes, const RegionalSettings& rs,
+                                          const SpreadsheetLimits& limits);
     ModelFileLines(TextLines lines, ModelFileFormat format, QChar separator, QChar listSeparator)
         : m_lines(std::move(lines)), m_format(format), m_separator(separator), m_listSeparator(listSeparator) {}
 

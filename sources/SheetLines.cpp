@@ -84,7 +84,8 @@ void SheetLinesBuilder::appendSeparators(qsizetype count) {
 }
 
 void SheetLinesBuilder::cell(int row, int column, QByteArrayView utf8) {
-    m_text = utf8.toByteArray();
+    m_text.resize(0);   // keeps its buffer: a sheet has millions of cells
+    m_text.append(utf8);
     place(row, column);
 }
 

@@ -3,6 +3,7 @@
 #include "SheetLines.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <zip.h>
 
@@ -33,6 +34,18 @@ SpreadsheetZip::SpreadsheetZip(const QByteArray& bytes, qint64 maxXmlBytes) : m_
         throw SpreadsheetError(spreadsheetDamagedError(detail));
     }
     zip_error_fini(&error);
+}
+
+SpreadsheetZip::SpreadsheetZip(const QString& path, qint64 maxXmlBytes) : m_max(maxXmlBytes) {
+    int code = 0;
+    m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!m_zip) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString detail = zipErrorText(&error);
+        zip_error_fini(&error);
+        throw SpreadsheetError(spreadsheetDamagedError(detail));
+    }
 }
 
 SpreadsheetZip::~SpreadsheetZip() {

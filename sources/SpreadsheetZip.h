@@ -17,6 +17,8 @@ public:
     /// Opens the archive held in bytes, which must outlive it. Throws SpreadsheetError
     /// when it is not a readable zip archive.
     SpreadsheetZip(const QByteArray& bytes, qint64 maxXmlBytes);
+    /// The archive in a file, read as its entries are (the file is not held in memory).
+    SpreadsheetZip(const QString& path, qint64 maxXmlBytes);
     ~SpreadsheetZip();
     SpreadsheetZip(const SpreadsheetZip&) = delete;
     SpreadsheetZip& operator=(const SpreadsheetZip&) = delete;

@@ -255,7 +255,7 @@ private:
             }
         }
         if (!named) ++m_column;
-        m_value.clear();
+        m_value.resize(0);   // keeps its buffer for the next cell
         bool hasValue = false;
         int depth = 1;
         while (depth > 0) {
