@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace brevant {
 
@@ -128,7 +129,10 @@ bool validateCSVFile(const QString& fileName, QString& errorText, Feedback& feed
         Feedback& f;
         ~ResetOnExit() { f.resetProgress(); }
     } reset{feedback};
-    ModelFileLines file = ModelFileLines::read(fileName, TextDecoding::DetectBom, rs);
+    // A large sheet takes seconds to read: the window keeps drawing meanwhile.
+    std::optional<ModelFileLines> read;
+    runKeepingAlive(feedback, [&] { read.emplace(ModelFileLines::read(fileName, TextDecoding::DetectBom, rs)); });
+    ModelFileLines& file = *read;
     if (file.empty()) {
         errorText = QCoreApplication::translate("brevant::CsvValidation", "No data in file");
     } else {

@@ -3,6 +3,7 @@
 #include "CsvFormat.h"
 #include "ModelFile.h"
 #include "TextFile.h"
+#include "core/Feedback.h"
 
 #include <QCoreApplication>
 
@@ -57,17 +58,22 @@ const QStringList kCaptions{QStringLiteral("Row"), QStringLiteral("Column"), QSt
 
 } // namespace
 
-CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& options, int limit) {
+CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& options, int limit, Feedback* feedback) {
     const QStringList names = headerNames();
     const int expected = int(names.size());
-    const QByteArray bytes = readFileBytes(fileName);
     // The validator always detects the encoding; the loader follows UTF8Encoding. A
     // spreadsheet has no encoding to choose: both read the same sheet.
-    ModelFileLines loaded = ModelFileLines::read(fileName, bytes, options.utf8Encoding ? TextDecoding::Utf8 : TextDecoding::DetectBom,
-                                                 options.regional);
-    std::optional<ModelFileLines> checkedCsv;
-    if (!loaded.isSpreadsheet())
-        checkedCsv.emplace(ModelFileLines::read(fileName, bytes, TextDecoding::DetectBom, options.regional));
+    std::optional<ModelFileLines> loadedLines, checkedCsv;
+    const auto read = [&] {
+        const QByteArray bytes = readFileBytes(fileName);
+        loadedLines.emplace(ModelFileLines::read(fileName, bytes, options.utf8Encoding ? TextDecoding::Utf8 : TextDecoding::DetectBom,
+                                                 options.regional));
+        if (!loadedLines->isSpreadsheet())
+            checkedCsv.emplace(ModelFileLines::read(fileName, bytes, TextDecoding::DetectBom, options.regional));
+    };
+    if (feedback) runKeepingAlive(*feedback, read);
+    else read();
+    ModelFileLines& loaded = *loadedLines;
     const ModelFileLines& checked = checkedCsv ? *checkedCsv : loaded;
     Collector out(limit);
     if (checked.empty() && loaded.empty()) return out.take();   // "No data in file" says it all

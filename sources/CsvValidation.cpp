@@ -41,7 +41,7 @@ bool validateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& 
     try {
         valid = validateCSVFile(fileName, errorText, feedback, options.regional);
         // A missing or empty file has no rows to list: its message says it all.
-        if (QFileInfo(fileName).isFile()) list = findCsvProblems(fileName, options);
+        if (QFileInfo(fileName).isFile()) list = findCsvProblems(fileName, options, 1000, &feedback);
     } catch (const UserError& e) {
         feedback.resetProgress();
         ui.error(e.message());
