@@ -221,7 +221,11 @@ bool SourcePage::openCsvFile(const QString& path) {
     return true;
 }
 
-void SourcePage::pickCsvFile(QLineEdit* edit) { edit->setText(askForCsvFile(edit->text(), m_ui)); }
+void SourcePage::pickCsvFile(QLineEdit* edit) {
+    // Models may come from a spreadsheet; the variants file is always a CSV.
+    const FileKind kind = edit == m_variantsFile ? FileKind::Csv : FileKind::Models;
+    edit->setText(askForCsvFile(edit->text(), m_ui, kind));
+}
 
 void SourcePage::validateCsvFile() {
     QApplication::setOverrideCursor(Qt::WaitCursor);

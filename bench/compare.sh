@@ -4,7 +4,7 @@
 # Brevant is faster).
 #
 #   bench/compare.sh [rows=100000] [photos=60] [seed=1] [dir=/tmp/brevant-bench]
-#                    [build=<repo>/build] [repeat=1] [memory_factor=4] [vacuum=1]
+#                    [build=<repo>/build] [repeat=1] [memory_factor=4] [vacuum=1] [sheets=1]
 #
 # rows     models in the CSV (CSV load and generation run without pictures)
 # photos   4000 x 3000 photos (generation run with pictures at "Normal")
@@ -17,6 +17,9 @@
 # vacuum   1: time the final VACUUM on a catalogue of `rows` models that each hold a
 #          stored picture (the run's own pictures, shared round), as large as a real
 #          catalogue of that many models with pictures (several GB at 100,000); 0: leave out
+# sheets   1: the same rows saved as an .xlsx workbook (bench/csv_to_xlsx.py, as Excel
+#          saves one: shared strings, deflated) loaded by Brevant against its CSV load
+#          and against xlsx2csv converting it; 0: leave out
 #
 # What is compared:
 # - pictures: a generation run whose models each get their own photo, stored at
@@ -52,9 +55,13 @@
 #   work in SQL on a copy of that catalogue: .import into a staging table, then one
 #   UPDATE ... FROM that rewrites every column of the rows whose model key (ARTICOLO,
 #   ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI) matches.
+# - spreadsheet: the CSV's rows saved as .xlsx and loaded by the loader (the whole load:
+#   the sheet read, the rows mapped and stored) against the CSV load of the same rows,
+#   and against xlsx2csv writing that workbook as a CSV; peak memory against the CSV
+#   load's plus the size of the .xlsx file.
 #
-# Tools: sqlite3, vipsthumbnail and ImageMagick's convert from Debian's packages
-# (sqlite3, libvips-tools, imagemagick; scripts/install-deps.sh --tests). The Debian
+# Tools: sqlite3, vipsthumbnail and ImageMagick's convert, and xlsx2csv, from Debian's
+# packages (sqlite3, libvips-tools, imagemagick, xlsx2csv; scripts/install-deps.sh --tests). The Debian
 # binary /usr/bin/convert is called by its path, so a different "convert" earlier in
 # PATH is not measured by mistake.
 #
@@ -71,15 +78,15 @@ export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 
-rows=100000 photos=60 seed=1 dir=/tmp/brevant-bench build="$root/build" repeat=1 memory_factor=4 vacuum=1
+rows=100000 photos=60 seed=1 dir=/tmp/brevant-bench build="$root/build" repeat=1 memory_factor=4 vacuum=1 sheets=1
 for arg in "$@"; do
     case "$arg" in
-        rows=*|photos=*|seed=*|dir=*|build=*|repeat=*|memory_factor=*|vacuum=*) declare "${arg%%=*}=${arg#*=}" ;;
-        -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+        rows=*|photos=*|seed=*|dir=*|build=*|repeat=*|memory_factor=*|vacuum=*|sheets=*) declare "${arg%%=*}=${arg#*=}" ;;
+        -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
         *) echo "unknown argument: $arg (see $0 --help)" >&2; exit 2 ;;
     esac
 done
-for n in rows photos seed repeat memory_factor vacuum; do
+for n in rows photos seed repeat memory_factor vacuum sheets; do
     [[ ${!n} =~ ^[0-9]+$ ]] || { echo "$n= wants a whole number" >&2; exit 2; }
 done
 (( rows > 0 && photos > 0 && repeat > 0 && memory_factor > 0 )) || { echo "sizes must be above 0" >&2; exit 2; }
@@ -89,6 +96,9 @@ for tool in sqlite3 vipsthumbnail vipsheader xargs awk cmake ninja; do
     command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/install-deps.sh --tests)" >&2; exit 1; }
 done
 [[ -x $convert_bin ]] || { echo "missing $convert_bin (package imagemagick)" >&2; exit 1; }
+if ((sheets)); then
+    command -v xlsx2csv >/dev/null || { echo "missing tool: xlsx2csv (scripts/install-deps.sh --tests)" >&2; exit 1; }
+fi
 
 csv_bench="$build/bench/csv_load_bench"
 gen_bench="$build/bench/generation_bench"
@@ -131,6 +141,31 @@ measure_rows() {
 measure_pictures() {
     pic_out=$("$gen_bench" rows=0 photos="$photos" seed="$seed" dir="$dir" template="$template")
     gen_pictures+=("$(value pictures_per_s "$(line generation_pictures_normal pictures_per_s "$pic_out")")")
+}
+
+# The same rows saved as a workbook, made again when the CSV is newer.
+xlsx="$dir/models.xlsx"
+if ((sheets)) && [[ ! $xlsx -nt $dir/models.csv ]]; then
+    echo "saving the rows as $xlsx"
+    "$here/csv_to_xlsx.py" "$dir/models.csv" "$xlsx"
+fi
+xlsx_rates=() xlsx_out="" xlsx2csv_rates=()
+measure_xlsx() {
+    xlsx_out=$("$csv_bench" load="$xlsx" label=xlsx_load 2>/dev/null)
+    xlsx_rates+=("$(value rows_per_s "$(line xlsx_load rows_per_s "$xlsx_out")")")
+}
+measure_xlsx2csv() {
+    local start end lines
+    start=$(now)
+    xlsx2csv "$xlsx" "$dir/xlsx2csv.csv"
+    end=$(now)
+    lines=$(wc -l <"$dir/xlsx2csv.csv")
+    [[ $lines == $((rows + 1)) ]] || { echo "xlsx2csv wrote $lines lines instead of $((rows + 1))" >&2; exit 1; }
+    xlsx2csv_rates+=("$(calc "$rows / ($end - $start)" 0)")
+}
+measure_sheets() {
+    ((sheets)) || return 0
+    if ((${#xlsx_rates[@]} % 2 == 0)); then measure_xlsx; measure_xlsx2csv; else measure_xlsx2csv; measure_xlsx; fi
 }
 
 # ------------------------------------------------------------------ sqlite3
@@ -297,17 +332,18 @@ measure_picture_tools() {
 # first changing from round to round.
 for ((i = 0; i < repeat; i++)); do
     if ((i % 2 == 0)); then
-        measure_csv; measure_plain_import
+        measure_csv; measure_plain_import; measure_sheets
         measure_rows; ((i > 0)) || make_schema_db; measure_schema_rows; measure_update_sql
         measure_pictures; measure_floor; measure_picture_tools
     else
-        measure_plain_import; measure_csv
+        measure_sheets; measure_plain_import; measure_csv
         measure_schema_rows; measure_update_sql; measure_rows
         measure_floor; measure_picture_tools; measure_pictures
     fi
 done
-rm -f "$dir/sqlite3-run.sqlite"
+rm -f "$dir/sqlite3-run.sqlite" "$dir/xlsx2csv.csv"
 echo "$csv_out" | sed 's/^/  /'
+[[ -z $xlsx_out ]] || echo "$xlsx_out" | sed 's/^/  /'
 echo "$gen_out" | sed 's/^/  /'
 echo "$pic_out" | sed 's/^/  /'
 csv_rate=$(best "${csv_rates[@]}")
@@ -392,6 +428,20 @@ printf 'update    Brevant update run     %8s rows/s (every model already in the 
 printf '          sqlite3 .import + UPDATE ... FROM %8s rows/s\n' "$update_sql_rate"
 printf 'Brevant / sqlite3 .import + UPDATE ... FROM = %s  (target >= 0.8: %s)\n' \
     "$(calc "$update_rate / $update_sql_rate")" "$(verdict "$update_rate >= 0.8 * $update_sql_rate")"
+if ((sheets)); then
+    xlsx_rate=$(best "${xlsx_rates[@]}")
+    xlsx2csv_rate=$(best "${xlsx2csv_rates[@]}")
+    xlsx_peak=$(value peak_rss_mb "$(line xlsx_load peak_rss_mb "$xlsx_out")")
+    xlsx_mb=$(calc "$(stat -c %s "$xlsx") / 1048576" 1)
+    printf 'sheets    Brevant .xlsx load     %8s rows/s (the same rows as an .xlsx of %s MB)\n' "$xlsx_rate" "$xlsx_mb"
+    printf 'Brevant .xlsx / CSV load = %s  (target >= 0.5: %s)\n' \
+        "$(calc "$xlsx_rate / $csv_rate")" "$(verdict "$xlsx_rate >= 0.5 * $csv_rate")"
+    printf '          xlsx2csv to a CSV      %8s rows/s\n' "$xlsx2csv_rate"
+    printf 'Brevant .xlsx / xlsx2csv = %s  (target >= 5: %s)\n' \
+        "$(calc "$xlsx_rate / $xlsx2csv_rate")" "$(verdict "$xlsx_rate >= 5 * $xlsx2csv_rate")"
+    printf 'memory    .xlsx load: peak %s MB; CSV load %s MB + the file %s MB = %s MB  (target: no more: %s)\n' \
+        "$xlsx_peak" "$csv_peak" "$xlsx_mb" "$(calc "$csv_peak + $xlsx_mb" 1)" "$(verdict "$xlsx_peak <= $csv_peak + $xlsx_mb")"
+fi
 printf 'memory    CSV load of %s rows: peak %s MB\n' "$rows" "$csv_peak"
 printf '          run with pictures: peak %s MB at %s pictures, %s MB at %s (x%s)  (flat: %s)\n' \
     "$peak_small" "$photos" "$peak_big" "$big" "$(calc "$peak_big / $peak_small")" \

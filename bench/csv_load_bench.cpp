@@ -5,10 +5,12 @@
 //   csv_load peak_rss_mb=<mb>
 //   table_filter seconds=<s> rows=<n> visible=<n>
 //
-// Usage: csv_load_bench [rows=100000] [seed=1] [dir=<folder>] [file=<csv>]
+// Usage: csv_load_bench [rows=100000] [seed=1] [dir=<folder>] [file=<csv>] [load=<file> [label=<name>]]
 // The same rows and seed always give the same file. With dir= the file is
 // <dir>/models.csv and stays there (reused by the next run with the same settings),
 // so other tools can be timed on the very same rows; file= names the file itself.
+// load= loads that models file as it is instead (the same rows saved as a spreadsheet,
+// bench/csv_to_xlsx.py), its lines named label (csv_load by default).
 #include "BenchData.h"
 
 #include "sources/CsvModelLoader.h"
@@ -23,19 +25,23 @@ using namespace brevant::bench;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const Args args(argc, argv, {QStringLiteral("rows"), QStringLiteral("seed"), QStringLiteral("dir"),
-                                 QStringLiteral("file")});
+                                 QStringLiteral("file"), QStringLiteral("load"), QStringLiteral("label")});
     const int rows = int(args.number(QStringLiteral("rows"), 100000));
     const auto seed = unsigned(args.number(QStringLiteral("seed"), 1));
     QTemporaryDir tmp;
-    QString path = args.text(QStringLiteral("file"));
+    QString path = args.text(QStringLiteral("load"));
+    const QByteArray label = args.text(QStringLiteral("label"), QStringLiteral("csv_load")).toUtf8();
     if (path.isEmpty()) {
-        const QString dir = args.text(QStringLiteral("dir"), tmp.path());
-        QDir().mkpath(dir);
-        path = QDir(dir).filePath(QStringLiteral("models.csv"));
-    }
-    if (!ensureModelCsv(path, rows, seed, 0)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return 1;
+        path = args.text(QStringLiteral("file"));
+        if (path.isEmpty()) {
+            const QString dir = args.text(QStringLiteral("dir"), tmp.path());
+            QDir().mkpath(dir);
+            path = QDir(dir).filePath(QStringLiteral("models.csv"));
+        }
+        if (!ensureModelCsv(path, rows, seed, 0)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
     }
 
     ModelTable table;
@@ -53,11 +59,15 @@ int main(int argc, char** argv) {
     const double seconds = double(t.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;
     feedback.stop();
-    if (!r.completed) return 1;
-    std::printf("csv_load rows_per_s=%.0f rows=%d seconds=%.3f cpu_seconds=%.3f\n", table.rowCount() / seconds,
+    if (!r.completed) {
+        std::fprintf(stderr, "the load of %s did not complete: %s\n", qPrintable(path), qPrintable(r.errorText));
+        return 1;
+    }
+    const char* name = label.constData();
+    std::printf("%s rows_per_s=%.0f rows=%d seconds=%.3f cpu_seconds=%.3f\n", name, table.rowCount() / seconds,
                 table.rowCount(), seconds, cpu);
-    std::printf("csv_load peak_rss_mb=%.1f\n", peakMemoryMb());
-    std::printf("csv_load longest_progress_gap_ms=%.1f after=\"%s\" until=\"%s\" progress_reports=%d\n",
+    std::printf("%s peak_rss_mb=%.1f\n", name, peakMemoryMb());
+    std::printf("%s longest_progress_gap_ms=%.1f after=\"%s\" until=\"%s\" progress_reports=%d\n", name,
                 feedback.longestGapMs(), qPrintable(feedback.longestGapAfter()), qPrintable(feedback.longestGapUntil()),
                 feedback.progressReports());
 

@@ -1,5 +1,6 @@
 #include "CsvFormat.h"
 
+#include "ModelFile.h"
 #include "RowProgress.h"
 #include "TextFile.h"
 #include "core/Feedback.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace brevant {
 
@@ -32,46 +34,30 @@ QString finishCSVField(QStringView field, QStringView quote) {
     return out;
 }
 
-int countCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
-    const bool hasQuote = !quote.isEmpty();
-    const QChar q = hasQuote ? quote[0] : QChar();
-    bool inside = false;
-    qsizetype start = 0;
-    int count = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (hasQuote && c == q) inside = !inside;
-        if (c == delimiter && !inside) {
-            if (keepEmpty || i > start) ++count;
-            start = i + 1;
-        }
-    }
-    return count + 1;
-}
-
-QStringList splitCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
-    QStringList result;
-    // Counting first costs one pass without allocations and saves growing the list.
-    result.reserve(countCSVFields(line, delimiter, quote, keepEmpty));
-    const bool hasQuote = !quote.isEmpty();
-    const QChar q = hasQuote ? quote[0] : QChar();
-    bool inside = false;
-    qsizetype start = 0;
-    // Fields are slices of the line: the delimiter is the only character dropped, so a
-    // field runs from one outside-quotes delimiter to the next.
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (hasQuote && c == q) inside = !inside;
-        if (c == delimiter && !inside) {
-            if (keepEmpty || i > start) result.append(finishCSVField(line.mid(start, i - start), quote));
-            start = i + 1;
-        }
-    }
-    result.append(finishCSVField(line.mid(start), quote));
-    return result;
-}
-
 namespace {
+
+// The one scan of a line that splitting and counting share: calls field(start, length)
+// for every field splitCSVFields emits, in order. A quote character flips between
+// inside and outside quotes; the delimiter ends a field only outside them.
+template <typename Field>
+void scanCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty, Field field) {
+    const bool hasQuote = !quote.isEmpty();
+    const char16_t q = hasQuote ? quote[0].unicode() : 0;
+    const char16_t d = delimiter.unicode();
+    const QChar* chars = line.data();
+    const qsizetype n = line.size();
+    bool inside = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (hasQuote && c == q) inside = !inside;
+        if (c == d && !inside) {
+            if (keepEmpty || i > start) field(start, i - start);
+            start = i + 1;
+        }
+    }
+    field(start, n - start);
+}
 
 // finishCSVField written into dst, which keeps its buffer when it is big enough.
 void finishFieldInto(QString& dst, QStringView field, QStringView quote) {
@@ -93,48 +79,68 @@ void finishFieldInto(QString& dst, QStringView field, QStringView quote) {
 
 } // namespace
 
-void splitCSVFieldsInto(QStringList& fields, QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
-    const qsizetype count = countCSVFields(line, delimiter, quote, keepEmpty);
-    if (fields.size() > count) fields.resize(count);
-    while (fields.size() < count) fields.append(QString());
-    const bool hasQuote = !quote.isEmpty();
-    const QChar q = hasQuote ? quote[0] : QChar();
-    bool inside = false;
-    qsizetype start = 0;
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (hasQuote && c == q) inside = !inside;
-        if (c == delimiter && !inside) {
-            if (keepEmpty || i > start) finishFieldInto(fields[n++], line.mid(start, i - start), quote);
-            start = i + 1;
-        }
-    }
-    finishFieldInto(fields[n], line.mid(start), quote);
+int countCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
+    int count = 0;
+    scanCSVFields(line, delimiter, quote, keepEmpty, [&](qsizetype, qsizetype) { ++count; });
+    return count;
 }
 
-bool validateCSVFile(const QString& fileName, QString& errorText, Feedback& feedback) {
+QStringList splitCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
+    QStringList result;
+    scanCSVFields(line, delimiter, quote, keepEmpty, [&](qsizetype start, qsizetype length) {
+        result.append(finishCSVField(line.mid(start, length), quote));
+    });
+    return result;
+}
+
+void splitCSVFieldsInto(QStringList& fields, QStringView line, QChar delimiter, QStringView quote, bool keepEmpty) {
+    // The strings of the previous row are written over where there are enough of them.
+    qsizetype n = 0;
+    scanCSVFields(line, delimiter, quote, keepEmpty, [&](qsizetype start, qsizetype length) {
+        if (n == fields.size()) fields.append(QString());
+        finishFieldInto(fields[n++], line.mid(start, length), quote);
+    });
+    if (fields.size() > n) fields.resize(n);
+}
+
+int expectedCsvColumns() {
+    static const int columns =
+        countCSVFields(QString::fromLatin1(kExpectedCsvHeader), QLatin1Char(','), u"\"", true);
+    return columns;
+}
+
+QChar detectCsvSeparator(QStringView headerLine) {
+    const QChar comma = QLatin1Char(',');
+    const int expected = expectedCsvColumns();
+    if (countCSVFields(headerLine, comma, u"\"", true) == expected) return comma;
+    for (QChar other : {QLatin1Char(';'), QLatin1Char('\t')})
+        if (countCSVFields(headerLine, other, u"\"", true) == expected) return other;
+    return comma;
+}
+
+bool validateCSVFile(const QString& fileName, QString& errorText, Feedback& feedback, const RegionalSettings& rs) {
     errorText.clear();
     if (!QFileInfo(fileName).isFile()) {
         errorText = QCoreApplication::translate("brevant::CsvValidation", "File \"%1\" not exists").arg(fileName);
         return false;
     }
-    const int expected = int(splitCSVFields(QString::fromLatin1(kExpectedCsvHeader), QLatin1Char(','),
-                                            u"\"", true).size());
+    const int expected = expectedCsvColumns();
     struct ResetOnExit {
         Feedback& f;
         ~ResetOnExit() { f.resetProgress(); }
     } reset{feedback};
-    const QString text = readTextFile(fileName, TextDecoding::DetectBom);
-    const std::vector<QStringView> lines = lineViews(text);
-    if (lines.empty()) {
+    // A large sheet takes seconds to read: the window keeps drawing meanwhile.
+    std::optional<ModelFileLines> read;
+    runKeepingAlive(feedback, [&] { read.emplace(ModelFileLines::read(fileName, TextDecoding::DetectBom, rs)); });
+    ModelFileLines& file = *read;
+    if (file.empty()) {
         errorText = QCoreApplication::translate("brevant::CsvValidation", "No data in file");
     } else {
-        const int rows = int(lines.size()) - 1;
+        const int rows = int(file.size()) - 1;
         RowProgress progress(feedback, rows);
         for (int row = 1; row <= rows; ++row) {
             progress.report(row);
-            const int n = countCSVFields(lines[size_t(row)], QLatin1Char(','), u"\"", true);
+            const int n = file.count(file.lines().line(row));
             if (n != expected) {
                 errorText = QCoreApplication::translate("brevant::CsvValidation", "%1 columns instead of %2 on row %3").arg(n).arg(expected).arg(row);
                 break;

@@ -1,4 +1,6 @@
 #pragma once
+#include "sources/ValueParsers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,14 @@ void splitCSVFieldsInto(QStringList& fields, QStringView line, QChar delimiter, 
 /// The number of fields splitCSVFields would return, without building them.
 int countCSVFields(QStringView line, QChar delimiter, QStringView quote, bool keepEmpty);
 
+/// The columns of the header line below (30).
+int expectedCsvColumns();
+
+/// The field separator of a model file, from its header line: a semicolon or a tab when
+/// the line splits into the expected columns under it and not under a comma (a CSV
+/// saved by a spreadsheet where the comma is the decimal separator); else the comma.
+QChar detectCsvSeparator(QStringView headerLine);
+
 /// Trims U+0000..U+0020 at both ends, then removes every double quote when quote is
 /// not empty.
 QString finishCSVField(QStringView field, QStringView quote);
@@ -25,9 +35,12 @@ QString finishCSVField(QStringView field, QStringView quote);
 /// The header line of the generic CSV file: 30 quoted column names.
 extern const char* const kExpectedCsvHeader;
 
-/// Checks a generic CSV file: every data row must have as many fields as the header.
-/// Returns true when valid; otherwise errorText holds the reason. Throws UserError when
-/// the file exists but cannot be read. Reports progress through feedback.
-bool validateCSVFile(const QString& fileName, QString& errorText, Feedback& feedback);
+/// Checks a generic CSV file: every data row must have as many fields as the header,
+/// cut at the separator the header shows; a spreadsheet's first sheet is checked the
+/// same way (rs writes its numbers). Returns true when valid; otherwise errorText holds
+/// the reason. Throws UserError when the file exists but cannot be read, a spreadsheet
+/// that cannot be read included. Reports progress through feedback.
+bool validateCSVFile(const QString& fileName, QString& errorText, Feedback& feedback,
+                     const RegionalSettings& rs = RegionalSettings::system());
 
 } // namespace brevant

@@ -1,6 +1,7 @@
 #include "CsvModelLoader.h"
 
 #include "CsvFormat.h"
+#include "ModelFile.h"
 #include "ModelTable.h"
 #include "RowProgress.h"
 #include "TextFile.h"
@@ -23,7 +24,6 @@ namespace brevant {
 namespace {
 
 constexpr int kMinFields = kCsvMinFields;
-const QChar kComma = QLatin1Char(',');
 const QChar kBlank = QLatin1Char(' ');
 // What the row keeps of a family, group or subgroup name (DESCRIZIONE_FAMIGLIA, ...).
 constexpr int kCategoryNameSize = 50;
@@ -253,11 +253,12 @@ private:
 // a thread costs more than it saves.
 constexpr int kMappingThreads = 2;
 
-MappedRow mapRow(const RowMapper& mapper, QStringView line, int row, QStringList& fields, bool trimFields) {
+MappedRow mapRow(const RowMapper& mapper, const ModelFileLines& file, QStringView line, int row, QStringList& fields,
+                 bool trimFields) {
     std::optional<QString> currency;
     MappedRow m;
     try {
-        splitCSVFieldsInto(fields, line, kComma, u"\"", true);
+        file.split(line, fields);
         if (trimFields)
             for (QString& field : fields) {
                 const QStringView t = trimBlanks(field);
@@ -275,8 +276,9 @@ MappedRow mapRow(const RowMapper& mapper, QStringView line, int row, QStringList
 /// file order, to store on this thread, until store returns false. Returns whether every
 /// row was stored. Keeps the window drawing while it waits for a chunk.
 template <typename Store>
-bool mapInParallel(const TextLines& lines, const CsvLoadOptions& options, int threads, Feedback& feedback,
+bool mapInParallel(const ModelFileLines& file, const CsvLoadOptions& options, int threads, Feedback& feedback,
                    Store store) {
+    const TextLines& lines = file.lines();
     const int rows = int(lines.size()) - 1;
     const int chunkRows = std::max(1, options.chunkRows);
     const int chunks = (rows + chunkRows - 1) / chunkRows;
@@ -303,7 +305,7 @@ bool mapInParallel(const TextLines& lines, const CsvLoadOptions& options, int th
             if (!stop.load() && begin <= firstFailedRow.load()) {
                 mapped.reserve(size_t(end - begin + 1));
                 for (int row = begin; row <= end; ++row) {
-                    mapped.push_back(mapRow(mapper, lines.line(row, scratch), row, fields, options.trimFields));
+                    mapped.push_back(mapRow(mapper, file, lines.line(row, scratch), row, fields, options.trimFields));
                     std::optional<QString>& currency = mapped.back().currency;
                     if (currency && *currency == lastCurrency) *currency = lastCurrency;
                     else if (currency) lastCurrency = *currency;
@@ -396,17 +398,19 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
     m_table.lcidList().clear();
     m_table.triples().clear();
 
-    std::optional<TextLines> read;
+    std::optional<ModelFileLines> read;
     try {
-        // Reading and cutting a file of some MB into lines takes long enough to be seen.
+        // Reading and cutting a file of some MB into lines takes long enough to be seen,
+        // and reading a spreadsheet's sheet longer.
         const TextDecoding decoding = options.utf8Encoding ? TextDecoding::Utf8 : TextDecoding::DetectBom;
-        runKeepingAlive(m_feedback, [&] { read.emplace(readFileBytes(fileName), decoding); });
+        runKeepingAlive(m_feedback, [&] { read.emplace(ModelFileLines::read(fileName, decoding, options.regional)); });
     } catch (const UserError& e) {
         result.errorText = e.message();
         m_ui.error(result.errorText);
         return result;
     }
-    TextLines& lines = *read;
+    ModelFileLines& file = *read;
+    TextLines& lines = file.lines();
 
     if (lines.empty() || !lines.line(0).contains(QLatin1String("MODEL"))) {
         m_feedback.writeLog(QStringLiteral("Incorrect CSV File"), true, true, true);
@@ -420,6 +424,7 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
         m_feedback.logLine(separators);
         m_separatorsLogged = separators;
     }
+    if (const QString note = file.readingNote(fileName); !note.isEmpty()) m_feedback.logLine(note);
     if (lines.ansiLineCount() > 0)
         m_feedback.logLine(QStringLiteral("%1 lines of \"%2\" are not valid UTF-8 and were read as Windows-1252")
                                .arg(lines.ansiLineCount())
@@ -460,15 +465,15 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
             progress.report(row);
             if (options.debug) {
                 QString raw = QStringLiteral("==>");
-                raw.append(line).append(QStringLiteral("<=="));
+                raw.append(file.display(line)).append(QStringLiteral("<=="));
                 m_feedback.writeLog(raw, false, false, true);
             }
-            whole = store(mapRow(mapper, line, row, fields, options.trimFields), row);
+            whole = store(mapRow(mapper, file, line, row, fields, options.trimFields), row);
             if (whole && options.debug)
                 m_feedback.writeLog(QString::number(row) + QStringLiteral(" - ") + fields[0], false, false, true);
         }
     } else {
-        whole = mapInParallel(lines, options, threads, m_feedback, [&](MappedRow&& m, int row) {
+        whole = mapInParallel(file, options, threads, m_feedback, [&](MappedRow&& m, int row) {
             progress.report(row);
             return store(std::move(m), row);
         });

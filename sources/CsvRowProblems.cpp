@@ -1,18 +1,20 @@
 #include "CsvRowProblems.h"
 
 #include "CsvFormat.h"
+#include "ModelFile.h"
 #include "TextFile.h"
+#include "core/Feedback.h"
 
 #include <QCoreApplication>
+
+#include <optional>
 
 namespace brevant {
 
 namespace {
 
-const QChar kComma = QLatin1Char(',');
-
 QStringList headerNames() {
-    return splitCSVFields(QString::fromLatin1(kExpectedCsvHeader), kComma, u"\"", true);
+    return splitCSVFields(QString::fromLatin1(kExpectedCsvHeader), QLatin1Char(','), u"\"", true);
 }
 
 QString trimmedField(const QString& field) {
@@ -56,30 +58,42 @@ const QStringList kCaptions{QStringLiteral("Row"), QStringLiteral("Column"), QSt
 
 } // namespace
 
-CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& options, int limit) {
+CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& options, int limit, Feedback* feedback) {
     const QStringList names = headerNames();
     const int expected = int(names.size());
-    const QByteArray bytes = readFileBytes(fileName);
-    // The validator always detects the encoding; the loader follows UTF8Encoding.
-    TextLines checked(bytes, TextDecoding::DetectBom);
-    TextLines loaded(bytes, options.utf8Encoding ? TextDecoding::Utf8 : TextDecoding::DetectBom);
+    // The validator always detects the encoding; the loader follows UTF8Encoding. A
+    // spreadsheet has no encoding to choose: both read the same sheet.
+    std::optional<ModelFileLines> loadedLines, checkedCsv;
+    const auto read = [&] {
+        const QByteArray bytes = readFileBytes(fileName);
+        loadedLines.emplace(ModelFileLines::read(fileName, bytes, options.utf8Encoding ? TextDecoding::Utf8 : TextDecoding::DetectBom,
+                                                 options.regional));
+        if (!loadedLines->isSpreadsheet())
+            checkedCsv.emplace(ModelFileLines::read(fileName, bytes, TextDecoding::DetectBom, options.regional));
+    };
+    if (feedback) runKeepingAlive(*feedback, read);
+    else read();
+    ModelFileLines& loaded = *loadedLines;
+    const ModelFileLines& checked = checkedCsv ? *checkedCsv : loaded;
     Collector out(limit);
     if (checked.empty() && loaded.empty()) return out.take();   // "No data in file" says it all
 
-    if (loaded.empty() || !loaded.line(0).contains(QLatin1String("MODEL"))) {
-        out.add({0, -1, QString(), loaded.empty() ? QString() : loaded.line(0).toString(),
+    QString scratch;
+    if (loaded.empty() || !loaded.lines().line(0, scratch).contains(QLatin1String("MODEL"))) {
+        out.add({0, -1, QString(), loaded.empty() ? QString() : loaded.display(loaded.lines().line(0, scratch)),
                  QCoreApplication::translate("brevant::CsvRowProblems", "The first line does not contain MODEL: the loader refuses the whole file"), true});
     }
 
     const qsizetype rows = std::max(checked.size(), loaded.size()) - 1;
     QStringList f;
+    QString checkedScratch;
     for (qsizetype row = 1; row <= rows; ++row) {
-        const int n = row < checked.size() ? countCSVFields(checked.line(row), kComma, u"\"", true) : 0;
-        const QString line = row < loaded.size() ? loaded.line(row).toString() : QString();
-        splitCSVFieldsInto(f, line, kComma, u"\"", true);
+        const int n = row < checked.size() ? checked.count(checked.lines().line(row, checkedScratch)) : 0;
+        const QStringView raw = row < loaded.size() ? loaded.lines().line(row, scratch) : QStringView();
+        const QString line = loaded.display(raw);
+        loaded.split(raw, f);
         if (options.trimFields)
             for (QString& field : f) field = trimmedField(field);
-
         if (f.size() < kCsvMinFields) {
             out.add({int(row), -1, QString(), line,
                      QCoreApplication::translate("brevant::CsvRowProblems", "%1 columns instead of %2; the loader needs at least %3 and stops at this row")

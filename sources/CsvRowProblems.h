@@ -8,6 +8,8 @@
 
 namespace brevant {
 
+class Feedback;
+
 struct CsvRowProblem {
     /// Data rows count from 1 (the second line of the file), as the validator's message
     /// counts them; 0 stands for the header line.
@@ -33,8 +35,10 @@ struct CsvProblemList {
 /// encoding and trimming) and lists every rejection: a row without 30 fields, a row the
 /// loader cannot read (fewer than 21 fields), an empty MODEL, a DESCRIPTION_SPEC
 /// without a metal code, an LCID that is not a whole number, a first line without
-/// MODEL. Throws UserError naming the file when it cannot be read.
-CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& options, int limit = 1000);
+/// MODEL. Throws UserError naming the file when it cannot be read. With feedback, the
+/// window keeps drawing while the file is read.
+CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& options, int limit = 1000,
+                               Feedback* feedback = nullptr);
 
 /// The problems as text, one line each after a header line (Row, Column, Value, Reason):
 /// tab-separated for the clipboard, with tabs and line breaks inside values turned

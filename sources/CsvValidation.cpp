@@ -11,6 +11,9 @@
 namespace brevant {
 
 const char* const kCsvFileFilter = QT_TRANSLATE_NOOP("brevant::FileDialog", "CSV files (*.csv)|*.csv|All files (*.*)|*.*");
+const char* const kModelsFileFilter = QT_TRANSLATE_NOOP(
+    "brevant::FileDialog",
+    "CSV and spreadsheet files (*.csv *.txt *.xlsx *.xls *.ods)|*.csv;*.txt;*.xlsx;*.xls;*.ods|CSV files (*.csv)|*.csv|All files (*.*)|*.*");
 
 bool validateCsvFileWithMessages(const QString& fileName, Feedback& feedback, PlatformUi& ui) {
     QString errorText;
@@ -36,9 +39,9 @@ bool validateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& 
     bool valid = false;
     CsvProblemList list;
     try {
-        valid = validateCSVFile(fileName, errorText, feedback);
+        valid = validateCSVFile(fileName, errorText, feedback, options.regional);
         // A missing or empty file has no rows to list: its message says it all.
-        if (QFileInfo(fileName).isFile()) list = findCsvProblems(fileName, options);
+        if (QFileInfo(fileName).isFile()) list = findCsvProblems(fileName, options, 1000, &feedback);
     } catch (const UserError& e) {
         feedback.resetProgress();
         ui.error(e.message());
@@ -51,12 +54,13 @@ bool validateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& 
     return valid;
 }
 
-QString askForCsvFile(const QString& currentText, PlatformUi& ui) {
+QString askForCsvFile(const QString& currentText, PlatformUi& ui, FileKind kind) {
     // The folder part is everything up to the last path separator; a bare file name
     // has none. Backslashes count too: paths may have been typed the Windows way.
     const qsizetype cut = std::max(currentText.lastIndexOf(QLatin1Char('/')), currentText.lastIndexOf(QLatin1Char('\\')));
     const QString folder = cut >= 0 ? currentText.left(cut + 1) : QString();
-    const QString chosen = ui.openFileName(folder, QCoreApplication::translate("brevant::FileDialog", kCsvFileFilter));
+    const char* filter = kind == FileKind::Models ? kModelsFileFilter : kCsvFileFilter;
+    const QString chosen = ui.openFileName(folder, QCoreApplication::translate("brevant::FileDialog", filter));
     return chosen.isEmpty() ? currentText : chosen;
 }
 

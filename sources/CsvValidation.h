@@ -9,8 +9,10 @@ namespace brevant {
 class Feedback;
 class PlatformUi;
 
-/// The filter of the three CSV file pickers of the source page.
+/// The filter of the variants file's picker.
 extern const char* const kCsvFileFilter;
+/// The filter of the models files' pickers: spreadsheets are models files too.
+extern const char* const kModelsFileFilter;
 
 /// What the Validate button does once the window has shown the wait cursor and
 /// disabled the button: checks the file and says the outcome in a box ("Correct CSV
@@ -28,10 +30,13 @@ bool validateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& 
                                  PlatformUi& ui,
                                  const std::function<void(const QString& headline, const CsvProblemList& list)>& showProblems);
 
+/// What a browse button asks for: a models file (CSV or spreadsheet) or a CSV file.
+enum class FileKind { Models, Csv };
+
 /// The shared handler of the three CSV browse buttons: opens the file dialog in the
 /// folder of the current text (the dialog's own start when it has no folder part) and
 /// returns the chosen full file name, or currentText unchanged when the user cancels.
-QString askForCsvFile(const QString& currentText, PlatformUi& ui);
+QString askForCsvFile(const QString& currentText, PlatformUi& ui, FileKind kind = FileKind::Csv);
 
 /// The address of the maker's CSV specification page (the Help button and the link).
 QString csvSpecificationUrl();

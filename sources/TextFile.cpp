@@ -197,6 +197,9 @@ TextLines::TextLines(QByteArray bytes, TextDecoding decoding) : m_bytes(std::mov
     }
 }
 
+TextLines::TextLines(QByteArray utf8, std::vector<std::pair<qsizetype, qsizetype>> spans)
+    : m_bytes(std::move(utf8)), m_byLine(true), m_spans(std::move(spans)) {}
+
 QStringView TextLines::line(qsizetype i, QString& scratch) const {
     const auto [start, length] = m_spans[size_t(i)];
     if (!m_byLine) return QStringView(m_text).mid(start, length);

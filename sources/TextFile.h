@@ -50,6 +50,9 @@ QByteArray readFileBytes(const QString& path);
 class TextLines {
 public:
     TextLines(QByteArray bytes, TextDecoding decoding);
+    /// Lines cut already: utf8 holds them, spans give the start and length in bytes of
+    /// each one (a spreadsheet's rows, whose fields may hold line breaks).
+    TextLines(QByteArray utf8, std::vector<std::pair<qsizetype, qsizetype>> spans);
     qsizetype size() const { return qsizetype(m_spans.size()); }
     bool empty() const { return m_spans.empty(); }
     /// Line i (0 ≤ i < size()); the view is valid until the next call.

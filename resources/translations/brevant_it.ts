@@ -302,6 +302,10 @@
         <source>JPG files (*.jpg)|*.jpg|All files (*.*)|*.*</source>
         <translation>Immagini JPG (*.jpg)|*.jpg|Tutti i file (*.*)|*.*</translation>
     </message>
+    <message>
+        <source>CSV and spreadsheet files (*.csv *.txt *.xlsx *.xls *.ods)|*.csv;*.txt;*.xlsx;*.xls;*.ods|CSV files (*.csv)|*.csv|All files (*.*)|*.*</source>
+        <translation>File CSV e fogli di calcolo (*.csv *.txt *.xlsx *.xls *.ods)|*.csv;*.txt;*.xlsx;*.xls;*.ods|File CSV (*.csv)|*.csv|Tutti i file (*.*)|*.*</translation>
+    </message>
 </context>
 <context>
     <name>brevant::GenerationRun</name>
@@ -954,6 +958,105 @@ Controlla i dati di collegamento.</translation>
     <message>
         <source>Cannot open &quot;%1&quot;: there is no such file.</source>
         <translation>Impossibile aprire &quot;%1&quot;: il file non esiste.</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::Spreadsheet</name>
+    <message>
+        <source>Cannot read &quot;%1&quot;: %2</source>
+        <translation>Impossibile leggere &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>the file is empty (0 bytes)</source>
+        <translation>il file è vuoto (0 byte)</translation>
+    </message>
+    <message>
+        <source>the file is a zip archive without a spreadsheet in it</source>
+        <translation>il file è un archivio zip che non contiene un foglio di calcolo</translation>
+    </message>
+    <message>
+        <source>in column %1 of row %2</source>
+        <translation>nella colonna %1 della riga %2</translation>
+    </message>
+    <message>
+        <source>in row %1</source>
+        <translation>nella riga %1</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s content is missing</source>
+        <translation>manca il contenuto del foglio di calcolo</translation>
+    </message>
+    <message>
+        <source>the spreadsheet has no sheet</source>
+        <translation>il file non contiene nessun foglio</translation>
+    </message>
+    <message>
+        <source>the file is damaged or is not a spreadsheet this program reads (%1)</source>
+        <translation>il file è danneggiato o non è un foglio di calcolo che questo programma sa leggere (%1)</translation>
+    </message>
+    <message>
+        <source>the spreadsheet unpacks to more than %1 MB, more than any catalogue holds: the file is damaged or made to harm</source>
+        <translation>decompresso, il foglio di calcolo supera %1 MB, più di qualsiasi catalogo: il file è danneggiato o fatto per nuocere</translation>
+    </message>
+    <message>
+        <source>a single piece of its XML is larger than %1 MB, more than any cell holds: the file is damaged or made to harm</source>
+        <translation>un singolo elemento del suo XML supera %1 MB, più di quanto possa contenere una cella: il file è danneggiato o fatto per nuocere</translation>
+    </message>
+    <message>
+        <source>its sheets claim more cells than any catalogue has: the file is damaged or made to harm</source>
+        <translation>i suoi fogli dichiarano più celle di qualsiasi catalogo: il file è danneggiato o fatto per nuocere</translation>
+    </message>
+    <message>
+        <source>the file is protected by a password: save it without one</source>
+        <translation>il file è protetto da una password: salvatelo senza password</translation>
+    </message>
+    <message>
+        <source>the cell %1 lies beyond the limits of a sheet (%2 rows, %3 columns): the file is damaged</source>
+        <translation>la cella %1 è oltre i limiti di un foglio (%2 righe, %3 colonne): il file è danneggiato</translation>
+    </message>
+    <message>
+        <source>cell %1 comes after a cell to its right or below it</source>
+        <translation>la cella %1 viene dopo una cella alla sua destra o più in basso</translation>
+    </message>
+    <message>
+        <source>its OLE2 structure is broken</source>
+        <translation>la sua struttura OLE2 è rovinata</translation>
+    </message>
+    <message>
+        <source>an OLE2 file without a workbook</source>
+        <translation>un file OLE2 senza cartella di lavoro</translation>
+    </message>
+    <message>
+        <source>the workbook stream is broken</source>
+        <translation>il flusso della cartella di lavoro è rovinato</translation>
+    </message>
+    <message>
+        <source>the workbook has no sheet</source>
+        <translation>la cartella di lavoro non ha nessun foglio</translation>
+    </message>
+    <message>
+        <source>row number &quot;%1&quot;</source>
+        <translation>numero di riga &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cell name &quot;%1&quot;</source>
+        <translation>nome di cella &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>a cell of row %1 names shared text %2, but the file has %3</source>
+        <translation>una cella della riga %1 rimanda al testo condiviso %2, ma il file ne ha %3</translation>
+    </message>
+    <message>
+        <source>the workbook is in Excel&apos;s binary format (.xlsb): save it as .xlsx</source>
+        <translation>la cartella di lavoro è nel formato binario di Excel (.xlsb): salvatela come .xlsx</translation>
+    </message>
+    <message>
+        <source>the workbook is missing</source>
+        <translation>manca la cartella di lavoro</translation>
+    </message>
+    <message>
+        <source>the first sheet is missing</source>
+        <translation>manca il primo foglio</translation>
     </message>
 </context>
 <context>

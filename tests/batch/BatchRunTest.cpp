@@ -224,6 +224,8 @@ TEST_F(BatchRunTest, ExitCodesOfUsageAndSource) {
     }
     const QString badHeader = e2eIni().replace(QStringLiteral("PathExportCVS=%1/models.csv").arg(data),
                                                QStringLiteral("PathExportCVS=") + notModels);
+    const QString locked = e2eIni().replace(QStringLiteral("PathExportCVS=%1/models.csv").arg(data),
+                                            QStringLiteral("PathExportCVS=" BREVANT_TEST_DATA_DIR "/spreadsheets/encrypted.xlsx"));
     const struct {
         const char* what;
         QStringList args;
@@ -240,6 +242,7 @@ TEST_F(BatchRunTest, ExitCodesOfUsageAndSource) {
         {"--locale of no locale", {QStringLiteral("--batch"), QStringLiteral("--locale"), QStringLiteral("xx_QQ")}, {}, 1, "xx_QQ"},
         {"missing CSV file", {QStringLiteral("--batch")}, missingCsv, 2, "Please specify a CSV file path"},
         {"file without the model header", {QStringLiteral("--batch")}, badHeader, 2, "Incorrect CSV File"},
+        {"a workbook with a password", {QStringLiteral("--batch")}, locked, 2, "the file is protected by a password: save it without one"},
         {"--help", {QStringLiteral("--help")}, {}, 0, "4  stopped by SIGINT or SIGTERM"},
         {"--version", {QStringLiteral("--version")}, {}, 0, "Brevant 1."},
     };
@@ -252,6 +255,14 @@ TEST_F(BatchRunTest, ExitCodesOfUsageAndSource) {
             << c.what << "\nstdout: " << r.out.toStdString() << "\nstderr: " << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(catalogueOf(program))) << c.what;
     }
+}
+
+TEST_F(BatchRunTest, ReadsTheModelsFromASpreadsheet) {
+    writeIni(program, e2eIni().replace(QStringLiteral("/models.csv"), QStringLiteral("/models.ods")));
+    const Result r = run(program, {QStringLiteral("--batch")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("Loaded 3 models"))) << r.err.toStdString();
+    EXPECT_TRUE(logOf(program).contains(QLatin1String("is read as an OpenDocument spreadsheet (.ods)")));
 }
 
 TEST_F(BatchRunTest, AnExistingCatalogueIsReplacedOnlyWithOverwrite) {

@@ -5,12 +5,15 @@
 # keyboard through the five pages to a finished catalogue, Finish; then the catalogue
 # is read back with sqlite3 and every value that a user would see is compared.
 #
-#   run_e2e.sh DIST_DIR FIXTURE_DIR [--screenshots OUT_DIR] [--language en|it]
+#   run_e2e.sh DIST_DIR FIXTURE_DIR [--screenshots OUT_DIR] [--language en|it] [--models FILE] [--dump OUT]
 #
 # DIST_DIR holds brevant, Quarzel-Empty.sqlite, no-image.jpg and translations/ (build/dist).
 # With --screenshots, a PNG of each page goes to OUT_DIR as the run passes it.
 # --language sets the INI's Language key, so the window speaks that language whatever
 # the desktop's (English by default); the Alt keys pressed follow it.
+# --models names the models file in FIXTURE_DIR (models.csv by default): the same models
+# saved another way must give the same catalogue. --dump writes every value of the
+# catalogue (but the moment each model was created) to OUT, for comparing catalogues.
 # Exits 0 when every check passes; otherwise prints each failed check and exits 1.
 # The whole run is bounded (BREVANT_E2E_TIMEOUT seconds, 120 by default); the
 # program and the display are ended in every case. The work folder is removed after
@@ -27,8 +30,10 @@ dist=${1:-}
 fixture=${2:-}
 shots=""
 language=en
+models=models.csv
+dump=""
 usage() {
-  echo "usage: $0 DIST_DIR FIXTURE_DIR [--screenshots OUT_DIR] [--language en|it]" >&2
+  echo "usage: $0 DIST_DIR FIXTURE_DIR [--screenshots OUT_DIR] [--language en|it] [--models FILE] [--dump OUT]" >&2
   exit 2
 }
 if [ -z "$dist" ] || [ -z "$fixture" ]; then usage; fi
@@ -37,6 +42,8 @@ while [ $# -gt 0 ]; do
   case $1 in
     --screenshots) shots=${2:?"--screenshots needs a folder"}; shift 2 ;;
     --language) language=${2:-}; shift 2 || usage ;;
+    --models) models=${2:?"--models needs a file name"}; shift 2 ;;
+    --dump) dump=${2:?"--dump needs a file"}; shift 2 ;;
     *) usage ;;
   esac
 done
@@ -48,6 +55,8 @@ case $language in
 esac
 dist=$(cd "$dist" && pwd) || exit 2
 fixture=$(cd "$fixture" && pwd) || exit 2
+[ -f "$fixture/$models" ] || { echo "e2e: no models file $fixture/$models" >&2; exit 2; }
+if [ -n "$dump" ]; then dump=$(cd "$(dirname "$dump")" && pwd)/$(basename "$dump") || exit 2; fi
 
 die() {
   echo "e2e: FAIL: $*" >&2
@@ -100,7 +109,7 @@ data=$work/data
 # at its default (on): the Windows-1252 file must come through all the same. Language
 # pins the window's language: the desktop below is Italian, the Alt keys pressed follow the INI.
 printf '[Import]\r\nDebug=1\r\nLanguage=%s\r\nImportType=2\r\nPathExportCVS=%s\r\nPathVariants=%s\r\nStartNewDatabase=1\r\nUpdateOldDatabase=0\r\nDeletePreviousData=0\r\nImagePath=%s\r\nAnimationPath=\r\nImageQuality=0\r\nLogo=%s\r\nLogoLink=https://www.oreficeria.example/negozio\r\nFinalVacuum=1\r\n' \
-  "$language" "$data/models.csv" "$data/variants.csv" "$data/pictures/" "$data/pictures/foto/rosa.png" >"$app/brevant.ini"
+  "$language" "$data/$models" "$data/variants.csv" "$data/pictures/" "$data/pictures/foto/rosa.png" >"$app/brevant.ini"
 
 # The closing step of a run shows the catalogue in the file manager; here that is a
 # note of what was asked, which also tells the script that the run has ended.
@@ -377,6 +386,13 @@ picture() {
 }
 
 row_is "three models" "SELECT count(*) FROM ANT_ART_PAD_FIG" 3
+if [ "$models" != models.csv ]; then
+  if grep -qE "(read as an|are separated by semicolons)" "$app/brevant.log"; then
+    ok "the run log says how $models was read"
+  else
+    bad "the run log does not say how $models was read"
+  fi
+fi
 
 # Italian numbers: decimal comma, full stop for thousands, currencies, units.
 num ZR100 TITOLO 750
@@ -435,6 +451,16 @@ row_is "the logo stored byte for byte" \
 row_is "home page, currency symbol and version" \
   "SELECT FACTORY_LINK, CURRENCY, VERSION FROM GENERALE WHERE ID = 1" \
   "https://www.oreficeria.example/negozio|€|1"
+
+# Every value of every table, in row order; the creation date is the moment of the run.
+if [ -n "$dump" ]; then
+  : >"$dump"
+  for table in $(sqlite3 -batch -noheader "$db" "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"); do
+    columns=$(sqlite3 -batch -noheader "$db" "SELECT group_concat('quote(' || name || ')', ' || ''|'' || ') FROM pragma_table_info('$table') WHERE name <> 'DATA_CREAZIONE'")
+    { echo "== $table"; sql "SELECT $columns FROM $table ORDER BY rowid"; } >>"$dump"
+  done
+  ok "catalogue written to $dump ($(wc -l <"$dump") lines)"
+fi
 
 echo
 if [ "$failures" -eq 0 ]; then

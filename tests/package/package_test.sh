@@ -54,7 +54,7 @@ VERSION=$(field Version)
 [ "$(basename "$DEB")" = "brevant_${VERSION}_$(field Architecture).deb" ] || fail "file name $(basename "$DEB")"
 DEPENDS=$(field Depends)
 # The linked libraries come from dpkg-shlibdeps; the Firebird client is loaded at run time.
-for dep in libqt6widgets6 libqt6network6 libvips42 libsqlite3-0 libqt6keychain1 libjemalloc2 libfbclient2; do
+for dep in libqt6widgets6 libqt6network6 libvips42 libsqlite3-0 libqt6keychain1 libjemalloc2 libfbclient2 libzip4 libfreexl1; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$DEPENDS" || fail "Depends lacks $dep: $DEPENDS"
 done
 
@@ -84,7 +84,7 @@ dpkg-deb -x "$DEB" "$ROOT"
 # --- desktop entry ----------------------------------------------------------------
 DESKTOP=$ROOT/usr/share/applications/$ID.desktop
 desktop-file-validate "$DESKTOP" >&2 || fail "desktop-file-validate rejects $ID.desktop"
-for line in "Name=Brevant" "Exec=brevant %f" "Icon=$ID" "MimeType=text/csv;" "Type=Application"; do
+for line in "Name=Brevant" "Exec=brevant %f" "Icon=$ID" "MimeType=text/csv;application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;application/vnd.ms-excel;application/vnd.oasis.opendocument.spreadsheet;" "Type=Application"; do
   grep -qxF "$line" "$DESKTOP" || fail "desktop entry lacks the line '$line'"
 done
 for key in "Comment=" "Comment\[it\]=" "Categories="; do

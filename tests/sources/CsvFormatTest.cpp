@@ -1,6 +1,7 @@
 // The field splitter, the CSV validator with its messages, and the file picker.
 #include "sources/CsvFormat.h"
 #include "sources/CsvValidation.h"
+#include "shell/QtPrinters.h"
 #include "support/Fakes.h"
 
 #include <QDir>
@@ -57,6 +58,26 @@ TEST(SplitCSVFields, FollowsTheFormatRules) {
         EXPECT_EQ(countCSVFields(line, QLatin1Char(c.delimiter), QString::fromUtf8(c.quote), c.keepEmpty), got.size())
             << c.line;
     }
+}
+
+TEST(DetectCsvSeparator, TakesSemicolonsOrTabsOnlyWhenTheHeaderSplitsUnderThem) {
+    const QStringList names = splitCSVFields(QString::fromLatin1(kExpectedCsvHeader), QLatin1Char(','), u"\"", true);
+    QStringList withComma = names;
+    withComma[3] = QStringLiteral("DESCRIPTION, LONG");   // a comma inside a name
+    const std::pair<QString, char> cases[] = {
+        {QString::fromLatin1(kExpectedCsvHeader), ','},
+        {names.join(QLatin1Char(';')), ';'},
+        {names.join(QLatin1Char('\t')), '\t'},
+        {QString::fromLatin1(kExpectedCsvHeader).replace(QLatin1Char(','), QLatin1Char(';')), ';'},
+        {names.mid(1).join(QLatin1Char(';')), ','},                       // 29 columns
+        {names.join(QStringLiteral(";;")), ','},                          // 59
+        {withComma.join(QLatin1Char(';')), ';'},                          // 31 under commas
+        {QStringLiteral("\"") + names.join(QLatin1Char(';')) + QLatin1Char('"'), ','},   // one quoted field
+        {names.join(QLatin1Char(',')) .replace(QStringLiteral("NOTE"), QStringLiteral("NO;TE")), ','},
+        {QString(), ','},
+    };
+    for (const auto& [line, separator] : cases)
+        EXPECT_EQ(detectCsvSeparator(line), QLatin1Char(separator)) << line.toStdString();
 }
 
 TEST(FinishCSVField, TrimsControlsAndDropsQuotes) {
@@ -128,6 +149,26 @@ TEST_F(CsvValidatorTest, ReportsTheFirstBadRow) {
     }
 }
 
+TEST_F(CsvValidatorTest, CutsRowsAtTheSeparatorTheHeaderShows) {
+    const auto with = [](QString line, QChar separator) { return line.replace(QLatin1Char(','), separator); };
+    QStringList f29(29);
+    for (QChar separator : {QLatin1Char(';'), QLatin1Char('\t')}) {
+        const QString path = write(QStringList{with(header(), separator), with(row30(), separator),
+                                               row30().replace(QStringLiteral("M1"), QStringLiteral("\"M1;\tx\"")).replace(QLatin1Char(','), separator),
+                                               f29.join(separator)}
+                                       .join(QStringLiteral("\r\n"))
+                                       .toUtf8());
+        QString error;
+        EXPECT_FALSE(validateCSVFile(path, error, feedback));
+        EXPECT_EQ(error, QStringLiteral("29 columns instead of 30 on row 3")) << "quotes work with any separator";
+    }
+    // A header that splits under commas keeps them, whatever the rows hold.
+    QString error;
+    EXPECT_FALSE(validateCSVFile(write((QStringList{header(), with(row30(), QLatin1Char(';'))}.join(QStringLiteral("\r\n"))).toUtf8()),
+                                 error, feedback));
+    EXPECT_EQ(error, QStringLiteral("1 columns instead of 30 on row 1"));
+}
+
 TEST_F(CsvValidatorTest, NamesMissingAndEmptyFiles) {
     QString error;
     const QString missing = dir.filePath(QStringLiteral("nope.csv"));
@@ -197,6 +238,11 @@ TEST(PickCsvFile, OpensInTheFolderOfTheCurrentFile) {
         EXPECT_EQ(ui.calls[0], QStringLiteral("openFileName: %1 | CSV files (*.csv)|*.csv|All files (*.*)|*.*")
                                    .arg(QString::fromUtf8(c.startDir)));
     }
+    // A models file may be a spreadsheet too; the variants file stays a CSV.
+    ScriptedPlatformUi ui;
+    askForCsvFile(QStringLiteral("/data/in/models.xlsx"), ui, FileKind::Models);
+    EXPECT_EQ(ui.calls, QStringList{"openFileName: /data/in/ | CSV and spreadsheet files (*.csv *.txt *.xlsx *.xls *.ods)|"
+                                    "*.csv;*.txt;*.xlsx;*.xls;*.ods|CSV files (*.csv)|*.csv|All files (*.*)|*.*"});
 }
 
 } // namespace

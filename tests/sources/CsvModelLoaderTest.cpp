@@ -243,6 +243,46 @@ TEST_F(CsvModelLoaderTest, ReadsNumbersWithTheUsersSeparators) {
     EXPECT_EQ(zr.number(Field::COMM_PESO_LORDO), 3.5) << "the weight takes either separator";
 }
 
+TEST_F(CsvModelLoaderTest, ReadsFieldsSeparatedBySemicolonsOrTabs) {
+    ASSERT_TRUE(load(fixture("models.csv")).completed);
+    QStringList expected;
+    for (int i = 0; i < table.rowCount(); ++i) {
+        QStringList fields;
+        for (int f = 0; f < FieldCount; ++f)
+            if (Field(f) != Field::DATA_CREAZIONE) fields << table.row(i).text(Field(f));
+        expected << fields.join(QLatin1Char('|'));
+    }
+    QFile original(fixture("models.csv"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    // Every comma outside quotes becomes the other separator; quoted fields stay as
+    // they are, their commas with them.
+    QByteArray bytes = original.readAll();
+    for (const char* separator : {";", "\t"}) {
+        QByteArray other = bytes;
+        bool quoted = false;
+        for (char& c : other) {
+            if (c == '"') quoted = !quoted;
+            else if (c == ',' && !quoted) c = *separator;
+        }
+        RecordingFeedback fb;
+        ModelTable t;
+        CsvModelLoader loader(t, fb, ui);
+        ASSERT_TRUE(loader.load(write(other), comma()).completed) << separator;
+        QStringList got;
+        for (int i = 0; i < t.rowCount(); ++i) {
+            QStringList fields;
+            for (int f = 0; f < FieldCount; ++f)
+                if (Field(f) != Field::DATA_CREAZIONE) fields << t.row(i).text(Field(f));
+            got << fields.join(QLatin1Char('|'));
+        }
+        EXPECT_EQ(got, expected) << separator;
+        EXPECT_EQ(fb.logLines.filter(QStringLiteral("are separated by")),
+                  QStringList{QStringLiteral("The fields of \"%1\" are separated by %2")
+                                  .arg(dir.filePath(QStringLiteral("in.csv")), *separator == ';' ? "semicolons" : "tabs")});
+    }
+    EXPECT_TRUE(feedback.logLines.filter(QStringLiteral("are separated by")).isEmpty()) << "nothing said of commas";
+}
+
 TEST_F(CsvModelLoaderTest, ALoadReplacesEverythingOfThePreviousOne) {
     ASSERT_TRUE(load(fixture("models.csv")).completed);
     QStringList second = {header(), dataRow(21, QStringLiteral("X1"), QStringLiteral("1031"))};

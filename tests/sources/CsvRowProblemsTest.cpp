@@ -117,6 +117,18 @@ TEST_F(CsvRowProblemsTest, ListsEveryRejectedRowWithColumnValueAndReason) {
     }
 }
 
+TEST_F(CsvRowProblemsTest, ListsRowsCutAtTheSeparatorTheHeaderShows) {
+    const auto semicolons = [](QString line) { return line.replace(QLatin1Char(','), QLatin1Char(';')); };
+    const QStringList lines = {semicolons(header()), semicolons(dataRow(30)), semicolons(dataRow(29, QStringLiteral("M2"))),
+                               semicolons(dataRow(30, QStringLiteral("M3"), QStringLiteral("10a40")))};
+    const CsvProblemList list = findCsvProblems(writeLines(lines), options());
+    ASSERT_EQ(list.problems.size(), 2);
+    EXPECT_EQ(list.problems[0].row, 2);
+    EXPECT_EQ(list.problems[0].reason, QStringLiteral("29 columns instead of 30"));
+    EXPECT_EQ(list.problems[1].row, 3);
+    EXPECT_EQ(list.problems[1].value, QStringLiteral("10a40"));
+}
+
 TEST_F(CsvRowProblemsTest, HeaderWithoutModelAndTheLimit) {
     QStringList lines{QStringLiteral("a,b,c")};
     for (int i = 0; i < 7; ++i) lines << dataRow(25, QStringLiteral("M%1").arg(i));
