@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "ImportSettings.h"
+#include "WindowPlacement.h"
 #include "catalogue/Pictures.h"
 #include "sources/PhotoCatalogueLoader.h"
 
@@ -41,7 +42,8 @@ const char* const kExitCodes =
     "  1  wrong usage (an unknown option, a missing value, a --config or --password-file that cannot be used)\n"
     "  2  the source could not be loaded\n"
     "  3  the run failed or did not start (the catalogue was left as it was)\n"
-    "  4  stopped by SIGINT or SIGTERM (the catalogue was left as it was)";
+    "  4  stopped by SIGINT or SIGTERM (the catalogue was left as it was)\n"
+    "  5  --check: the disk of the catalogue has too little room for the run";
 
 } // namespace
 
@@ -68,6 +70,14 @@ void CommandLine::setUp(QCommandLineParser& parser) {
                       QStringLiteral("With --batch: the photo-catalogue database's password, the first line of FILE "
                                      "(only its owner may read it). Without it the keyring's."),
                       QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("check"),
+                      QStringLiteral("With --batch: loads the source and prints what the run would do (models new and "
+                                     "already in the catalogue, pictures found and missing, the room the new catalogue "
+                                     "needs against the free space, the time it takes) without running it.")});
+    parser.addOption({QStringLiteral("view"),
+                      QStringLiteral("Opens the catalogue FILE read-only in a window: its categories and models, its "
+                                     "general settings and splash screens. Needs a display."),
+                      QStringLiteral("FILE")});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Without --batch: a file for the window."),
                                  QStringLiteral("[file]"));
 }
@@ -93,10 +103,13 @@ int BatchRun::fromCommandLine(const QCommandLineParser& parser, bool parsed) {
     }
     if (!parser.positionalArguments().isEmpty())
         return wrongUsage(QStringLiteral("--batch takes no file argument: the configuration names the source."));
+    if (parser.isSet(QStringLiteral("view")))
+        return wrongUsage(QStringLiteral("--view opens a window and cannot go with --batch."));
     Options options;
     options.configFile = parser.value(QStringLiteral("config"));
     options.overwrite = parser.isSet(QStringLiteral("overwrite"));
     options.passwordFile = parser.value(QStringLiteral("password-file"));
+    options.check = parser.isSet(QStringLiteral("check"));
     if (parser.isSet(QStringLiteral("config")) && options.configFile.isEmpty())
         return wrongUsage(QStringLiteral("--config needs a file name."));
     if (parser.isSet(QStringLiteral("password-file")) && options.passwordFile.isEmpty())
@@ -210,6 +223,14 @@ BatchExit BatchRun::exec() {
         return finish(BatchExit::SourceNotLoaded);
     }
     if (code != BatchExit::Finished) return finish(code);
+    if (m_options.check) {
+        try {
+            code = printCheck();
+        } catch (const ProgramHalted&) {
+            code = BatchExit::RunFailed;
+        }
+        return finish(code);
+    }
     if (generationStopRequested()) {
         BatchPlatformUi::say(QStringLiteral("Stopped before the generation run: the catalogue was left as it was."));
         return finish(BatchExit::Stopped);
@@ -305,8 +326,55 @@ GenerationInputs BatchRun::inputsFromConfiguration() const {
     return in;
 }
 
+RunCheckResult BatchRun::checkRun() {
+    const RunCheckInputs inputs = runCheckInputsOf(inputsFromConfiguration(), m_session.importType(),
+                                                   RunRates::read(WindowPlacement::statePath(m_paths)));
+    const SelectedModels models = selectedModelsOf(m_session.models());
+    setStatusText(QStringLiteral("Checking the models and their pictures"));
+    RunCheckResult result = computeRunCheck(inputs, *models, [] { return generationStopRequested(); },
+                                            [this](int done, int total) { showProgress(done, total); });
+    closeProgressLine();
+    m_status.clear();
+    return result;
+}
+
+BatchExit BatchRun::printCheck() {
+    const RunCheckResult result = checkRun();
+    if (result.cancelled) {
+        BatchPlatformUi::say(QStringLiteral("Stopped during the check: nothing was written."));
+        return BatchExit::Stopped;
+    }
+    QStringList lines = runCheckLines(result);
+    for (const QString& line : std::as_const(lines)) m_programLog.writeLog(line, false, false, true);
+    // Every picture the run would not find as named, for a script to act on.
+    const auto list = [&lines](const char* what, const std::vector<PictureCheck>& pictures) {
+        for (const PictureCheck& p : pictures)
+            lines << QStringLiteral("%1: %2: %3").arg(QLatin1String(what), p.model, p.written) +
+                         (p.files.isEmpty() ? QString() : QStringLiteral(" -> ") + p.files.join(QStringLiteral(", ")));
+    };
+    list("missing picture", result.picturesMissing);
+    list("picture in another letter case", result.picturesOtherCase);
+    list("picture in several letter cases", result.picturesAmbiguous);
+    std::fputs((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+    return result.roomShort() ? BatchExit::RoomShort : BatchExit::Finished;
+}
+
 BatchExit BatchRun::generate() {
+    // As the window asks before a run that may not fit, the unattended run says so and
+    // goes on: the estimate may be wrong, and a disk that fills up ends the run cleanly.
+    const RunCheckResult check = checkRun();
+    if (check.cancelled) {
+        BatchPlatformUi::say(QStringLiteral("Stopped before the generation run: the catalogue was left as it was."));
+        return BatchExit::Stopped;
+    }
+    if (check.roomShort()) {
+        const QString line = roomShortLine(check) + QStringLiteral(" The run goes on.");
+        BatchPlatformUi::say(line);
+        m_programLog.writeLog(line, false, false, true);
+    }
     const GenerationOutcome outcome = m_session.generate(inputsFromConfiguration());
+    RunRates::record(WindowPlacement::statePath(m_paths), RunRates::sampleOf(outcome));
     closeProgressLine();
     if (!outcome.started) return BatchExit::RunFailed; // the input check has said why
     if (outcome.cancelled) {

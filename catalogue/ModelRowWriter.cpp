@@ -553,6 +553,11 @@ std::vector<SqlParam> modelRowParams(const ModelRow& row, const PriceSwitches& p
     return params;
 }
 
+const char* modelLookupStatement() {
+    return "select ARTICOLO FROM ANT_ART_PAD_FIG WHERE ARTICOLO = ?1 and ID_ANB_ART_METALLI = ?2 and TITOLO = ?3 and "
+           "ID_ANB_ART_COLORI = ?4";
+}
+
 const QString& boundTemplateText(bool isUpdate) {
     static const auto build = [](const CompiledTemplate& t) {
         const CompiledTemplates& all = compiledTemplates();

@@ -75,6 +75,11 @@ std::vector<SqlParam> modelRowParams(const ModelRow& row, const PriceSwitches& p
 /// so the statement can be prepared once and run with bound values.
 const QString& boundTemplateText(bool isUpdate);
 
+/// The look-up of a model by its key, the four values of ModelRowBinder::key bound
+/// (TITOLO as a number with a full stop, whatever the locale): no quoting to get wrong,
+/// and no new text to parse for every model.
+const char* modelLookupStatement();
+
 /// The values of the run's prepared statements (boundTemplateText and the look-up of a
 /// model by its key) for one model after another, each bound to give exactly what its
 /// literal gives: null for an absent value, text for texts (a blank for an empty fixed
