@@ -40,6 +40,7 @@ private:
 
 /// The list behind one picture count.
 class PictureCheckList : public QDialog {
+    Q_OBJECT
 public:
     PictureCheckList(const QString& title, std::vector<PictureCheck> rows, QWidget* parent = nullptr);
     QTableView* table() const { return m_table; }
