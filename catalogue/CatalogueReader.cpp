@@ -101,6 +101,14 @@ sqlite3_stmt* CatalogueReader::prepare(const char* sql) {
     return st;
 }
 
+void CatalogueReader::beginReading() {
+    if (m_db && sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+}
+
+void CatalogueReader::endReading() {
+    if (m_db && !sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 bool CatalogueReader::hasTable(const char* table) {
     sqlite3_stmt* st = prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
     const Reset reset{st};

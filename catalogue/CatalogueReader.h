@@ -73,6 +73,11 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
 
+    /// Many reads in a row see one state of the file and lock it once, not once per
+    /// read (a read-only transaction: a writer that wants to commit meanwhile waits).
+    void beginReading();
+    void endReading();
+
     // Every query below throws SqlError when the database refuses it.
 
     /// True when the table exists.

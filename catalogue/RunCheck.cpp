@@ -39,12 +39,25 @@ QString modelName(const ModelRow& row) {
         .join(QStringLiteral(", "));
 }
 
-/// Two models with this text write the same catalogue row: the key's texts exactly,
-/// TITOLO as the look-up writes it.
-QString keyText(const ModelRow& row) {
-    return row.text(Field::ARTICOLO) + QChar(0x1f) + row.text(Field::ID_ANB_ART_METALLI) + QChar(0x1f) +
-           formatFloatDot(QStringLiteral("0.####"), row.number(Field::TITOLO)) + QChar(0x1f) +
-           row.text(Field::ID_ANB_ART_COLORI);
+/// Two models with these bytes write the same catalogue row: the key's values as the
+/// run's look-up binds them.
+QByteArray keyBytes(const BoundValues& key) {
+    QByteArray out;
+    for (int i = 0; i < key.size(); ++i) {
+        out += char(key.type(i));
+        switch (key.type(i)) {
+        case BoundValues::Type::Text: {
+            const std::string_view text = key.text(i);
+            out += QByteArray::number(qsizetype(text.size())) + ':';
+            out.append(text.data(), qsizetype(text.size()));
+            break;
+        }
+        case BoundValues::Type::Integer: out += QByteArray::number(key.integer(i)) + ';'; break;
+        case BoundValues::Type::Real: out += QByteArray::number(key.real(i), 'g', 17) + ';'; break;
+        case BoundValues::Type::Null: break;
+        }
+    }
+    return out;
 }
 
 // How many pictures of the catalogue give its average: enough to smooth a few odd
@@ -140,9 +153,11 @@ RunCheckResult computeRunCheck(const RunCheckInputs& in, const std::vector<Model
         if (!error.isEmpty() && !startNew && !r.deletesPreviousData) r.catalogueError = error;
     }
 
+    // The look-ups of all models see one state of the catalogue and lock it once.
+    if (lookUp) reader.beginReading();
     ModelRowBinder binder{PriceSwitches{}};
     CaseInsensitivePaths paths;
-    QSet<QString> seen;
+    QSet<QByteArray> seen;
     seen.reserve(r.models);
     qint64 ownPictureBytes = 0;
     qint64 animationBytes = 0;
@@ -153,15 +168,16 @@ RunCheckResult computeRunCheck(const RunCheckInputs& in, const std::vector<Model
         }
         if (progress && i % 512 == 0) progress(i, r.models);
         const ModelRow& row = models[size_t(i)];
-        const QString key = keyText(row);
-        if (seen.contains(key)) {
+        const BoundValues& key = binder.key(row);
+        const QByteArray bytes = keyBytes(key);
+        if (seen.contains(bytes)) {
             ++r.repeatedKeys;
             continue;
         }
-        seen.insert(key);
+        seen.insert(bytes);
         if (lookUp) {
             try {
-                if (reader.hasModel(binder.key(row))) {
+                if (reader.hasModel(key)) {
                     ++r.existingModels;
                     continue;
                 }
@@ -203,6 +219,7 @@ RunCheckResult computeRunCheck(const RunCheckInputs& in, const std::vector<Model
             else ++r.animationsMissing;
         }
     }
+    reader.endReading();
     if (progress) progress(r.models, r.models);
 
     // The room per picture: what the catalogue's own pictures take; else, at their own

@@ -15,10 +15,12 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace brevant {
 
@@ -76,12 +78,11 @@ void CatalogueCardModel::pictureDecoded(qint64 rowid, const QImage& image) {
     m_waiting.remove(rowid);
     // A model without a picture is remembered too: it is not asked for again.
     m_pictures.insert(rowid, new QImage(image), qMax<int>(1, int(image.sizeInBytes() / 1024)));
-    for (size_t i = 0; i < m_rowids.size(); ++i) {
-        if (m_rowids[i] != rowid) continue;
-        const QModelIndex at = index(int(i));
-        emit dataChanged(at, at, {PictureRole, PictureWaitingRole, Qt::DecorationRole});
-        break;
-    }
+    // The rowids come in ascending order.
+    const auto it = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
+    if (it == m_rowids.end() || *it != rowid) return;
+    const QModelIndex at = index(int(it - m_rowids.begin()));
+    emit dataChanged(at, at, {PictureRole, PictureWaitingRole});
 }
 
 const CatalogueModel* CatalogueCardModel::modelAt(int row) const {
@@ -112,6 +113,7 @@ QVariant CatalogueCardModel::data(const QModelIndex& index, int role) const {
         const CatalogueModel* m = modelAt(index.row());
         return m ? m->description : QString();
     }
+    case RowidRole: return rowid;
     case PictureRole:
     case PictureWaitingRole: {
         if (const QImage* image = m_pictures.object(rowid)) return role == PictureRole ? QVariant(*image) : QVariant(false);
@@ -126,6 +128,14 @@ QVariant CatalogueCardModel::data(const QModelIndex& index, int role) const {
     default: return {};
     }
 }
+
+struct CatalogueCardDelegate::Lines {
+    QFont font;
+    QList<QStaticText> lines;
+};
+
+// A few screens of cards: enough for scrolling back and forth.
+CatalogueCardDelegate::CatalogueCardDelegate(QObject* parent) : QStyledItemDelegate(parent), m_lines(512) {}
 
 void CatalogueCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     painter->save();
@@ -153,20 +163,35 @@ void CatalogueCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                                   : tx(QT_TRANSLATE_NOOP("brevant::CatalogueView", "no picture")));
     }
 
-    const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
-    QRect textArea(card.left() + kCardMargin, pictureArea.bottom() + kCardMargin, card.width() - 2 * kCardMargin,
-                   card.bottom() - pictureArea.bottom() - kCardMargin);
-    const QFontMetrics plain(option.font);
+    const QRect textArea(card.left() + kCardMargin, pictureArea.bottom() + kCardMargin, card.width() - 2 * kCardMargin,
+                         card.bottom() - pictureArea.bottom() - kCardMargin);
     QFont bold = option.font;
     bold.setBold(true);
+    const qint64 rowid = index.data(CatalogueCardModel::RowidRole).toLongLong();
+    Lines* lines = m_lines.object(rowid);
+    if (!lines || lines->font != option.font) {
+        lines = new Lines;
+        lines->font = option.font;
+        const QStringList texts = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+        int height = 0;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QFontMetrics fm(i == 0 ? bold : option.font);
+            if (height + fm.height() > textArea.height() + 1) break;
+            QStaticText line(fm.elidedText(texts[i], Qt::ElideRight, textArea.width()));
+            line.setTextFormat(Qt::PlainText);
+            line.prepare(QTransform(), i == 0 ? bold : option.font);
+            lines->lines.push_back(std::move(line));
+            height += fm.height();
+        }
+        m_lines.insert(rowid, lines);
+    }
     int y = textArea.top();
-    for (qsizetype i = 0; i < lines.size() && y + plain.height() <= textArea.bottom() + 1; ++i) {
-        painter->setFont(i == 0 ? bold : option.font);
+    for (qsizetype i = 0; i < lines->lines.size(); ++i) {
+        const QFont& font = i == 0 ? bold : option.font;
+        painter->setFont(font);
         painter->setPen(pal.color(i == 0 ? QPalette::Text : QPalette::WindowText));
-        const QFontMetrics fm(painter->font());
-        painter->drawText(QRect(textArea.left(), y, textArea.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          fm.elidedText(lines[i], Qt::ElideRight, textArea.width()));
-        y += fm.height();
+        painter->drawStaticText(textArea.left(), y, lines->lines[i]);
+        y += QFontMetrics(font).height();
     }
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(QPen(pal.color(QPalette::Highlight), 1, Qt::DotLine));

@@ -33,9 +33,12 @@ public:
     static constexpr int PictureRole = Qt::UserRole + 1;
     /// True while the picture is being decoded.
     static constexpr int PictureWaitingRole = Qt::UserRole + 2;
+    /// The model's rowid in the catalogue.
+    static constexpr int RowidRole = Qt::UserRole + 3;
 
     CatalogueCardModel(CatalogueReader& reader, QObject* parent = nullptr);
 
+    /// rowids in ascending order, as CatalogueReader::modelsOf gives them.
     void setModels(std::vector<qint64> rowids);
     /// The decoder that pictures are asked of (none: no pictures are shown).
     void setDecoder(StoredPictureDecoder* decoder) { m_decoder = decoder; }
@@ -62,12 +65,17 @@ private:
     mutable QSet<qint64> m_waiting;
 };
 
-/// Draws a model's card: the picture above its values.
+/// Draws a model's card: the picture above its values. The lines of a card are laid
+/// out once and kept for the next frames, so scrolling paints without shaping text.
 class CatalogueCardDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit CatalogueCardDelegate(QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    struct Lines;
+    mutable QCache<qint64, Lines> m_lines;
 };
 
 class CatalogueView : public QDialog {

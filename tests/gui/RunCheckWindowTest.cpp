@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowPlacement.h"
 #include "app/Wizard.h"
+#include "core/Translations.h"
 #include "catalogue/RunCheck.h"
 #include "catalogue/widgets/CatalogueView.h"
 #include "catalogue/widgets/RunCheckPanel.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -282,6 +284,36 @@ TEST_F(RunCheckWindowTest, TheSelectionPageSaysWhichLanguagesHaveModelsWhenTheCh
     ASSERT_EQ(w->modelTable().visibleCount(), 0);
     EXPECT_TRUE(hint->text().contains(QLatin1String("none of the loaded models is in a ticked category")))
         << hint->text().toStdString();
+}
+
+TEST_F(RunCheckWindowTest, TheCheckAndTheViewSpeakItalian) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("translations")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/translations/brevant_it.qm"),
+                            Translations::translationsFolder(paths) + QStringLiteral("brevant_it.qm")));
+    QProcessEnvironment desktop;
+    desktop.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
+    const Translations italian(paths, desktop);
+    ASSERT_EQ(italian.language(), QStringLiteral("it"));
+    writePicture(QStringLiteral("found.jpg"));
+    writeCsv({{"M1", "1040", "found.jpg", "Anelli"}, {"M2", "1040", "gone.jpg", "Anelli"}});
+    auto w = openOnOptionsPage();
+    ASSERT_TRUE(waitForCheck(*w));
+    RunCheckPanel* p = panel(*w);
+    EXPECT_EQ(p->title(), QStringLiteral("Prima dell'esecuzione"));
+    EXPECT_EQ(p->listButton(RunCheckPanel::List::Found)->text(), QStringLiteral("1 trovate"));
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("runCheckModels"))->text().startsWith(QLatin1String("Articoli: 2 da scrivere")));
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("runCheckRoom"))->text().startsWith(QLatin1String("Spazio: servono circa")));
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("runCheckTime"))->text().startsWith(QLatin1String("Tempo: ")));
+    QTest::mouseClick(w->wizard()->button(Wizard::Button::Next), Qt::LeftButton);
+    ASSERT_EQ(w->wizard()->currentIndex(), 4) << ui.calls.join(QLatin1Char('\n')).toStdString();
+    auto* view = w->findChild<QPushButton*>(QStringLiteral("btnViewCatalogue"));
+    EXPECT_EQ(view->text(), QStringLiteral("Guarda &dentro il catalogo..."));
+    ASSERT_TRUE(whileModal<CatalogueView>([&] { view->click(); },
+                                          [](CatalogueView* v) {
+                                              EXPECT_EQ(v->tabs()->tabText(0), QStringLiteral("&Articoli"));
+                                              const QString card = v->cardModel()->index(0).data().toString();
+                                              EXPECT_TRUE(card.contains(QLatin1String("Prezzo 1: "))) << card.toStdString();
+                                          }));
 }
 
 } // namespace
