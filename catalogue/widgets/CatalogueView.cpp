@@ -248,7 +248,7 @@ CatalogueView::CatalogueView(QString path, QWidget* parent) : QDialog(parent), m
     models->addWidget(m_cards);
     models->setStretchFactor(0, 0);
     models->setStretchFactor(1, 1);
-    models->setSizes({360, 700});
+    models->setSizes({420, 680});
     m_tabs->addTab(models, tx(QT_TRANSLATE_NOOP("brevant::CatalogueView", "&Models")));
 
     auto* general = new QWidget(m_tabs);
@@ -302,6 +302,7 @@ CatalogueView::~CatalogueView() { release(); }
 
 bool CatalogueView::open(QString* error) {
     if (!m_reader.open(m_path, error)) return false;
+    CatalogueGeneral general;
     try {
         m_categoryRows = m_reader.categories();
         const qint64 models = m_reader.modelCount();
@@ -322,8 +323,12 @@ bool CatalogueView::open(QString* error) {
             items << item;
         }
         m_categories->addTopLevelItems(items);
-        for (int c = 0; c < 3; ++c) m_categories->resizeColumnToContents(c);
-        fillGeneral();
+        // The counts always in sight; long names are cut rather than pushing them out.
+        m_categories->header()->setStretchLastSection(false);
+        for (int c = 0; c < 4; ++c) m_categories->resizeColumnToContents(c);
+        for (int c = 0; c < 3; ++c) m_categories->setColumnWidth(c, qMin(m_categories->columnWidth(c), 120));
+        general = m_reader.general();
+        fillGeneral(general);
     } catch (const SqlError& e) {
         if (error) *error = e.message();
         release();
@@ -337,7 +342,8 @@ bool CatalogueView::open(QString* error) {
     });
     m_cardModel->setDecoder(m_decoder.get());
     fillSplashScreens();
-    m_decoder->request({kLogoKey, StoredPictureDecoder::Source::Logo, 0, QString(), QSize(360, 180)});
+    if (general.logoBytes > 0)
+        m_decoder->request({kLogoKey, StoredPictureDecoder::Source::Logo, 0, QString(), QSize(360, 180)});
     if (!m_categoryRows.empty()) m_categories->setCurrentItem(m_categories->topLevelItem(0));
     m_categories->setFocus();
     return true;
@@ -355,8 +361,7 @@ void CatalogueView::chooseCategory(int row) {
     if (m_cardModel->rowCount() > 0) m_cards->setCurrentIndex(m_cardModel->index(0));
 }
 
-void CatalogueView::fillGeneral() {
-    const CatalogueGeneral g = m_reader.general();
+void CatalogueView::fillGeneral(const CatalogueGeneral& g) {
     if (!g.present) {
         m_general->setText(tx(QT_TRANSLATE_NOOP("brevant::CatalogueView", "The catalogue holds no general settings.")));
         m_logo->setText(QString());

@@ -99,7 +99,7 @@ public:
 
 private:
     void release();
-    void fillGeneral();
+    void fillGeneral(const CatalogueGeneral& general);
     void fillSplashScreens();
     void pictureArrived(qint64 key, const QImage& image, QSize original);
 

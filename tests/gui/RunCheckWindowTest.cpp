@@ -234,6 +234,10 @@ TEST_F(RunCheckWindowTest, AFullDiskAsksBeforeTheRunAndTheCatalogueCanThenBeLook
                                               EXPECT_TRUE(v->isFileOpen());
                                               EXPECT_EQ(v->categories()->topLevelItemCount(), 2);
                                               EXPECT_EQ(v->cardModel()->rowCount(), 1);
+                                              // A catalogue without a logo says so, and keeps saying it.
+                                              QTest::qWait(200);
+                                              EXPECT_EQ(v->findChild<QLabel*>(QStringLiteral("logo"))->text().toStdString(),
+                                                        "no logo");
                                           }));
     EXPECT_EQ(openDescriptorsOf(catalogue), 0);
 }
