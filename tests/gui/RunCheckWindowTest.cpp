@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -43,6 +44,11 @@ struct CsvModel {
     const char* picture;
     const char* family;
 };
+
+QByteArray fileHash(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
 
 int openDescriptorsOf(const QString& path) {
     const QString target = QFileInfo(path).canonicalFilePath();
@@ -229,6 +235,8 @@ TEST_F(RunCheckWindowTest, AFullDiskAsksBeforeTheRunAndTheCatalogueCanThenBeLook
 
     auto* view = w->findChild<QPushButton*>(QStringLiteral("btnViewCatalogue"));
     ASSERT_TRUE(view->isVisible());
+    const QByteArray before = fileHash(catalogue);
+    const QDateTime modified = QFileInfo(catalogue).lastModified();
     ASSERT_TRUE(whileModal<CatalogueView>([&] { QTest::mouseClick(view, Qt::LeftButton); },
                                           [&](CatalogueView* v) {
                                               EXPECT_TRUE(v->isFileOpen());
@@ -240,6 +248,8 @@ TEST_F(RunCheckWindowTest, AFullDiskAsksBeforeTheRunAndTheCatalogueCanThenBeLook
                                                         "no logo");
                                           }));
     EXPECT_EQ(openDescriptorsOf(catalogue), 0);
+    EXPECT_EQ(fileHash(catalogue), before);
+    EXPECT_EQ(QFileInfo(catalogue).lastModified(), modified);
 }
 
 TEST_F(RunCheckWindowTest, TheSelectionPageSaysWhichLanguagesHaveModelsWhenTheChosenOneHasNone) {
