@@ -197,7 +197,10 @@ void OptionsPage::fillInputs(GenerationInputs& in) const {
     in.noImagePlaceholder = m_noImagePlaceholder->isChecked();
 }
 
-void OptionsPage::setRunning(bool running) { m_optionsGroup->setEnabled(!running); }
+void OptionsPage::setRunning(bool running) {
+    m_optionsGroup->setEnabled(!running);
+    m_runCheck->setEnabled(!running);
+}
 
 void OptionsPage::tickUpdateExisting() { m_updateExistingDatabase->setChecked(true); }
 

@@ -51,11 +51,6 @@ void StoredPictureDecoder::clearModels() {
     std::erase_if(m_waiting, [](const Request& r) { return r.source == Source::Model; });
 }
 
-int StoredPictureDecoder::decoded() const {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_decoded;
-}
-
 void StoredPictureDecoder::work() {
     // Opened on the first request and closed when the thread ends: a view that shows no
     // picture never opens a second connection.
@@ -85,7 +80,6 @@ void StoredPictureDecoder::work() {
         const QImage image = bytes.isEmpty() ? QImage() : decodePictureInto(bytes, next.box, &original);
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_decoded;
             if (m_stop) return;
         }
         m_delivery(next.key, image, original);

@@ -47,8 +47,6 @@ public:
     void request(Request request);
     /// Forgets the models' pictures not yet started (another category was chosen).
     void clearModels();
-    /// Requests decoded so far (a benchmark's count).
-    int decoded() const;
 
 private:
     void work();
@@ -56,11 +54,10 @@ private:
     const QString m_path;
     const Delivery m_delivery;
     const int m_maxWaiting;
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Request> m_waiting; ///< the newest at the back
     bool m_stop = false;
-    int m_decoded = 0;
     std::thread m_thread;
 };
 

@@ -197,10 +197,17 @@ void RunCheckPanel::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) stop();
 }
 
+void RunCheckPanel::changeEvent(QEvent* event) {
+    QGroupBox::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange) return;
+    if (!isEnabled()) stop();
+    else if (isVisible()) start();
+}
+
 void RunCheckPanel::optionsChanged() {
     stop();
     m_result.reset();
-    if (!isVisible()) return;
+    if (!isVisible() || !isEnabled()) return;
     m_state->setText(tx(QT_TRANSLATE_NOOP("brevant::RunCheckPanel", "The options changed: checking again...")));
     m_restart.start();
 }
@@ -209,6 +216,7 @@ void RunCheckPanel::start() {
     m_restart.stop();
     stop();
     m_result.reset();
+    if (!isEnabled()) return;
     std::optional<Request> request = m_source ? m_source() : std::nullopt;
     if (!request || !request->models || request->models->empty()) {
         showMessage(tx(QT_TRANSLATE_NOOP("brevant::RunCheckPanel",

@@ -95,6 +95,9 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    /// Disabled while a run goes on: the check neither runs nor starts; enabled again on
+    /// a shown page, it checks anew.
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Job;
