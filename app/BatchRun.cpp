@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "ImportSettings.h"
+#include "WindowPlacement.h"
 #include "catalogue/Pictures.h"
 #include "sources/PhotoCatalogueLoader.h"
 
@@ -31,7 +32,8 @@ const char* const kExitCodes =
     "  1  wrong usage (an unknown option, a missing value, a --config or --password-file that cannot be used)\n"
     "  2  the source could not be loaded (or no locale says how its numbers are written)\n"
     "  3  the run failed or did not start (the catalogue was left as it was)\n"
-    "  4  stopped by SIGINT or SIGTERM (the catalogue was left as it was)";
+    "  4  stopped by SIGINT or SIGTERM (the catalogue was left as it was)\n"
+    "  5  --check: the disk of the catalogue has too little room for the run";
 
 } // namespace
 
@@ -63,6 +65,14 @@ void CommandLine::setUp(QCommandLineParser& parser) {
                                      "example it_IT.UTF-8). Without it the user's locale: LC_ALL, LC_NUMERIC or LANG, "
                                      "else ~/.config/locale.conf, /etc/locale.conf, /etc/default/locale."),
                       QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("check"),
+                      QStringLiteral("With --batch: loads the source and prints what the run would do (models new and "
+                                     "already in the catalogue, pictures found and missing, the room the new catalogue "
+                                     "needs against the free space, the time it takes) without running it.")});
+    parser.addOption({QStringLiteral("view"),
+                      QStringLiteral("Opens the catalogue FILE read-only in a window: its categories and models, its "
+                                     "general settings and splash screens. Needs a display."),
+                      QStringLiteral("FILE")});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Without --batch: a file for the window."),
                                  QStringLiteral("[file]"));
 }
@@ -89,11 +99,14 @@ int BatchRun::fromCommandLine(const QCommandLineParser& parser, bool parsed) {
     }
     if (!parser.positionalArguments().isEmpty())
         return wrongUsage(QStringLiteral("--batch takes no file argument: the configuration names the source."));
+    if (parser.isSet(QStringLiteral("view")))
+        return wrongUsage(QStringLiteral("--view opens a window and cannot go with --batch."));
     Options options;
     options.configFile = parser.value(QStringLiteral("config"));
     options.overwrite = parser.isSet(QStringLiteral("overwrite"));
     options.passwordFile = parser.value(QStringLiteral("password-file"));
     options.locale = parser.value(QStringLiteral("locale"));
+    options.check = parser.isSet(QStringLiteral("check"));
     if (parser.isSet(QStringLiteral("config")) && options.configFile.isEmpty())
         return wrongUsage(QStringLiteral("--config needs a file name."));
     if (parser.isSet(QStringLiteral("password-file")) && options.passwordFile.isEmpty())
@@ -223,6 +236,14 @@ BatchExit BatchRun::exec() {
         return finish(BatchExit::SourceNotLoaded);
     }
     if (code != BatchExit::Finished) return finish(code);
+    if (m_options.check) {
+        try {
+            code = printCheck();
+        } catch (const ProgramHalted&) {
+            code = BatchExit::RunFailed;
+        }
+        return finish(code);
+    }
     if (generationStopRequested()) {
         m_ui.say(QStringLiteral("Stopped before the generation run: the catalogue was left as it was."));
         return finish(BatchExit::Stopped);
@@ -332,8 +353,55 @@ GenerationInputs BatchRun::inputsFromConfiguration() const {
     return in;
 }
 
+RunCheckResult BatchRun::checkRun() {
+    const RunCheckInputs inputs = runCheckInputsOf(inputsFromConfiguration(), m_session.importType(),
+                                                   RunRates::read(WindowPlacement::statePath(m_paths)));
+    const SelectedModels models = selectedModelsOf(m_session.models());
+    setStatusText(QStringLiteral("Checking the models and their pictures"));
+    RunCheckResult result = computeRunCheck(inputs, *models, [] { return generationStopRequested(); },
+                                            [this](int done, int total) { showProgress(done, total); });
+    m_ui.closeProgressLine();
+    m_status.clear();
+    return result;
+}
+
+BatchExit BatchRun::printCheck() {
+    const RunCheckResult result = checkRun();
+    if (result.cancelled) {
+        m_ui.say(QStringLiteral("Stopped during the check: nothing was written."));
+        return BatchExit::Stopped;
+    }
+    QStringList lines = runCheckLines(result);
+    for (const QString& line : std::as_const(lines)) m_programLog.writeLog(line, false, false, true);
+    // Every picture the run would not find as named, for a script to act on.
+    const auto list = [&lines](const char* what, const std::vector<PictureCheck>& pictures) {
+        for (const PictureCheck& p : pictures)
+            lines << QStringLiteral("%1: %2: %3").arg(QLatin1String(what), p.model, p.written) +
+                         (p.files.isEmpty() ? QString() : QStringLiteral(" -> ") + p.files.join(QStringLiteral(", ")));
+    };
+    list("missing picture", result.picturesMissing);
+    list("picture in another letter case", result.picturesOtherCase);
+    list("picture in several letter cases", result.picturesAmbiguous);
+    std::fputs((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+    return result.roomShort() ? BatchExit::RoomShort : BatchExit::Finished;
+}
+
 BatchExit BatchRun::generate() {
+    // As the window asks before a run that may not fit, the unattended run says so and
+    // goes on: the estimate may be wrong, and a disk that fills up ends the run cleanly.
+    const RunCheckResult check = checkRun();
+    if (check.cancelled) {
+        m_ui.say(QStringLiteral("Stopped before the generation run: the catalogue was left as it was."));
+        return BatchExit::Stopped;
+    }
+    if (check.roomShort()) {
+        const QString line = roomShortLine(check) + QStringLiteral(" The run goes on.");
+        m_ui.say(line);
+        m_programLog.writeLog(line, false, false, true);
+    }
     const GenerationOutcome outcome = m_session.generate(inputsFromConfiguration());
+    RunRates::record(WindowPlacement::statePath(m_paths), RunRates::sampleOf(outcome));
     m_ui.closeProgressLine();
     if (!outcome.started) return BatchExit::RunFailed; // the input check has said why
     if (outcome.cancelled) {

@@ -5,6 +5,7 @@
 // the same run log; progress and messages go to standard error.
 #include "ImportSession.h"
 #include "SessionSettings.h"
+#include "catalogue/RunCheck.h"
 #include "core/AppPaths.h"
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
@@ -27,6 +28,7 @@ enum class BatchExit : int {
     SourceNotLoaded = 2, ///< the source could not be read or checked
     RunFailed = 3,     ///< the run failed or did not start; the catalogue was left as it was
     Stopped = 4,       ///< SIGINT or SIGTERM stopped the run; the catalogue was left as it was
+    RoomShort = 5,     ///< --check: the disk of the catalogue has too little room for the run
 };
 
 /// The command line: window and unattended options in one parser, so that both modes
@@ -81,6 +83,7 @@ public:
         bool overwrite = false;
         QString passwordFile; ///< --password-file; empty: the keyring
         QString locale;       ///< --locale; empty: the user's locale as found
+        bool check = false;   ///< --check: tell what the run would do, and do not run it
     };
 
     BatchRun(const AppPaths& paths, Options options);
@@ -108,6 +111,10 @@ public:
 private:
     BatchExit load();
     BatchExit generate();
+    /// The check before the run, on the selection the run would write.
+    RunCheckResult checkRun();
+    /// --check: the check on standard output; RoomShort when the room is short.
+    BatchExit printCheck();
     GenerationInputs inputsFromConfiguration() const;
     void progressLine(const QString& text, bool force);
     BatchExit finish(BatchExit code);

@@ -10,6 +10,8 @@
 #include "WindowPlacement.h"
 #include "Wizard.h"
 #include "catalogue/GenerationRun.h"
+#include "catalogue/RunCheck.h"
+#include "catalogue/widgets/RunCheckPanel.h"
 #include "core/PlatformUi.h"
 #include "sources/CsvValidation.h"
 #include "update/UpdateSettings.h"
@@ -109,6 +111,18 @@ void MainWindow::buildUi() {
     m_optionsPage = new OptionsPage(m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
     m_wizard->addPage(m_optionsPage, tr("Database creation options"));
     m_deployPage = new DeployPage(m_ui, this);
+    m_deployPage->setCataloguePath(m_paths.catalogueDatabasePath());
+    // The check before the run reads the options as they stand and the selected models.
+    m_optionsPage->runCheck()->setRequestSource([this]() -> std::optional<RunCheckPanel::Request> {
+        if (!m_session.loadComplete()) return std::nullopt;
+        GenerationInputs in;
+        m_optionsPage->fillInputs(in);
+        in.paths = m_paths;
+        in.noImagePath = m_paths.noImagePath();
+        return RunCheckPanel::Request{
+            runCheckInputsOf(in, m_session.importType(), RunRates::read(WindowPlacement::statePath(m_paths))),
+            selectedModelsOf(m_session.models())};
+    });
     m_wizard->addPage(m_deployPage, tr("Choose the desired deploy option"));
     for (int i = 0; i < 5; ++i) m_wizard->page(i)->setObjectName(QStringLiteral("Page%1").arg(i + 1));
     m_wizard->setPageChangingHandler([this](int from, int to) { return onPageChanging(from, to); });
@@ -324,6 +338,11 @@ void MainWindow::generateCatalogue() {
         m_ui.error(tr(kLoadAgainMessage));
         return;
     }
+    // Too little room for the new catalogue: the user decides (the estimate may be wrong).
+    if (!m_optionsPage->runCheck()->confirmRoom(m_ui)) {
+        m_wizard->holdPage();
+        return;
+    }
     GenerationInputs in;
     m_optionsPage->fillInputs(in);
     in.variantsFile = m_sourcePage->variantsFile();
@@ -344,6 +363,7 @@ void MainWindow::generateCatalogue() {
     };
     const GenerationOutcome outcome = m_session.generate(std::move(in));
     notifyRunEnd(outcome, isActiveWindow(), m_ui);
+    RunRates::record(WindowPlacement::statePath(m_paths), RunRates::sampleOf(outcome));
     if (outcome.started && !outcome.cancelled && !outcome.stopped) m_deployPage->showRunReport(outcome.report);
     // A run the user cancelled leaves the wizard where it is, ready to run again.
     if (outcome.stoppedByUser) m_wizard->holdPage();

@@ -5,6 +5,7 @@
 #include "catalogue/FinishingSteps.h"
 #include "catalogue/GenerationRun.h"
 #include "catalogue/Pictures.h"
+#include "catalogue/widgets/RunCheckPanel.h"
 #include "core/Configuration.h"
 
 #include <QCheckBox>
@@ -113,11 +114,21 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
     f->addRow(dbBox);
 
     outer->addWidget(m_optionsGroup);
+    m_runCheck = new RunCheckPanel(this);
+    outer->addWidget(m_runCheck);
     outer->addStretch(1);
 
     for (QLineEdit* edit : {m_imagePath, m_animationPath}) PathDrop::install(edit, PathDrop::Kind::Folder);
     for (QLineEdit* edit : {m_logoFile, m_splashHorizontal, m_splashVertical}) PathDrop::install(edit, PathDrop::Kind::File);
 
+    // What the check reads: the folders, the quality and the database options.
+    for (QLineEdit* edit : {m_imagePath, m_animationPath})
+        connect(edit, &QLineEdit::textChanged, m_runCheck, &RunCheckPanel::optionsChanged);
+    connect(m_imageQuality, &QComboBox::currentIndexChanged, m_runCheck, &RunCheckPanel::optionsChanged);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_startNewDatabase, m_updateExistingDatabase,
+                                                                        m_deletePreviousData, m_finalVacuum,
+                                                                        m_noImagePlaceholder})
+        connect(b, &QAbstractButton::toggled, m_runCheck, &RunCheckPanel::optionsChanged);
     connect(m_imageQuality, &QComboBox::currentIndexChanged, this,
             [this] { m_guarded([this] { onImageQualityChanged(); }); });
     connect(imageBrowse, &QToolButton::clicked, this, [this] { m_guarded([this] { pickFolder(m_imagePath); }); });
@@ -186,7 +197,10 @@ void OptionsPage::fillInputs(GenerationInputs& in) const {
     in.noImagePlaceholder = m_noImagePlaceholder->isChecked();
 }
 
-void OptionsPage::setRunning(bool running) { m_optionsGroup->setEnabled(!running); }
+void OptionsPage::setRunning(bool running) {
+    m_optionsGroup->setEnabled(!running);
+    m_runCheck->setEnabled(!running);
+}
 
 void OptionsPage::tickUpdateExisting() { m_updateExistingDatabase->setChecked(true); }
 

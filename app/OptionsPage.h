@@ -18,6 +18,7 @@ namespace brevant {
 struct Configuration;
 struct GenerationInputs;
 class PlatformUi;
+class RunCheckPanel;
 
 class OptionsPage : public QWidget {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     /// The user chose not to overwrite the catalogue: the run updates it instead.
     void tickUpdateExisting();
     QString imagePath() const;
+    /// The check of what the run will do, computed while the page is shown.
+    RunCheckPanel* runCheck() const { return m_runCheck; }
 
 private:
     void onImageQualityChanged();
@@ -65,6 +68,7 @@ private:
     QCheckBox* m_deletePreviousData = nullptr;
     QCheckBox* m_finalVacuum = nullptr;
     QCheckBox* m_noImagePlaceholder = nullptr;
+    RunCheckPanel* m_runCheck = nullptr;
 };
 
 } // namespace brevant

@@ -3,6 +3,8 @@
 #include "ImportSession.h"
 #include "PageWidgets.h"
 #include "selection/CategoryTree.h"
+#include "selection/LanguageHint.h"
+#include "selection/LanguageSelection.h"
 #include "selection/widgets/CategorySelection.h"
 #include "selection/widgets/CategoryTreeView.h"
 #include "selection/widgets/PriceCheckBoxes.h"
@@ -15,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -34,6 +37,13 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     m_grid = new ModelGridView(m_gridHost);
     m_grid->setObjectName(QStringLiteral("cxGridModel"));
     gl->addWidget(m_grid);
+    m_selectionHint = new QLabel(m_gridHost);
+    m_selectionHint->setObjectName(QStringLiteral("selectionHint"));
+    m_selectionHint->setWordWrap(true);
+    m_selectionHint->setTextFormat(Qt::PlainText);
+    m_selectionHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_selectionHint->hide();
+    gl->addWidget(m_selectionHint);
 
     auto* right = new QWidget(splitter);
     right->setObjectName(QStringLiteral("panelRight"));
@@ -94,9 +104,14 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     m_prices->setFieldHook([this](Field f, bool visible) { m_grid->setFieldColumnVisible(f, visible); });
     // The session keeps what the page shows: the ticked categories, the language and
     // the prices; the run reads them there.
-    connect(m_selection, &CategorySelection::categoryFilterChanged, this,
-            [this] { m_session.selectCategories(m_selection->selectedKeys()); });
-    connect(m_selection, &CategorySelection::languageChanged, this, [this](int lcid) { m_session.languageChosen(lcid); });
+    connect(m_selection, &CategorySelection::categoryFilterChanged, this, [this] {
+        m_session.selectCategories(m_selection->selectedKeys());
+        updateSelectionHint();
+    });
+    connect(m_selection, &CategorySelection::languageChanged, this, [this](int lcid) {
+        m_session.languageChosen(lcid);
+        updateSelectionHint();
+    });
     for (QCheckBox* c : {m_price1Box, m_price2Box, m_price3Box, m_costBox})
         connect(c, &QCheckBox::toggled, this, [this] { m_session.setPrices(priceSwitches()); });
     m_preview = new ModelPreview(
@@ -135,6 +150,20 @@ bool SelectionPage::buildTreeFromTable(const QString& treePath) { return m_selec
 void SelectionPage::fillLanguages() {
     m_selection->fillLanguageCombo();
     m_session.languageChosen(m_selection->languages().activeLcid());
+    updateSelectionHint();
+}
+
+QString SelectionPage::selectionHint() const { return m_selectionHint->isHidden() ? QString() : m_selectionHint->text(); }
+
+void SelectionPage::updateSelectionHint() {
+    // The names the language box shows for the languages it lists.
+    const auto nameOf = [this](const QString& lcid) {
+        const int item = m_languageBox->findData(lcid.toInt());
+        return item >= 0 ? m_languageBox->itemText(item) : localeDisplayName(lcid.toInt());
+    };
+    const QString hint = emptySelectionHint(m_session.models(), m_languageBox->currentText(), nameOf);
+    m_selectionHint->setText(hint);
+    m_selectionHint->setVisible(!hint.isEmpty());
 }
 
 void SelectionPage::attachPreview() {

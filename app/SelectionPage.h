@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 
 namespace brevant {
 
@@ -46,8 +47,12 @@ public:
     void setPreviewEnabled(bool enabled);
     /// The price columns the boxes show; the session keeps them for the run.
     PriceSwitches priceSwitches() const;
+    /// Why the grid shows no model although models are loaded; empty otherwise.
+    QString selectionHint() const;
 
 private:
+    void updateSelectionHint();
+
     ImportSession& m_session;
     CategorySelection* m_selection = nullptr;
     PriceCheckBoxes* m_prices = nullptr;
@@ -62,6 +67,7 @@ private:
     QCheckBox* m_price3Box = nullptr;
     QCheckBox* m_costBox = nullptr;
     QWidget* m_previewHost = nullptr;
+    QLabel* m_selectionHint = nullptr;
 };
 
 } // namespace brevant

@@ -7,6 +7,7 @@
 #include "core/AppPaths.h"
 #include "core/Translations.h"
 #include "catalogue/GenerationRun.h"
+#include "catalogue/widgets/CatalogueView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -57,11 +58,16 @@ int main(int argc, char** argv) {
         return brevant::BatchRun::fromCommandLine(parser, parsed);
     }
     // Options of the unattended run mean nothing to the window.
-    for (const char* name : {"config", "overwrite", "password-file", "locale"}) {
+    for (const char* name : {"config", "overwrite", "password-file", "locale", "check"}) {
         if (parser.isSet(QLatin1String(name))) {
             std::fprintf(stderr, "brevant: --%s is an option of --batch\n", name);
             return int(brevant::BatchExit::WrongUsage);
         }
+    }
+    const bool view = parser.isSet(QStringLiteral("view"));
+    if (view && !parser.positionalArguments().isEmpty()) {
+        std::fputs("brevant: --view names its file; no other file may be named\n", stderr);
+        return int(brevant::BatchExit::WrongUsage);
     }
     if (parser.positionalArguments().size() > 1) {
         std::fputs("brevant: at most one file may be named\n", stderr);
@@ -88,6 +94,18 @@ int main(int argc, char** argv) {
 
     // Before any window or message box, so they all come up in the user's language.
     const brevant::Translations translations(brevant::AppPaths::current());
+    // A look inside a catalogue file, without the wizard; the file is only read.
+    if (view) {
+        brevant::CatalogueView catalogue(parser.value(QStringLiteral("view")));
+        QString error;
+        if (!catalogue.open(&error)) {
+            std::fprintf(stderr, "brevant: the catalogue \"%s\" cannot be shown: %s\n",
+                         parser.value(QStringLiteral("view")).toLocal8Bit().constData(), error.toLocal8Bit().constData());
+            return int(brevant::BatchExit::WrongUsage);
+        }
+        catalogue.exec();
+        return 0;
+    }
     brevant::QtPlatformUi ui;
     brevant::MainWindow window(ui, brevant::AppPaths::current());
     if (window.startupEnded()) return window.exitCode();

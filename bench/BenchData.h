@@ -5,6 +5,8 @@
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
 #include "sources/CsvFormat.h"
+#include "sources/CsvModelLoader.h"
+#include "sources/ModelTable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -272,6 +274,18 @@ inline bool ensureModelCsv(const QString& path, int rows, unsigned seed, int pho
     if (!s.open(QIODevice::WriteOnly)) return false;
     s.write(settings);
     return true;
+}
+
+/// Loads a CSV made by writeModelCsv into table with the program's own loader, as a
+/// user's run starts (decimal commas, as the file is written). False when the load
+/// stopped.
+inline bool loadModelCsv(ModelTable& table, const QString& csv) {
+    BenchFeedback feedback;
+    QuietUi ui;
+    CsvModelLoader loader(table, feedback, ui);
+    CsvLoadOptions options;
+    options.regional = RegionalSettings::comma();
+    return loader.load(csv, options).completed;
 }
 
 } // namespace brevant::bench

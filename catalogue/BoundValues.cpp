@@ -1,6 +1,7 @@
 #include "BoundValues.h"
 
 #include <QByteArray>
+#include <sqlite3.h>
 #include <cstring>
 #include <stdexcept>
 
@@ -57,6 +58,24 @@ bool operator==(const BoundValues& a, const BoundValues& b) {
         }
     }
     return true;
+}
+
+int bindBoundValues(sqlite3_stmt* st, const BoundValues& values) {
+    for (int i = 0; i < values.size(); ++i) {
+        int rc = SQLITE_OK;
+        switch (values.type(i)) {
+        case BoundValues::Type::Null: rc = sqlite3_bind_null(st, i + 1); break;
+        case BoundValues::Type::Integer: rc = sqlite3_bind_int64(st, i + 1, values.integer(i)); break;
+        case BoundValues::Type::Real: rc = sqlite3_bind_double(st, i + 1, values.real(i)); break;
+        case BoundValues::Type::Text: {
+            const std::string_view text = values.text(i);
+            rc = sqlite3_bind_text(st, i + 1, text.data(), int(text.size()), SQLITE_STATIC);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
 }
 
 } // namespace brevant

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace brevant {
 
 class BoundValues {
@@ -67,5 +69,10 @@ private:
     std::vector<Slot> m_slots;
     std::string m_text;
 };
+
+/// Binds values to the statement's parameters 1, 2, ... in order, the texts without a
+/// copy (they must outlive the statement's next reset). Returns SQLite's code of the
+/// first failure, or SQLITE_OK.
+int bindBoundValues(sqlite3_stmt* statement, const BoundValues& values);
 
 } // namespace brevant

@@ -680,20 +680,7 @@ sqlite3_stmt* CatalogueDatabase::cachedStatement(const QString& sql) {
 void CatalogueDatabase::bindValues(sqlite3_stmt* st, const BoundValues& values) {
     // The values outlive the step: the statement is reset and its bindings cleared before
     // they go, so the texts need no copy of the database's own.
-    for (int i = 0; i < values.size(); ++i) {
-        int rc = SQLITE_OK;
-        switch (values.type(i)) {
-        case BoundValues::Type::Null: rc = sqlite3_bind_null(st, i + 1); break;
-        case BoundValues::Type::Integer: rc = sqlite3_bind_int64(st, i + 1, values.integer(i)); break;
-        case BoundValues::Type::Real: rc = sqlite3_bind_double(st, i + 1, values.real(i)); break;
-        case BoundValues::Type::Text: {
-            const std::string_view text = values.text(i);
-            rc = sqlite3_bind_text(st, i + 1, text.data(), int(text.size()), SQLITE_STATIC);
-            break;
-        }
-        }
-        throwIfError(rc, "bind");
-    }
+    throwIfError(bindBoundValues(st, values), "bind");
 }
 
 bool CatalogueDatabase::existsWith(const QString& sql, const BoundValues& params) {

@@ -64,13 +64,6 @@ bool folderReachable(const QString& folder) {
 // decoded pictures; one waiting here is its encoded bytes (about 100 KB).
 constexpr int kLookAhead = 8;
 
-// The look-up of a model by its key, its values bound (TITOLO written as a number with a
-// full stop, whatever the locale): no quoting to get wrong, and no new text to parse
-// for every model.
-const char* const kBoundLookup =
-    "select ARTICOLO FROM ANT_ART_PAD_FIG WHERE ARTICOLO = ?1 and ID_ANB_ART_METALLI = ?2 and TITOLO = ?3 and "
-    "ID_ANB_ART_COLORI = ?4";
-
 } // namespace
 
 int defaultPictureWorkers() { return std::clamp(QThread::idealThreadCount() + 1, 2, 4); }
@@ -320,7 +313,7 @@ struct GenerateDatabase::Loop {
             if (!wantsPicture(file) || pictureFormatOf(file) == PictureFormat::None) continue;
             bool present = false;
             try {
-                present = db.existsWith(QLatin1String(kBoundLookup), binder.key(row));
+                present = db.existsWith(QLatin1String(modelLookupStatement()), binder.key(row));
             } catch (const SqlError&) {
                 // Nothing is known of this model yet: its own look-up runs at its turn
                 // and meets (and reports) the problem.
@@ -419,7 +412,7 @@ struct GenerateDatabase::Loop {
         const QString& pictureFile = found.file;
 
         // A model found ahead of its turn is still there: the loop deletes nothing.
-        const bool present = knownPresent.remove(pos) || db.existsWith(QLatin1String(kBoundLookup), binder.key(row));
+        const bool present = knownPresent.remove(pos) || db.existsWith(QLatin1String(modelLookupStatement()), binder.key(row));
         // The model statements are prepared once and run with their values bound:
         // parsing a fresh text per model would cost more than the rest.
         ModelRow renumbered;

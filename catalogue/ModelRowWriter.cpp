@@ -399,6 +399,11 @@ const CompiledTemplates& compiledTemplates() {
 }
 } // namespace
 
+const char* modelLookupStatement() {
+    return "select ARTICOLO FROM ANT_ART_PAD_FIG WHERE ARTICOLO = ?1 and ID_ANB_ART_METALLI = ?2 and TITOLO = ?3 and "
+           "ID_ANB_ART_COLORI = ?4";
+}
+
 const QString& boundTemplateText(bool isUpdate) {
     static const auto build = [](const CompiledTemplate& t) {
         const CompiledTemplates& all = compiledTemplates();

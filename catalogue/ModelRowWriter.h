@@ -127,6 +127,11 @@ public:
 /// advanced) before a model without a creation date throws ValueConversionError.
 void writeModelColumns(const ModelRow& row, const PriceSwitches& prices, int& sortCounter, ModelColumnSink& sink);
 
+/// The look-up of a model by its key, the four values of ModelRowBinder::key bound
+/// (TITOLO as a number with a full stop, whatever the locale): no quoting to get wrong,
+/// and no new text to parse for every model.
+const char* modelLookupStatement();
+
 /// The values of the run's prepared statements (boundTemplateText and the look-up of a
 /// model by its key) for one model after another, each bound to give exactly what its
 /// literal gives: null for an absent value, text for texts, the literal's text without

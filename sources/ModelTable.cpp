@@ -456,8 +456,12 @@ void ModelTable::refresh() { changed(); }
 
 bool ModelTable::accepts(const ModelRow& r) const {
     if (!m_filtered) return true;
-    if (!m_filterKeys.contains(r.textView(Field::CHIAVE_CATEGORIA).toString())) return false;
+    if (!passesCategoryFilter(r)) return false;
     return !m_rowFilter || m_rowFilter(r);
+}
+
+bool ModelTable::passesCategoryFilter(const ModelRow& r) const {
+    return !m_filtered || m_filterKeys.contains(r.textView(Field::CHIAVE_CATEGORIA).toString());
 }
 
 void ModelTable::rebuildView() {

@@ -189,6 +189,8 @@ public:
     int visibleRowIndex(int visiblePos) const;
     const ModelRow& visibleRow(int visiblePos) const { return row(visibleRowIndex(visiblePos)); }
     bool accepts(const ModelRow& r) const;
+    /// The category filter alone, without the per-row (language) filter.
+    bool passesCategoryFilter(const ModelRow& r) const;
 
     /// Display updates. Change listeners run after a change made outside an update,
     /// and at the end of the outermost update when something changed inside it. Update

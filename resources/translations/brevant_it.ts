@@ -152,6 +152,107 @@
     </message>
 </context>
 <context>
+    <name>brevant::CatalogueView</name>
+    <message>
+        <source>Metal: %1</source>
+        <translation>Metallo: %1</translation>
+    </message>
+    <message>
+        <source>Price %1: %2</source>
+        <translation>Prezzo %1: %2</translation>
+    </message>
+    <message>
+        <source>Cost: %1</source>
+        <translation>Costo: %1</translation>
+    </message>
+    <message>
+        <source>(cannot be read)</source>
+        <translation>(illeggibile)</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>no picture</source>
+        <translation>nessuna immagine</translation>
+    </message>
+    <message>
+        <source>Inside the catalogue - %1</source>
+        <translation>Dentro il catalogo - %1</translation>
+    </message>
+    <message>
+        <source>Family</source>
+        <translation>Famiglia</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Gruppo</translation>
+    </message>
+    <message>
+        <source>Subgroup</source>
+        <translation>Sottogruppo</translation>
+    </message>
+    <message>
+        <source>Models</source>
+        <translation>Articoli</translation>
+    </message>
+    <message>
+        <source>&amp;Models</source>
+        <translation>&amp;Articoli</translation>
+    </message>
+    <message>
+        <source>&amp;General settings</source>
+        <translation>Impostazioni &amp;generali</translation>
+    </message>
+    <message>
+        <source>&amp;Splash screens</source>
+        <translation>&amp;Schermate iniziali</translation>
+    </message>
+    <message>
+        <source>%1
+%2 models in %3 categories, as the catalogue stores them.</source>
+        <translation>%1
+%2 articoli in %3 categorie, come li conserva il catalogo.</translation>
+    </message>
+    <message>
+        <source>The catalogue holds no general settings.</source>
+        <translation>Il catalogo non contiene impostazioni generali.</translation>
+    </message>
+    <message>
+        <source>Home page: %1</source>
+        <translation>Sito web: %1</translation>
+    </message>
+    <message>
+        <source>Currency: %1</source>
+        <translation>Valuta: %1</translation>
+    </message>
+    <message>
+        <source>Version: %1.%2</source>
+        <translation>Versione: %1.%2</translation>
+    </message>
+    <message>
+        <source>Logo: %1</source>
+        <translation>Logotipo: %1</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>nessuno</translation>
+    </message>
+    <message>
+        <source>no logo</source>
+        <translation>nessun logotipo</translation>
+    </message>
+    <message>
+        <source>not beside the catalogue</source>
+        <translation>non presente accanto al catalogo</translation>
+    </message>
+    <message>
+        <source>cannot be shown</source>
+        <translation>non visualizzabile</translation>
+    </message>
+</context>
+<context>
     <name>brevant::CategoryTreeView</name>
     <message>
         <source>&amp;Expand All</source>
@@ -289,6 +390,17 @@
     </message>
 </context>
 <context>
+    <name>brevant::DeployPage</name>
+    <message>
+        <source>&amp;Look inside the catalogue...</source>
+        <translation>Guarda &amp;dentro il catalogo...</translation>
+    </message>
+    <message>
+        <source>The catalogue &quot;%1&quot; cannot be shown: %2</source>
+        <translation>Impossibile mostrare il catalogo &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
     <name>brevant::FileDialog</name>
     <message>
         <source>CSV files (*.csv)|*.csv|All files (*.*)|*.*</source>
@@ -407,6 +519,21 @@
     <message>
         <source>Please specify a CSV file path</source>
         <translation>Indica il file CSV</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::LanguageHint</name>
+    <message>
+        <source>No model is shown: none of the loaded models is in a ticked category. Tick the categories to publish in &quot;Category Selection&quot;.</source>
+        <translation>Nessun articolo visualizzato: nessuno degli articoli caricati appartiene a una categoria spuntata. Spunta le categorie da pubblicare in &quot;Categorie&quot;.</translation>
+    </message>
+    <message>
+        <source>no language</source>
+        <translation>nessuna lingua</translation>
+    </message>
+    <message>
+        <source>No model is shown: the ticked categories have no model in %1, the language chosen in &quot;Language&quot;. Models of the ticked categories by language: %2. Choose one of these in &quot;Language&quot;, or tick other categories.</source>
+        <translation>Nessun articolo visualizzato: le categorie spuntate non hanno articoli in %1, la lingua scelta in &quot;Lingua&quot;. Articoli delle categorie spuntate per lingua: %2. Scegli una di queste lingue in &quot;Lingua&quot;, oppure spunta altre categorie.</translation>
     </message>
 </context>
 <context>
@@ -762,6 +889,184 @@ Controlla i dati di collegamento.</translation>
     <message>
         <source>Cost</source>
         <translation>Costo</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::RunCheck</name>
+    <message>
+        <source>under a minute</source>
+        <translation>meno di un minuto</translation>
+    </message>
+    <message>
+        <source>about %1 min</source>
+        <translation>circa %1 min</translation>
+    </message>
+    <message>
+        <source>about %1 h %2 min</source>
+        <translation>circa %1 h %2 min</translation>
+    </message>
+    <message>
+        <source>The disk of &quot;%1&quot; may not have room for this run: it needs about %2 and %3 is free.</source>
+        <translation>Il disco di &quot;%1&quot; potrebbe non avere spazio per questa esecuzione: servono circa %2 e ne sono liberi %3.</translation>
+    </message>
+    <message>
+        <source>Models: %1 to write, all new: &quot;Start New Database&quot; replaces the existing catalogue (the run asks first).</source>
+        <translation>Articoli: %1 da scrivere, tutti nuovi: &quot;Crea un nuovo catalogo&quot; sostituisce il catalogo esistente (l&apos;esecuzione lo chiede prima).</translation>
+    </message>
+    <message>
+        <source>Models: %1 to write, all new: &quot;Delete Previous Data&quot; empties the catalogue first.</source>
+        <translation>Articoli: %1 da scrivere, tutti nuovi: &quot;Cancella i dati precedenti&quot; svuota prima il catalogo.</translation>
+    </message>
+    <message>
+        <source>Models: %1 to write, but &quot;Update Existing Database&quot; finds no catalogue to update: the run will stop at the first model.</source>
+        <translation>Articoli: %1 da scrivere, ma &quot;Aggiorna il catalogo esistente&quot; non trova un catalogo da aggiornare: l&apos;esecuzione si fermerà al primo articolo.</translation>
+    </message>
+    <message>
+        <source>Models: %1 to write, all new: there is no catalogue yet.</source>
+        <translation>Articoli: %1 da scrivere, tutti nuovi: non c&apos;è ancora un catalogo.</translation>
+    </message>
+    <message>
+        <source>Models: %1 to write, %2 new, %3 already in the catalogue.</source>
+        <translation>Articoli: %1 da scrivere, %2 nuovi, %3 già nel catalogo.</translation>
+    </message>
+    <message>
+        <source>The existing catalogue could not be read (%1): the models not looked up are counted as new.</source>
+        <translation>Impossibile leggere il catalogo esistente (%1): gli articoli non cercati sono contati come nuovi.</translation>
+    </message>
+    <message>
+        <source>%1 models repeat the key of a model before them and only update it.</source>
+        <translation>%1 articoli ripetono la chiave di un articolo precedente e si limitano ad aggiornarlo.</translation>
+    </message>
+    <message>
+        <source>Pictures of the new models: %1 found, %2 missing, %3 only in another letter case, %4 in several letter cases (none of them used), %5 name no picture.</source>
+        <translation>Immagini dei nuovi articoli: %1 trovate, %2 mancanti, %3 solo con maiuscole e minuscole diverse, %4 in più versioni di maiuscole e minuscole (nessuna usata), %5 non indicano un&apos;immagine.</translation>
+    </message>
+    <message>
+        <source>Animations of the new models: %1, %2 of them missing.</source>
+        <translation>Animazioni dei nuovi articoli: %1, di cui %2 mancanti.</translation>
+    </message>
+    <message>
+        <source>%1 per picture, the average of %2 in the catalogue</source>
+        <translation>%1 per immagine, la media di %2 nel catalogo</translation>
+    </message>
+    <message>
+        <source>%1 per picture, a first estimate</source>
+        <translation>%1 per immagine, una prima stima</translation>
+    </message>
+    <message>
+        <source>about %1 (the new catalogue beside the old one, %2, and its copy for the final vacuum; %3)</source>
+        <translation>circa %1 (il nuovo catalogo accanto al vecchio, %2, e la sua copia per la compattazione finale; %3)</translation>
+    </message>
+    <message>
+        <source>about %1 (the new catalogue beside the old one until it takes its place; %2)</source>
+        <translation>circa %1 (il nuovo catalogo accanto al vecchio finché non ne prende il posto; %2)</translation>
+    </message>
+    <message>
+        <source>Room: %1 needed; the free space of &quot;%2&quot; is not known.</source>
+        <translation>Spazio: servono %1; lo spazio libero di &quot;%2&quot; non è noto.</translation>
+    </message>
+    <message>
+        <source>Not enough room: %1 needed, only %2 free on the disk of &quot;%3&quot;.</source>
+        <translation>Spazio insufficiente: servono %1, solo %2 liberi sul disco di &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>Room: %1 needed, %2 free on the disk of &quot;%3&quot;.</source>
+        <translation>Spazio: servono %1, %2 liberi sul disco di &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>Time: %1, from the last %2 runs on this computer.</source>
+        <translation>Tempo: %1, dalle ultime %2 esecuzioni su questo computer.</translation>
+    </message>
+    <message>
+        <source>Time: %1, a first estimate (%2 models and %3 pictures a second); the runs on this computer will tell better.</source>
+        <translation>Tempo: %1, una prima stima (%2 articoli e %3 immagini al secondo); le esecuzioni su questo computer la renderanno più precisa.</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::RunCheckPanel</name>
+    <message>
+        <source>Model</source>
+        <translation>Articolo</translation>
+    </message>
+    <message>
+        <source>Picture as named</source>
+        <translation>Immagine come indicata</translation>
+    </message>
+    <message>
+        <source>Files found</source>
+        <translation>File trovati</translation>
+    </message>
+    <message>
+        <source>%1 models</source>
+        <translation>%1 articoli</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>Co&amp;pia</translation>
+    </message>
+    <message>
+        <source>Before the run</source>
+        <translation>Prima dell&apos;esecuzione</translation>
+    </message>
+    <message>
+        <source>Pictures of the new models:</source>
+        <translation>Immagini dei nuovi articoli:</translation>
+    </message>
+    <message>
+        <source>The options changed: checking again...</source>
+        <translation>Le opzioni sono cambiate: nuovo controllo...</translation>
+    </message>
+    <message>
+        <source>No model is selected: there is nothing to check before the run.</source>
+        <translation>Nessun articolo selezionato: non c&apos;è nulla da controllare prima dell&apos;esecuzione.</translation>
+    </message>
+    <message>
+        <source>Checking the selected models and their pictures...</source>
+        <translation>Controllo degli articoli selezionati e delle loro immagini...</translation>
+    </message>
+    <message>
+        <source>The check was stopped.</source>
+        <translation>Il controllo è stato interrotto.</translation>
+    </message>
+    <message>
+        <source>%1 found</source>
+        <translation>%1 trovate</translation>
+    </message>
+    <message>
+        <source>%1 missing</source>
+        <translation>%1 mancanti</translation>
+    </message>
+    <message>
+        <source>%1 only in another letter case</source>
+        <translation>%1 solo con maiuscole e minuscole diverse</translation>
+    </message>
+    <message>
+        <source>%1 in several letter cases</source>
+        <translation>%1 in più versioni di maiuscole e minuscole</translation>
+    </message>
+    <message>
+        <source>%1 new models name no picture.</source>
+        <translation>%1 nuovi articoli non indicano un&apos;immagine.</translation>
+    </message>
+    <message>
+        <source>The run stops cleanly if the disk fills up, leaving the catalogue as it was. Start the run anyway?</source>
+        <translation>Se il disco si riempie, l&apos;esecuzione si ferma senza danni e lascia il catalogo com&apos;era. Avviare comunque l&apos;esecuzione?</translation>
+    </message>
+    <message>
+        <source>Pictures found</source>
+        <translation>Immagini trovate</translation>
+    </message>
+    <message>
+        <source>Pictures missing</source>
+        <translation>Immagini mancanti</translation>
+    </message>
+    <message>
+        <source>Pictures found only in another letter case</source>
+        <translation>Immagini trovate solo con maiuscole e minuscole diverse</translation>
+    </message>
+    <message>
+        <source>Pictures in several letter cases (none used)</source>
+        <translation>Immagini in più versioni di maiuscole e minuscole (nessuna usata)</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/Wizard.h"
 #include "catalogue/CatalogueDatabase.h"
+#include "catalogue/RunCheck.h"
 #include "support/Fakes.h"
 #include "support/ProgramFolder.h"
 
@@ -240,10 +241,13 @@ TEST_F(BatchRunTest, ExitCodesOfUsageAndSource) {
         {"--overwrite without --batch", {QStringLiteral("--overwrite")}, {}, 1, "--overwrite"},
         {"--locale without --batch", {QStringLiteral("--locale"), QStringLiteral("it_IT.UTF-8")}, {}, 1, "--locale"},
         {"--locale of no locale", {QStringLiteral("--batch"), QStringLiteral("--locale"), QStringLiteral("xx_QQ")}, {}, 1, "xx_QQ"},
+        {"--check without --batch", {QStringLiteral("--check")}, {}, 1, "--check"},
+        {"--view with --batch", {QStringLiteral("--batch"), QStringLiteral("--view"), QStringLiteral("x.sqlite")}, {}, 1, "--view"},
         {"missing CSV file", {QStringLiteral("--batch")}, missingCsv, 2, "Please specify a CSV file path"},
         {"file without the model header", {QStringLiteral("--batch")}, badHeader, 2, "Incorrect CSV File"},
         {"a workbook with a password", {QStringLiteral("--batch")}, locked, 2, "the file is protected by a password: save it without one"},
         {"--help", {QStringLiteral("--help")}, {}, 0, "4  stopped by SIGINT or SIGTERM"},
+        {"--help tells the check's code", {QStringLiteral("--help")}, {}, 0, "5  --check: the disk of the catalogue has too little room"},
         {"--version", {QStringLiteral("--version")}, {}, 0, "Brevant 1."},
     };
     for (const auto& c : cases) {
@@ -391,6 +395,62 @@ TEST_F(BatchRunTest, FromCronTheNumbersAreReadInTheUsersLocale) {
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
+TEST_F(BatchRunTest, CheckTellsWhatTheRunWouldDoAndWritesNothing) {
+    const Result r = run(program, {QStringLiteral("--batch"), QStringLiteral("--check")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QLatin1String("Models: 3 to write, all new: there is no catalogue yet.\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("Pictures of the new models: 2 found, 0 missing, 1 only in another letter case, 0 in several")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("its copy for the final vacuum"))) << r.out.toStdString();
+    // Each picture the run would not find as named, with the file it would take.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("picture in another letter case: L'ANELLO, AG, 925, BI: %1/pictures/FOTO/Ring1.JPG -> %1/pictures/foto/ring1.jpg")
+                                   .arg(data)))
+        << r.out.toStdString();
+    EXPECT_FALSE(QFile::exists(catalogueOf(program)));
+    EXPECT_FALSE(QFileInfo::exists(workFolderOf(program + QStringLiteral("/SendToDevice/"))));
+    EXPECT_TRUE(logOf(program).contains(QLatin1String("Models: 3 to write"))) << logOf(program).toStdString();
+
+    // Once a catalogue is there, "Start New Database" replaces it.
+    ASSERT_EQ(run(program, {QStringLiteral("--batch")}).exitCode, 0);
+    const QByteArray before = fileHash(catalogueOf(program));
+    const Result again = run(program, {QStringLiteral("--batch"), QStringLiteral("--check")});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains(QLatin1String("replaces the existing catalogue"))) << again.out.toStdString();
+    // The first run's time now gives the estimate.
+    EXPECT_TRUE(again.out.contains(QLatin1String("from the last 1 runs on this computer"))) << again.out.toStdString();
+    EXPECT_EQ(fileHash(catalogueOf(program)), before);
+}
+
+TEST_F(BatchRunTest, TooLittleRoomEndsTheCheckWithFiveAndTheRunSaysSoAndGoesOn) {
+    setFreeSpaceProbe([](const QString&) { return qint64(1024); });
+    struct ProbeBack {
+        ~ProbeBack() { setFreeSpaceProbe({}); }
+    } probeBack;
+    const AppPaths paths = AppPaths::forExecutable(program + QStringLiteral("/brevant"));
+    BatchRun::Options check;
+    check.check = true;
+    EXPECT_EQ(BatchRun(paths, check).exec(), BatchExit::RoomShort);
+    EXPECT_FALSE(QFile::exists(catalogueOf(program)));
+
+    EXPECT_EQ(BatchRun(paths, BatchRun::Options()).exec(), BatchExit::Finished);
+    EXPECT_TRUE(QFile::exists(catalogueOf(program)));
+    const QString log = logOf(program);
+    EXPECT_TRUE(log.contains(QLatin1String("may not have room for this run: it needs about"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("The run goes on."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("Models: 3 inserted"))) << log.toStdString();
+}
+
+TEST_F(BatchRunTest, ViewOfAFileThatIsNoCatalogueSaysWhyAndEnds) {
+    QProcess p;
+    QProcessEnvironment env = headless();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    const QString missing = dir.filePath(QStringLiteral("missing.sqlite"));
+    p.start(program + QStringLiteral("/brevant"), {QStringLiteral("--view"), missing});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QLatin1String("cannot be shown")));
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 TEST_F(BatchRunTest, APasswordFileOthersCanReadIsRefused) {
