@@ -85,6 +85,8 @@ public:
     /// rows before it stay. A file that cannot be read gives an error box naming the
     /// file error. The status line is cleared and display updates resume in every case.
     /// When UTF-8 lines had to be read as Windows-1252, one run-log line says how many.
+    /// The file may be a spreadsheet (ModelFileLines): its first sheet is read as the
+    /// CSV would be, and one that cannot be read gives an error box with the reason.
     CsvLoadResult load(const QString& fileName, const CsvLoadOptions& options);
 
     const CategoryDictionaries& dictionaries() const { return m_dictionaries; }
