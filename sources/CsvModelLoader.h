@@ -86,6 +86,8 @@ public:
     /// status line is cleared and display updates resume in every case. When UTF-8 lines
     /// had to be read as Windows-1252, one run-log line says how many. Whether the load
     /// is the source's whole content is the caller's to mark (ImportSession::finishLoad).
+    /// The file may be a spreadsheet (ModelFileLines): its first sheet is read as the
+    /// CSV would be, and one that cannot be read gives an error box with the reason.
     CsvLoadResult load(const QString& fileName, const CsvLoadOptions& options);
 
     const CategoryDictionaries& dictionaries() const { return m_dictionaries; }
