@@ -395,6 +395,8 @@ TEST_F(BatchRunTest, FromCronTheNumbersAreReadInTheUsersLocale) {
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
+}
+
 TEST_F(BatchRunTest, CheckTellsWhatTheRunWouldDoAndWritesNothing) {
     const Result r = run(program, {QStringLiteral("--batch"), QStringLiteral("--check")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
