@@ -8,6 +8,11 @@
 using namespace brevant;
 using namespace brevant::fuzz;
 
+// FreeXL 1.0.6 leaves 16 bytes a sheet behind in freexl_close for some workbooks
+// (corpus/xls_reader/freexl-leaks-on-close.xls): its own leak, which the reader cannot
+// mend. Leaks anywhere else still stop the run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfreexl.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QByteArray bytes = bytesOf(data, size);
     // Every input is an OLE2 file by its first bytes, so that the mutations reach its
