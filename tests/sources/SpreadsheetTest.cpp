@@ -389,6 +389,7 @@ TEST_F(SpreadsheetTest, RefusesHostileFilesWithAReasonAndTheProgramGoesOn) {
          "book.xlsb", ".xlsb"},
         {"0 bytes", QByteArray(), "empty.xlsx", "empty"},
         {"a password", fileBytes(dataFile("spreadsheets/encrypted.xlsx")), "locked.xlsx", "protected by a password: save it without one"},
+        {"an .xls with a password", fileBytes(dataFile("spreadsheets/locked.xls")), "locked.xls", "protected by a password: save it without one"},
         {"an OLE2 file cut short", xls.left(1100), "cut.xls", "damaged"},
         {"an OLE2 file whose sectors go round", loop, "loop.xls", "damaged"},
         {"sheets claiming 2 GB", fileBytes(dataFile("spreadsheets/claims-cells.xls")), "claims.xls", "claim more cells"},
