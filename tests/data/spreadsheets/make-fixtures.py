@@ -15,6 +15,10 @@ the tests themselves, part by part).
                       password (EncryptionInfo, EncryptedPackage); their bytes are not a
                       real encryption, since no Debian package writes one
 
+freexl-overread.xls, beside them, is no output of this script: the fuzz target found it
+(fuzz/corpus/xls_reader/crash-freexl-iconv-underflow.xls), FreeXL reads outside its
+buffers on it.
+
 Run once; the files it writes are committed.
 """
 import datetime
