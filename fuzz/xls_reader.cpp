@@ -1,8 +1,9 @@
 // The .xls reader on any file that begins as an OLE2 file: the look at its streams
 // before FreeXL opens it (a password's EncryptionInfo, the cells its sheets claim), then
-// FreeXL. What is read must hold together and come back the same from a CSV
-// (SheetRoundTrip.h); what is refused must say why. FreeXL itself is not built with the
-// sanitizers: what it does wrong shows only where it reaches our code.
+// FreeXL in its child process. What is read must hold together and come back the same
+// from a CSV (SheetRoundTrip.h); what is refused must say why. FreeXL itself is not built
+// with the sanitizers, and what it does wrong ends its child process only (the inputs
+// that showed it, crash-freexl-*.xls and freexl-leaks-on-close.xls, are in the corpus).
 #include "SheetRoundTrip.h"
 
 using namespace brevant;

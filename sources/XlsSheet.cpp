@@ -6,7 +6,25 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <QDeadlineTimer>
+
+#include <fcntl.h>
 #include <freexl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/common_interface_defs.h>
+#define BREVANT_SANITIZED 1
+#endif
+#endif
 
 #include <optional>
 #include <vector>
@@ -185,6 +203,201 @@ QString freexlErrorText(int code) {
     }
 }
 
+// What the child process sends back, record by record: a kind byte, then its fields.
+enum RecordKind : char { CellRecord = 'C', NameRecord = 'N', FailedRecord = 'F', PasswordRecord = 'P', NoSheetRecord = 'S' };
+
+// Writes records to the pipe in blocks.
+class RecordWriter {
+public:
+    explicit RecordWriter(int fd) : m_fd(fd) {}
+    ~RecordWriter() { flush(); }
+    void kind(RecordKind k) { m_buffer.append(char(k)); }
+    void number(quint32 v) { m_buffer.append(reinterpret_cast<const char*>(&v), 4); }
+    void text(const char* bytes, quint32 length) {
+        number(length);
+        m_buffer.append(bytes, length);
+        if (m_buffer.size() > 64 * 1024) flush();
+    }
+    void flush() {
+        qsizetype done = 0;
+        while (done < m_buffer.size()) {
+            const ssize_t n = ::write(m_fd, m_buffer.constData() + done, size_t(m_buffer.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) ::_exit(3);   // the reading side has gone
+            done += n;
+        }
+        m_buffer.clear();
+    }
+
+private:
+    int m_fd;
+    QByteArray m_buffer;
+};
+
+// In the child: the workbook through FreeXL, every cell of its first sheet as its text.
+int readWithFreeXl(const char* path, int fd, const RegionalSettings& rs) {
+    RecordWriter w(fd);
+    const void* handle = nullptr;
+    int e = freexl_open(path, &handle);
+    if (e == FREEXL_OK) {
+        unsigned int value = 0;
+        if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value == FREEXL_BIFF_OBFUSCATED) {
+            w.kind(PasswordRecord);
+            return 0;
+        }
+        if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &value) != FREEXL_OK || value == 0) {
+            w.kind(NoSheetRecord);
+            return 0;
+        }
+        e = freexl_select_active_worksheet(handle, 0);
+    }
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (e == FREEXL_OK) e = freexl_worksheet_dimensions(handle, &rows, &columns);
+    if (e == FREEXL_OK) {
+        const char* name = nullptr;
+        freexl_get_worksheet_name(handle, 0, &name);
+        w.kind(NameRecord);
+        w.text(name ? name : "", name ? quint32(std::strlen(name)) : 0);
+    }
+    static const CellNumberFormat general;
+    QByteArray number;
+    for (unsigned int row = 0; row < rows && e == FREEXL_OK; ++row) {
+        for (unsigned short column = 0; column < columns && e == FREEXL_OK; ++column) {
+            FreeXL_CellValue cell;
+            e = freexl_get_cell_value(handle, row, column, &cell);
+            if (e != FREEXL_OK) break;
+            const char* text = nullptr;
+            switch (cell.type) {
+            case FREEXL_CELL_INT:
+            case FREEXL_CELL_DOUBLE:
+                number = formatCellNumber(cell.type == FREEXL_CELL_INT ? double(cell.value.int_value) : cell.value.double_value,
+                                          general, rs).toUtf8();
+                text = number.constData();
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                text = cell.value.text_value;
+                break;
+            default:
+                break;
+            }
+            if (!text || !*text) continue;
+            w.kind(CellRecord);
+            w.number(row);
+            w.number(column);
+            w.text(text, quint32(std::strlen(text)));
+        }
+    }
+    if (e != FREEXL_OK) {
+        w.kind(FailedRecord);
+        w.number(quint32(e));
+    }
+    // The table of cells goes with the process; freexl_close is not needed for that.
+    return 0;
+}
+
+// A sheet read in a child process takes at most this long; FreeXL's own work on the
+// largest .xls (65,536 rows) takes a second or two.
+constexpr int kChildSeconds = 120;
+
+// FreeXL takes the lengths in a workbook's records as they stand: a crafted .xls makes it
+// read and write outside its buffers (found by fuzzing: fuzz/corpus/xls_reader). It runs
+// in a child process of its own, so that whatever goes wrong there ends that process
+// only, and the file is refused.
+QString readInChildProcess(const QString& path, SheetLinesBuilder& out, const RegionalSettings& rs) {
+    const QByteArray nativePath = QFile::encodeName(path);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw SpreadsheetError(spreadsheetDamagedError(QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw SpreadsheetError(spreadsheetDamagedError(QStringLiteral("fork: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    }
+    if (pid == 0) {
+        // Nothing of the parent's handlers runs here: a crash ends this process only.
+        for (int s : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP, SIGPIPE}) ::signal(s, SIG_DFL);
+#ifdef BREVANT_SANITIZED
+        __sanitizer_set_death_callback(nullptr);
+#endif
+        const rlimit cpu{kChildSeconds, kChildSeconds};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::close(fds[0]);
+        ::_exit(readWithFreeXl(nativePath.constData(), fds[1], rs));
+    }
+    ::close(fds[1]);
+
+    // Everything the child sends, within the bound of the lines it makes and its time.
+    QByteArray records;
+    bool tooLarge = false, tooLong = false;
+    QDeadlineTimer deadline(std::chrono::seconds(kChildSeconds + 30));
+    char chunk[64 * 1024];
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 1000);
+        if (ready < 0 && errno == EINTR) continue;
+        if (deadline.hasExpired()) {
+            tooLong = true;
+            break;
+        }
+        if (ready == 0) continue;
+        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        records.append(chunk, n);
+        // Each cell's record is its text and 15 bytes around it.
+        if (records.size() > 4 * out.maxBytes() + (64 << 20)) {
+            tooLarge = true;
+            break;
+        }
+    }
+    ::close(fds[0]);
+    if (tooLarge || tooLong) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (tooLarge) throw SpreadsheetError(spreadsheetTooLargeError());
+    if (tooLong || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw SpreadsheetError(spreadsheetDamagedError(QStringLiteral("FreeXL stopped on it (%1 %2)")
+                                                           .arg(WIFSIGNALED(status) ? QStringLiteral("signal") : QStringLiteral("status"))
+                                                           .arg(WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status))));
+
+    QString name;
+    qsizetype at = 0;
+    const auto u32At = [&](qsizetype i) { return i + 4 <= records.size() ? u32(records, i) : 0u; };
+    while (at < records.size()) {
+        const char kind = records[at++];
+        switch (kind) {
+        case CellRecord: {
+            const quint32 row = u32At(at), column = u32At(at + 4), length = u32At(at + 8);
+            at += 12;
+            if (at + qint64(length) > records.size()) throw SpreadsheetError(spreadsheetDamagedError(QStringLiteral("FreeXL")));
+            out.cell(int(std::min<quint32>(row, INT32_MAX)), int(std::min<quint32>(column, INT32_MAX)),
+                     QByteArrayView(records.constData() + at, length));
+            at += length;
+            break;
+        }
+        case NameRecord: {
+            const quint32 length = u32At(at);
+            at += 4;
+            name = QString::fromUtf8(records.constData() + at, std::min<qsizetype>(length, records.size() - at));
+            at += length;
+            break;
+        }
+        case PasswordRecord: throw SpreadsheetError(spreadsheetPasswordError());
+        case NoSheetRecord: throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("the workbook has no sheet")));
+        case FailedRecord: throw SpreadsheetError(spreadsheetDamagedError(freexlErrorText(int(u32At(at)))));
+        default: throw SpreadsheetError(spreadsheetDamagedError(QStringLiteral("FreeXL")));
+        }
+    }
+    return name;
+}
+
 } // namespace
 
 bool isOle2File(const QByteArray& bytes) { return bytes.startsWith(QByteArrayView(kOle2Signature, 8)); }
@@ -210,55 +423,7 @@ QString readXlsSheet(const QString& path, const QByteArray& bytes, SheetLinesBui
     if (!stream) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("the workbook stream is broken")));
     if (claimedCells(*stream) > kMaxClaimedCells) throw SpreadsheetError(workbookClaimsTooMuchError());
 
-    const void* handle = nullptr;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
-    struct Close {
-        const void* h;
-        ~Close() {
-            if (h) freexl_close(h);
-        }
-    } close{handle};
-    if (opened != FREEXL_OK) throw SpreadsheetError(spreadsheetDamagedError(freexlErrorText(opened)));
-    unsigned int value = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value == FREEXL_BIFF_OBFUSCATED)
-        throw SpreadsheetError(spreadsheetPasswordError());
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &value) != FREEXL_OK || value == 0)
-        throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("the workbook has no sheet")));
-    int e = freexl_select_active_worksheet(handle, 0);
-    if (e != FREEXL_OK) throw SpreadsheetError(spreadsheetDamagedError(freexlErrorText(e)));
-    const char* name = nullptr;
-    freexl_get_worksheet_name(handle, 0, &name);
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    e = freexl_worksheet_dimensions(handle, &rows, &columns);
-    if (e != FREEXL_OK) throw SpreadsheetError(spreadsheetDamagedError(freexlErrorText(e)));
-
-    static const CellNumberFormat general;
-    for (unsigned int row = 0; row < rows; ++row) {
-        for (unsigned short column = 0; column < columns; ++column) {
-            FreeXL_CellValue cell;
-            e = freexl_get_cell_value(handle, row, column, &cell);
-            if (e != FREEXL_OK) throw SpreadsheetError(spreadsheetDamagedError(freexlErrorText(e)));
-            switch (cell.type) {
-            case FREEXL_CELL_INT:
-                out.cell(int(row), column, QStringView(formatCellNumber(cell.value.int_value, general, rs)));
-                break;
-            case FREEXL_CELL_DOUBLE:
-                out.cell(int(row), column, QStringView(formatCellNumber(cell.value.double_value, general, rs)));
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                if (cell.value.text_value) out.cell(int(row), column, QByteArrayView(cell.value.text_value));
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    return name ? QString::fromUtf8(name) : QString();
+    return readInChildProcess(path, out, rs);
 }
 
 } // namespace brevant

@@ -389,8 +389,12 @@ TEST_F(SpreadsheetTest, RefusesHostileFilesWithAReasonAndTheProgramGoesOn) {
          "book.xlsb", ".xlsb"},
         {"0 bytes", QByteArray(), "empty.xlsx", "empty"},
         {"a password", fileBytes(dataFile("spreadsheets/encrypted.xlsx")), "locked.xlsx", "protected by a password: save it without one"},
+        {"an .xls with a password", fileBytes(dataFile("spreadsheets/locked.xls")), "locked.xls", "protected by a password: save it without one"},
         {"an OLE2 file cut short", xls.left(1100), "cut.xls", "damaged"},
         {"an OLE2 file whose sectors go round", loop, "loop.xls", "damaged"},
+        // FreeXL reads outside its buffers on this one (seen under the address
+        // sanitizer); in its child process that ends the child only.
+        {"an .xls FreeXL misreads", fileBytes(dataFile("spreadsheets/freexl-overread.xls")), "overread.xls", "damaged"},
         {"sheets claiming 2 GB", fileBytes(dataFile("spreadsheets/claims-cells.xls")), "claims.xls", "claim more cells"},
         {"values repeated past the last row",
          test::odsWith(odsContent("<table:table><table:table-row table:number-rows-repeated=\"1048577\"><table:table-cell "

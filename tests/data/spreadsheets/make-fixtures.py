@@ -9,9 +9,15 @@ the tests themselves, part by part).
                       rows and empty formatted cells after the last row
   claims-cells.xls    eight sheets, each with a cell at IV65536: its dimensions claim
                       65,536 x 256 cells a sheet, 2 GB of FreeXL's memory, in 6 KB
+  locked.xls          a workbook whose first record after the BOF is a FILEPASS one, as
+                      Excel writes a workbook saved with a password (XOR obfuscation)
   encrypted.xlsx      an OLE2 file with the two streams of a workbook saved with a
                       password (EncryptionInfo, EncryptedPackage); their bytes are not a
                       real encryption, since no Debian package writes one
+
+freexl-overread.xls, beside them, is no output of this script: the fuzz target found it
+(fuzz/corpus/xls_reader/crash-freexl-iconv-underflow.xls), FreeXL reads outside its
+buffers on it.
 
 Run once; the files it writes are committed.
 """
@@ -52,6 +58,22 @@ def write_claims_xls():
     book.save(os.path.join(HERE, "claims-cells.xls"))
 
 
+def write_locked_xls():
+    original = xlwt.Workbook._Workbook__bof_rec
+
+    def bof_then_filepass(self):
+        # FILEPASS (0x002F): XOR obfuscation, its key and its verifier.
+        return original(self) + struct.pack("<HHHHH", 0x002F, 6, 0, 0x1234, 0x5678)
+
+    xlwt.Workbook._Workbook__bof_rec = bof_then_filepass
+    try:
+        book = xlwt.Workbook()
+        book.add_sheet("Foglio1").write(0, 0, "MODEL")
+        book.save(os.path.join(HERE, "locked.xls"))
+    finally:
+        xlwt.Workbook._Workbook__bof_rec = original
+
+
 def write_encrypted_xlsx():
     sector = 512
     end, free, fat_sector = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD
@@ -82,4 +104,5 @@ def write_encrypted_xlsx():
 if __name__ == "__main__":
     write_sheet_xls()
     write_claims_xls()
+    write_locked_xls()
     write_encrypted_xlsx()
