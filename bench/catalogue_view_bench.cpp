@@ -21,6 +21,7 @@
 // step (a third of a page, as a wheel or a dragged bar moves) painted whole, one every
 // 16.7 ms as on a 60 Hz screen; cards_waiting_per_frame counts the cards that still
 // show no picture when the next frame is due.
+#include "BenchCatalogue.h"
 #include "BenchData.h"
 
 #include "catalogue/GenerationRun.h"
@@ -91,20 +92,7 @@ bool makeCatalogue(const QString& file, const QString& stampText, const AppPaths
     t.start();
     ModelTable table;
     if (!loadModelCsv(table, csv)) return false;
-    GenerationInputs in;
-    in.imagePath = noPhotos;
-    in.maxPixelAreaText = QStringLiteral("500000");
-    in.homePage = QStringLiteral("https://example.com");
-    in.importType = 2;
-    in.paths = paths;
-    BenchFeedback feedback;
-    QuietUi ui;
-    int counter = 1;
-    QFile::remove(paths.catalogueDatabasePath());
-    const GenerationOutcome out = GenerateDatabase(in, table, counter, feedback, ui).run();
-    if (!out.errorMessage.isEmpty() || out.failed) return false;
-    QFile::remove(file);
-    if (!QFile::rename(paths.catalogueDatabasePath(), file)) return false;
+    if (!writeCatalogueWithoutPictures(file, paths, table, noPhotos)) return false;
 
     sqlite3* db = nullptr;
     if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) return false;

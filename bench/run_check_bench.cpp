@@ -18,6 +18,7 @@
 //   run_check update models=<n> seconds=<s> cpu_seconds=<s> existing=<n> peak_rss_mb=<mb>
 // With dir= the data stays there (models.csv, check-photos/, catalogue-check.sqlite)
 // and is reused by the next run with the same settings.
+#include "BenchCatalogue.h"
 #include "BenchData.h"
 
 #include "catalogue/GenerationRun.h"
@@ -65,20 +66,7 @@ bool ensureCatalogue(const QString& file, const QString& csvStamp, const AppPath
     const QByteArray made = c.open(QIODevice::ReadOnly) ? c.readAll() : QByteArray();
     if (QFileInfo::exists(file) && s.open(QIODevice::ReadOnly) && s.readAll() == made) return true;
     s.close();
-    GenerationInputs in;
-    in.imagePath = noPhotos;
-    in.maxPixelAreaText = QStringLiteral("500000");
-    in.homePage = QStringLiteral("https://example.com");
-    in.importType = 2;
-    in.paths = paths;
-    BenchFeedback feedback;
-    QuietUi ui;
-    int counter = 1;
-    QFile::remove(paths.catalogueDatabasePath());
-    const GenerationOutcome out = GenerateDatabase(in, table, counter, feedback, ui).run();
-    if (!out.errorMessage.isEmpty() || out.failed) return false;
-    QFile::remove(file);
-    if (!QFile::rename(paths.catalogueDatabasePath(), file) || !s.open(QIODevice::WriteOnly)) return false;
+    if (!writeCatalogueWithoutPictures(file, paths, table, noPhotos) || !s.open(QIODevice::WriteOnly)) return false;
     s.write(made);
     return true;
 }

@@ -64,15 +64,7 @@ public:
     /// Reads the styles inside the current element (office:styles or
     /// office:automatic-styles) up to its end.
     void read(ZipXmlReader& r) {
-        int depth = 1;
-        while (depth > 0) {
-            const Token t = r.next();
-            if (t == Token::EndElement) {
-                --depth;
-                continue;
-            }
-            if (t == Token::EndDocument) return;
-            if (t != Token::StartElement) continue;
+        while (r.nextChildElement()) {
             const QXmlStreamReader& x = r.xml();
             if (x.namespaceUri() == kNumber && x.name().endsWith(L1("-style"))) {
                 const QString name = x.attributes().value(kStyle, L1("name")).toString();
@@ -101,15 +93,7 @@ private:
         NumberSection section;
         section.general = false;
         bool numberSeen = false, readable = numberKind;
-        int depth = 1;
-        while (depth > 0) {
-            const Token t = r.next();
-            if (t == Token::EndElement) {
-                --depth;
-                continue;
-            }
-            if (t == Token::EndDocument) break;
-            if (t != Token::StartElement) continue;
+        while (r.nextChildElement()) {
             const QStringView name = r.xml().name();
             const QXmlStreamAttributes a = r.xml().attributes();
             if (name == L1("number")) {
@@ -225,15 +209,7 @@ private:
         m_cells.clear();
         qint64 column = 0;
         qint64 bytes = 0;
-        int depth = 1;
-        while (depth > 0) {
-            const Token t = m_r.next();
-            if (t == Token::EndElement) {
-                --depth;
-                continue;
-            }
-            if (t == Token::EndDocument) return;
-            if (t != Token::StartElement) continue;
+        while (m_r.nextChildElement()) {
             const QStringView name = m_r.xml().name();
             if (m_r.xml().namespaceUri() != kTable || (name != L1("table-cell") && name != L1("covered-table-cell"))) {
                 m_r.skipElement();
@@ -326,15 +302,7 @@ private:
     QString paragraphs() {
         QString text;
         bool first = true;
-        int depth = 1;
-        while (depth > 0) {
-            const Token t = m_r.next();
-            if (t == Token::EndElement) {
-                --depth;
-                continue;
-            }
-            if (t == Token::EndDocument) break;
-            if (t != Token::StartElement) continue;
+        while (m_r.nextChildElement()) {
             if (m_r.xml().namespaceUri() == kText && (m_r.xml().name() == L1("p") || m_r.xml().name() == L1("h"))) {
                 if (!first) text += QLatin1Char('\n');
                 first = false;

@@ -156,6 +156,19 @@ void ZipXmlReader::appendElementText(QString& text) {
     }
 }
 
+bool ZipXmlReader::nextChildElement() {
+    for (;;) {
+        switch (next()) {
+        case QXmlStreamReader::StartElement: return true;
+        // next() refuses a document that ends inside an element, so its end is only
+        // met after the last end tag.
+        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::EndDocument: return false;
+        default: break;
+        }
+    }
+}
+
 void ZipXmlReader::skipElement() {
     int depth = 1;
     while (depth > 0) {

@@ -62,6 +62,10 @@ public:
     void appendElementText(QString& text);
     /// Moves past the end tag of the current element.
     void skipElement();
+    /// Moves to the start tag of the next child of the element the reader is in;
+    /// false on that element's end tag. A child the caller handles must be read up to
+    /// its own end tag (skipElement, elementText) before the next call.
+    bool nextChildElement();
 
 private:
     SpreadsheetZip& m_zip;

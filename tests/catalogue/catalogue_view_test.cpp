@@ -22,15 +22,6 @@ using namespace brevant::test;
 
 namespace {
 
-int openDescriptorsOf(const QString& path) {
-    const QString target = QFileInfo(path).canonicalFilePath();
-    int count = 0;
-    QDirIterator it(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext())
-        if (QFileInfo(it.next()).symLinkTarget() == target) ++count;
-    return count;
-}
-
 class CatalogueViewTest : public GenerationFixture {
 protected:
     void SetUp() override {

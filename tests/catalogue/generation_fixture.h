@@ -6,6 +6,7 @@
 #include "catalogue/GenerationRun.h"
 #include "sources/ModelTable.h"
 #include "support/Fakes.h"
+#include "support/FileChecks.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,13 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace brevant::test {
-
-/// A file's contents as a hash, to show it stayed byte for byte the same.
-inline QByteArray fileHash(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 class GenerationFixture : public ::testing::Test {
 protected:

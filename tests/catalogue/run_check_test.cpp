@@ -18,16 +18,6 @@ using namespace brevant::test;
 
 namespace {
 
-/// How many descriptors of this process point at the file.
-int openDescriptorsOf(const QString& path) {
-    const QString target = QFileInfo(path).canonicalFilePath();
-    int count = 0;
-    QDirIterator it(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext())
-        if (QFileInfo(it.next()).symLinkTarget() == target) ++count;
-    return count;
-}
-
 class RunCheckTest : public GenerationFixture {
 protected:
     void TearDown() override { setFreeSpaceProbe({}); }

@@ -13,6 +13,7 @@
 #include "selection/widgets/CategoryTreeView.h"
 #include "sources/CsvFormat.h"
 #include "support/Fakes.h"
+#include "support/FileChecks.h"
 #include "support/ProgramFolder.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@
 #include <gtest/gtest.h>
 
 using namespace brevant;
+using brevant::test::fileHash;
+using brevant::test::openDescriptorsOf;
 
 namespace {
 
@@ -44,20 +47,6 @@ struct CsvModel {
     const char* picture;
     const char* family;
 };
-
-QByteArray fileHash(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
-}
-
-int openDescriptorsOf(const QString& path) {
-    const QString target = QFileInfo(path).canonicalFilePath();
-    int count = 0;
-    QDirIterator it(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext())
-        if (QFileInfo(it.next()).symLinkTarget() == target) ++count;
-    return count;
-}
 
 /// Runs `look` on the first modal dialog of type T that opens while `action` runs, then
 /// closes it. False when none opened.
