@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLocale>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -23,7 +24,15 @@ namespace brevant {
 
 OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
     : QWidget(parent), m_ui(ui), m_guarded(std::move(guarded)) {
-    auto* outer = new QVBoxLayout(this);
+    // On a small or scaled screen the page scrolls: squeezed, the layout would fold the
+    // database options away to make room for the check below them.
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(24, 12, 24, 12);
     m_optionsGroup = new QGroupBox(this);
     m_optionsGroup->setObjectName(QStringLiteral("cxGroupBoxPage4"));
@@ -117,6 +126,8 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
     m_runCheck = new RunCheckPanel(this);
     outer->addWidget(m_runCheck);
     outer->addStretch(1);
+    scroll->setWidget(content);
+    page->addWidget(scroll);
 
     for (QLineEdit* edit : {m_imagePath, m_animationPath}) PathDrop::install(edit, PathDrop::Kind::Folder);
     for (QLineEdit* edit : {m_logoFile, m_splashHorizontal, m_splashVertical}) PathDrop::install(edit, PathDrop::Kind::File);
