@@ -2,8 +2,6 @@
 
 #include "BuildConfig.h"
 #include "ImportSettings.h"
-#include "catalogue/Pictures.h"
-#include "sources/PhotoCatalogueLoader.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -238,38 +236,18 @@ BatchExit BatchRun::finish(BatchExit code) {
 }
 
 BatchExit BatchRun::load() {
+    // The window starts with no creation dates, so no range applies.
     const Configuration& c = m_settings.configuration();
     m_session.setImportType(c.importType);
-    ImportSettings check;
-    check.importType = c.importType;
-    check.database = c.database;
-    check.userName = c.databaseUserName;
-    check.password = c.databasePassword;
-    check.tvlCsvFile = c.pathExportTVL3;
-    check.csvFile = c.pathExportCSV;
     QString message;
     if (c.importType < 0 || c.importType > 2) message = QStringLiteral("ImportType %1 names no source.").arg(c.importType);
-    else validateImportSettings(check, message);
+    else validateImportSettings(c, message);
     if (!message.isEmpty()) {
         BatchPlatformUi::say(message);
         return BatchExit::SourceNotLoaded;
     }
     m_session.beginLoad();
-    if (c.importType == ImportSession::kPhotoCatalogueDatabase) {
-        // The window starts with no creation dates, so no range applies.
-        PhotoCatalogueLoadSettings settings;
-        settings.login = {c.database, c.databaseUserName, c.databasePassword};
-        settings.databaseQueryDove = c.databaseQueryDove;
-        if (!m_session.loadFromDatabase(settings)) return BatchExit::SourceNotLoaded;
-    } else {
-        CsvLoadOptions options;
-        options.utf8Encoding = c.utf8Encoding;
-        options.trimFields = c.trimFields;
-        options.debug = c.debug;
-        if (!m_session.loadFromCsv(c.importType == ImportSession::kTvlCsvExport ? c.pathExportTVL3 : c.pathExportCSV,
-                                   options))
-            return BatchExit::SourceNotLoaded;
-    }
+    if (!m_session.load(c).complete) return BatchExit::SourceNotLoaded;
     QString error;
     if (!m_session.selectEverything(m_paths.treePath(), &error)) {
         BatchPlatformUi::say(error);
@@ -283,30 +261,8 @@ BatchExit BatchRun::load() {
     return BatchExit::Finished;
 }
 
-GenerationInputs BatchRun::inputsFromConfiguration() const {
-    // What the options page holds once the configuration is in its controls.
-    const Configuration& c = m_settings.configuration();
-    GenerationInputs in;
-    in.imagePath = c.imagePath;
-    in.animationPath = c.animationPath;
-    in.imageQuality = c.imageQuality >= 0 && c.imageQuality <= 4 ? c.imageQuality : -1;
-    in.maxPixelAreaText = QString::number(imageQualityChanged(in.imageQuality).maxPixelArea.value_or(0));
-    in.logoFile = c.logo;
-    in.homePage = c.logoLink;
-    in.splashScreenHorizontal = c.splashScreenHorizontal;
-    in.splashScreenVertical = c.splashScreenVertical;
-    in.database.startNewDatabase = c.databaseChoice() == Configuration::DatabaseChoice::StartNew;
-    in.database.deletePreviousData = c.deletePreviousData;
-    in.database.finalVacuum = c.finalVacuum;
-    in.variantsFile = c.pathVariants;
-    in.debug = c.debug;
-    in.paths = m_paths;
-    in.noImagePath = m_paths.noImagePath();
-    return in;
-}
-
 BatchExit BatchRun::generate() {
-    const GenerationOutcome outcome = m_session.generate(inputsFromConfiguration());
+    const GenerationOutcome outcome = m_session.generate(generationInputsFrom(m_settings.configuration(), m_paths));
     closeProgressLine();
     if (!outcome.started) return BatchExit::RunFailed; // the input check has said why
     if (outcome.cancelled) {

@@ -102,7 +102,6 @@ public:
 private:
     BatchExit load();
     BatchExit generate();
-    GenerationInputs inputsFromConfiguration() const;
     void progressLine(const QString& text, bool force);
     BatchExit finish(BatchExit code);
 

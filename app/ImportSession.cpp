@@ -1,11 +1,35 @@
 #include "ImportSession.h"
 
+#include "catalogue/Pictures.h"
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
 #include "selection/CategoryFilter.h"
 #include "selection/CategoryTree.h"
 
 namespace brevant {
+
+GenerationInputs generationInputsFrom(const Configuration& c, const AppPaths& paths) {
+    GenerationInputs in;
+    in.imagePath = c.imagePath;
+    in.animationPath = c.animationPath;
+    // The quality box holds one of its five items or none.
+    in.imageQuality = c.imageQuality >= 0 && c.imageQuality <= 4 ? c.imageQuality : -1;
+    // The area only counts for the qualities that resize, and those set it.
+    in.maxPixelAreaText = QString::number(imageQualityChanged(in.imageQuality).maxPixelArea.value_or(0));
+    in.logoFile = c.logo;
+    in.homePage = c.logoLink;
+    in.splashScreenHorizontal = c.splashScreenHorizontal;
+    in.splashScreenVertical = c.splashScreenVertical;
+    in.database.startNewDatabase = c.databaseChoice() == Configuration::DatabaseChoice::StartNew;
+    in.database.deletePreviousData = c.deletePreviousData;
+    in.database.finalVacuum = c.finalVacuum;
+    in.noImagePlaceholder = c.noImagePlaceholder;
+    in.variantsFile = c.pathVariants;
+    in.debug = c.debug;
+    in.paths = paths;
+    in.noImagePath = paths.noImagePath();
+    return in;
+}
 
 ImportSession::ImportSession(Feedback& feedback, PlatformUi& ui)
     : m_feedback(feedback), m_ui(ui), m_csvLoader(m_models, feedback, ui), m_photoLoader(m_photoDb) {
@@ -24,18 +48,47 @@ void ImportSession::beginLoad() {
     m_sortCounter = 1;
 }
 
-bool ImportSession::loadFromDatabase(const PhotoCatalogueLoadSettings& settings) {
-    if (!m_photoLoader.loadModelsFromDatabase(settings, m_models, m_feedback, m_ui)) return false;
-    m_currencyCode = m_photoLoader.currency();
-    return true;
+void ImportSession::setBusyHook(std::function<void(bool busy)> hook) {
+    m_busyHook = hook;
+    m_photoLoader.setBusyHook(std::move(hook));
 }
 
-bool ImportSession::loadFromCsv(const QString& fileName, const CsvLoadOptions& options) {
-    const CsvLoadResult result = m_csvLoader.load(fileName, options);
-    if (result.currency) m_currencyCode = *result.currency;
-    if (!result.completed) return false;
-    m_activeLanguageLcid = result.activeLanguageLcid;
-    return true;
+ImportSession::LoadResult ImportSession::load(const Configuration& c) {
+    LoadResult result;
+    if (m_importType == kPhotoCatalogueDatabase) {
+        PhotoCatalogueLoadSettings settings;
+        settings.login = {c.database, c.databaseUserName, c.databasePassword};
+        settings.databaseQueryDove = c.databaseQueryDove;
+        settings.creationDateFrom = c.creationDateFrom;
+        settings.creationDateTo = c.creationDateTo;
+        result.reachedTable = m_photoLoader.loadModelsFromDatabase(settings, m_models, m_feedback, m_ui);
+        result.complete = result.reachedTable;
+        if (result.complete) m_currencyCode = m_photoLoader.currency();
+    } else if (m_importType == kTvlCsvExport || m_importType == kCustomCsv) {
+        CsvLoadOptions options;
+        options.utf8Encoding = c.utf8Encoding;
+        options.trimFields = c.trimFields;
+        options.debug = c.debug;
+        options.regional = m_regional.value_or(RegionalSettings::system());
+        if (m_busyHook) m_busyHook(true);
+        struct NotBusy {
+            const std::function<void(bool)>& hook;
+            ~NotBusy() {
+                if (hook) hook(false);
+            }
+        } notBusy{m_busyHook};
+        const CsvLoadResult loaded =
+            m_csvLoader.load(m_importType == kTvlCsvExport ? c.pathExportTVL3 : c.pathExportCSV, options);
+        result.reachedTable = true;
+        result.complete = loaded.completed;
+        if (loaded.currency) m_currencyCode = *loaded.currency;
+        if (loaded.completed) m_activeLanguageLcid = loaded.activeLanguageLcid;
+    }
+    return result;
+}
+
+std::vector<CategoryTriple> ImportSession::treeTriples() {
+    return m_importType == kPhotoCatalogueDatabase ? m_photoLoader.familyTriples() : m_models.triples().sortedByDescription();
 }
 
 void ImportSession::finishLoad() {
@@ -52,8 +105,7 @@ void ImportSession::selectCategories(const QStringList& keys) {
 bool ImportSession::selectEverything(const QString& treePath, QString* error) {
     // The tree the page would show: the database's families in its order, or the CSV
     // load's triples sorted by their descriptions.
-    const CategoryTreeLines built = buildCategoryTreeLines(
-        m_importType == kPhotoCatalogueDatabase ? familyTriples() : m_models.triples().sortedByDescription());
+    const CategoryTreeLines built = buildCategoryTreeLines(treeTriples());
     try {
         writeCategoryTreeFile(treePath, built.lines);
     } catch (const UserError& e) {

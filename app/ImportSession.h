@@ -4,6 +4,7 @@
 // prices), the generation run and its outcome. The main window and its pages read and
 // change it; a run without a window drives the same class.
 #include "catalogue/GenerationRun.h"
+#include "core/Configuration.h"
 #include "selection/LanguageSelection.h"
 #include "sources/CsvModelLoader.h"
 #include "sources/ModelTable.h"
@@ -12,13 +13,21 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace brevant {
 
 class Feedback;
 class PlatformUi;
+
+/// What a generation run takes from the configuration: the options page's entries, the
+/// variants file, the Debug switch and where the program's files are. The window reads
+/// its pages into a configuration first; a run without a window takes the file's.
+/// The session adds what it owns when it runs (see ImportSession::generate).
+GenerationInputs generationInputsFrom(const Configuration& c, const AppPaths& paths);
 
 class ImportSession {
 public:
@@ -33,7 +42,11 @@ public:
 
     ModelTable& models() { return m_models; }
     const ModelTable& models() const { return m_models; }
-    PhotoCatalogueLoader& photoLoader() { return m_photoLoader; }
+    /// Called with true before a load reads its source and with false once it has
+    /// ended, also by an error: the window shows the hourglass pointer meanwhile.
+    void setBusyHook(std::function<void(bool busy)> hook);
+    /// The separators numbers of a CSV file are read with; the user's own unless set.
+    void setRegionalSettings(const RegionalSettings& regional) { m_regional = regional; }
 
     /// -1 while none is chosen.
     int importType() const { return m_importType; }
@@ -53,14 +66,23 @@ public:
     /// A load starts: until finishLoad the table is not the source's whole content, and
     /// the sort counter starts again.
     void beginLoad();
-    /// Import type 0: the models of the photo-catalogue database. False when no
-    /// connection was made (the user has been told); the currency follows a load.
-    bool loadFromDatabase(const PhotoCatalogueLoadSettings& settings);
-    /// The family triples of the database just loaded, for the category tree.
-    std::vector<CategoryTriple> familyTriples() { return m_photoLoader.familyTriples(); }
-    /// Import types 1 and 2: the models of a CSV file. False when a row stopped the load
-    /// or the file could not be read (the loader has shown why).
-    bool loadFromCsv(const QString& fileName, const CsvLoadOptions& options);
+    /// What a load did.
+    struct LoadResult {
+        /// Models reached the table: the database connected, or a file was read (also
+        /// one that stopped partway).
+        bool reachedTable = false;
+        /// Every model of the source is in the table. False when no connection was made
+        /// or a row stopped the load (the user has been told why).
+        bool complete = false;
+    };
+    /// Loads the chosen source as the configuration describes it (its connection or
+    /// file, the creation dates, the configuration's read-only switches); the currency
+    /// follows a load. Throws what the loader throws (a query or file error).
+    LoadResult load(const Configuration& c);
+    /// The triples of the category tree of the load just made: the database's families
+    /// in the server's order, or the triples a CSV load gathered, sorted by their
+    /// descriptions.
+    std::vector<CategoryTriple> treeTriples();
     /// The loader and the category tree have both succeeded: the table is the source's
     /// whole content, and a database load need not be repeated on the next entry.
     void finishLoad();
@@ -108,6 +130,8 @@ private:
     CsvModelLoader m_csvLoader;
     PhotoCatalogueDatabase m_photoDb;
     PhotoCatalogueLoader m_photoLoader;
+    std::function<void(bool)> m_busyHook;
+    std::optional<RegionalSettings> m_regional;
     int m_importType = -1;
     bool m_databaseLoaded = false;
     int m_sortCounter = 1;

@@ -4,16 +4,11 @@
 
 namespace brevant {
 
-/// The page-2 entries that decide whether models can be loaded.
-struct ImportSettings {
-    int importType = 0;
-    QString database, userName, password;
-    QString tvlCsvFile, csvFile;
-};
+struct Configuration;
 
-/// Returns true when the entries allow a load; otherwise message holds the reason.
-/// Texts count as typed: a text of blanks is not empty.
-bool validateImportSettings(const ImportSettings& s, QString& message);
+/// Returns true when the source's settings allow a load; otherwise message holds the
+/// reason. Texts count as typed: a text of blanks is not empty.
+bool validateImportSettings(const Configuration& c, QString& message);
 
 /// Fills a missing end of the creation-date range: a lone "from" runs to today, a lone
 /// "to" starts on 31 December 1899. Null dates are empty pickers.

@@ -3,7 +3,6 @@
 #include "PageWidgets.h"
 #include "PathDrop.h"
 #include "catalogue/FinishingSteps.h"
-#include "catalogue/GenerationRun.h"
 #include "catalogue/Pictures.h"
 #include "core/Configuration.h"
 
@@ -13,7 +12,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLocale>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -169,21 +167,7 @@ void OptionsPage::readConfiguration(Configuration& c) const {
     c.splashScreenVertical = m_splashVertical->text();
     c.finalVacuum = m_finalVacuum->isChecked();
     c.deviceDPI = m_deviceDpi->currentIndex();
-}
-
-void OptionsPage::fillInputs(GenerationInputs& in) const {
-    in.imagePath = m_imagePath->text();
-    in.animationPath = m_animationPath->text();
-    in.imageQuality = m_imageQuality->currentIndex();
-    in.maxPixelAreaText = m_maxPixelArea->cleanText().remove(QLocale().groupSeparator()).remove(QLatin1Char(' '));
-    in.logoFile = m_logoFile->text();
-    in.homePage = m_homePage->text();
-    in.splashScreenHorizontal = m_splashHorizontal->text();
-    in.splashScreenVertical = m_splashVertical->text();
-    in.database.startNewDatabase = m_startNewDatabase->isChecked();
-    in.database.deletePreviousData = m_deletePreviousData->isChecked();
-    in.database.finalVacuum = m_finalVacuum->isChecked();
-    in.noImagePlaceholder = m_noImagePlaceholder->isChecked();
+    c.noImagePlaceholder = m_noImagePlaceholder->isChecked();
 }
 
 void OptionsPage::setRunning(bool running) { m_optionsGroup->setEnabled(!running); }

@@ -16,7 +16,6 @@ class QToolButton;
 namespace brevant {
 
 struct Configuration;
-struct GenerationInputs;
 class PlatformUi;
 
 class OptionsPage : public QWidget {
@@ -27,11 +26,10 @@ public:
 
     OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent);
 
-    /// The options of the configuration into the controls, and back.
+    /// The options of the configuration into the controls, and back (with the "No
+    /// Image Placeholder" box, which no key keeps).
     void applyConfiguration(const Configuration& c);
     void readConfiguration(Configuration& c) const;
-    /// The page's options for a generation run.
-    void fillInputs(GenerationInputs& in) const;
 
     /// While a run goes on the options cannot be changed.
     void setRunning(bool running);

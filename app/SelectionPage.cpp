@@ -130,8 +130,6 @@ bool SelectionPage::buildTree(const std::vector<CategoryTriple>& triples, const 
     return m_selection->build(triples, treePath);
 }
 
-bool SelectionPage::buildTreeFromTable(const QString& treePath) { return m_selection->buildFromTripleTable(treePath); }
-
 void SelectionPage::fillLanguages() {
     m_selection->fillLanguageCombo();
     m_session.languageChosen(m_selection->languages().activeLcid());

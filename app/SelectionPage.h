@@ -36,9 +36,8 @@ public:
     void clearGrid();
     /// The session's models into the grid.
     void showModels();
-    /// The category tree of a database load, or of the triples a CSV load gathered.
+    /// The category tree of the triples of a load.
     bool buildTree(const std::vector<CategoryTriple>& triples, const QString& treePath);
-    bool buildTreeFromTable(const QString& treePath);
     /// The languages of a CSV load into the language box.
     void fillLanguages();
     /// The preview follows the grid again after a load.

@@ -9,7 +9,6 @@
 #include "core/PlatformUi.h"
 #include "sources/widgets/CsvProblemsDialog.h"
 #include "sources/CsvValidation.h"
-#include "sources/PhotoCatalogueLoader.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -155,6 +154,8 @@ void SourcePage::readConfiguration(Configuration& c) const {
     c.pathExportTVL3 = m_tvlCsvFile->text();
     c.pathExportCSV = m_csvFile->text();
     c.pathVariants = m_variantsFile->text();
+    c.creationDateFrom = m_creationDateFrom->date();
+    c.creationDateTo = m_creationDateTo->date();
 }
 
 void SourcePage::showTvlInstructions() {
@@ -173,17 +174,6 @@ void SourcePage::onImportTypeChanged() {
         w->setVisible(dates);
 }
 
-bool SourcePage::validate(QString& message) const {
-    ImportSettings s;
-    s.importType = m_importType->currentIndex();
-    s.database = m_databasePath->text();
-    s.userName = m_databaseUserName->text();
-    s.password = m_databasePassword->text();
-    s.tvlCsvFile = m_tvlCsvFile->text();
-    s.csvFile = m_csvFile->text();
-    return validateImportSettings(s, message);
-}
-
 void SourcePage::completeCreationDates() {
     QDate from = m_creationDateFrom->date();
     QDate to = m_creationDateTo->date();
@@ -191,18 +181,6 @@ void SourcePage::completeCreationDates() {
     m_creationDateFrom->setDate(from);
     m_creationDateTo->setDate(to);
 }
-
-void SourcePage::fillDatabaseSettings(PhotoCatalogueLoadSettings& settings) const {
-    settings.login = {m_databasePath->text(), m_databaseUserName->text(), m_databasePassword->text()};
-    settings.creationDateFrom = m_creationDateFrom->date();
-    settings.creationDateTo = m_creationDateTo->date();
-}
-
-QString SourcePage::csvFileFor(int importType) const {
-    return importType == ImportSession::kTvlCsvExport ? m_tvlCsvFile->text() : m_csvFile->text();
-}
-
-QString SourcePage::variantsFile() const { return m_variantsFile->text(); }
 
 bool SourcePage::openCsvFile(const QString& path) {
     // The desktop hands over a path; a launcher may hand over a file address instead.

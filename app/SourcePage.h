@@ -17,7 +17,6 @@ class QStackedWidget;
 namespace brevant {
 
 struct Configuration;
-struct PhotoCatalogueLoadSettings;
 class Feedback;
 class ImportSession;
 class OptionalDateEdit;
@@ -31,21 +30,15 @@ public:
 
     SourcePage(ImportSession& session, Feedback& feedback, PlatformUi& ui, Guard guarded, QWidget* parent);
 
-    /// The sources of the configuration into the controls, and back.
+    /// The sources of the configuration into the controls, and back (with the creation
+    /// dates, which no key keeps).
     void applyConfiguration(const Configuration& c);
     void readConfiguration(Configuration& c) const;
     /// The instruction text of the TVL sheet.
     void showTvlInstructions();
 
-    /// The page's check; true when message is empty.
-    bool validate(QString& message) const;
     /// A creation date left empty takes its bound from the other one, or from today.
     void completeCreationDates();
-    /// The connection and creation dates for a load of the photo-catalogue database.
-    void fillDatabaseSettings(PhotoCatalogueLoadSettings& settings) const;
-    /// The CSV file of import type 1 or 2.
-    QString csvFileFor(int importType) const;
-    QString variantsFile() const;
 
     /// A CSV file handed over by the desktop (a file opened with the program): it goes
     /// into the CSV field of the chosen import type when that is a CSV one, else the

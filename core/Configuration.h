@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,10 @@ struct Configuration {
     bool finalVacuum = false;           // runFinalVacuum
     int deviceDPI = 0;                  // DeviceDPI (combo item index)
     bool utf8Encoding = true;           // UTF8Encoding (read only)
+
+    // The window's choices that no key keeps: every session starts without them.
+    QDate creationDateFrom, creationDateTo; // "Creation Date From", "Creation Date To" (null: empty)
+    bool noImagePlaceholder = false;        // "No Image Placeholder"
 
     /// True when the file held a legacy encoded password that still has to move to
     /// the keyring (and be blanked in the file at the next save).

@@ -105,7 +105,10 @@ TEST_F(CancelRunTest, SessionCancelPartwayKeepsTheOldCatalogueAndCanRunAgain) {
     feedback.session = &session;
     session.setImportType(ImportSession::kCustomCsv);
     session.beginLoad();
-    ASSERT_TRUE(session.loadFromCsv(csv, CsvLoadOptions{}));
+    Configuration source;
+    source.importType = int(ImportSession::kCustomCsv);
+    source.pathExportCSV = csv;
+    ASSERT_TRUE(session.load(source).complete);
     ASSERT_TRUE(session.selectEverything(paths.treePath(), nullptr));
     session.finishLoad();
     ASSERT_EQ(session.models().visibleCount(), kModels);

@@ -14,13 +14,15 @@ using brevant::test::ScriptedPlatformUi;
 
 namespace {
 
-CsvLoadOptions commaOptions() {
-    CsvLoadOptions o;
-    o.regional = RegionalSettings::comma();
-    return o;
+Configuration csvFile(const QString& path) {
+    Configuration c;
+    c.importType = int(ImportSession::kCustomCsv);
+    c.pathExportCSV = path;
+    return c;
 }
 
 struct ImportSessionTest : ::testing::Test {
+    void SetUp() override { session.setRegionalSettings(RegionalSettings::comma()); }
     RecordingFeedback feedback;
     ScriptedPlatformUi ui;
     ImportSession session{feedback, ui};
@@ -30,7 +32,7 @@ TEST_F(ImportSessionTest, WholeCsvLoadIsCompleteAndIsNeverKept) {
     session.setImportType(ImportSession::kCustomCsv);
     session.beginLoad();
     EXPECT_FALSE(session.loadComplete());
-    ASSERT_TRUE(session.loadFromCsv(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), commaOptions()));
+    ASSERT_TRUE(session.load(csvFile(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"))).complete);
     EXPECT_GT(session.models().rowCount(), 0);
     session.finishLoad();
     EXPECT_TRUE(session.loadComplete());
@@ -42,11 +44,11 @@ TEST_F(ImportSessionTest, LoadThatStopsLeavesTheTableIncomplete) {
     // A whole load first, then one of a file that cannot be read.
     session.setImportType(ImportSession::kCustomCsv);
     session.beginLoad();
-    ASSERT_TRUE(session.loadFromCsv(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), commaOptions()));
+    ASSERT_TRUE(session.load(csvFile(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"))).complete);
     session.finishLoad();
     QTemporaryDir dir;
     session.beginLoad();
-    EXPECT_FALSE(session.loadFromCsv(dir.filePath(QStringLiteral("missing.csv")), commaOptions()));
+    EXPECT_FALSE(session.load(csvFile(dir.filePath(QStringLiteral("missing.csv")))).complete);
     EXPECT_FALSE(session.loadComplete());
     EXPECT_EQ(ui.calls.size(), 1); // the reason was shown
 }
@@ -74,7 +76,7 @@ TEST_F(ImportSessionTest, SelectionWithoutAWindowIsWhatTheSelectionPageStartsWit
     QTemporaryDir dir;
     session.setImportType(ImportSession::kCustomCsv);
     session.beginLoad();
-    ASSERT_TRUE(session.loadFromCsv(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), commaOptions()));
+    ASSERT_TRUE(session.load(csvFile(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"))).complete);
     const QString tree = dir.filePath(QStringLiteral("brevant.tree"));
     QString error;
     ASSERT_TRUE(session.selectEverything(tree, &error)) << error.toStdString();

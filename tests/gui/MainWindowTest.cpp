@@ -2,6 +2,7 @@
 #include "app/ImportSettings.h"
 #include "app/MainWindow.h"
 #include "app/Wizard.h"
+#include "core/Configuration.h"
 #include "support/Fakes.h"
 
 #include <QComboBox>
@@ -154,14 +155,14 @@ TEST(ImportSettingsTest, CreationDateRangeIsCompletedAtOneEnd) {
 }
 
 TEST(ImportSettingsTest, TextsCountAsTypedSoABlankUserNamePasses) {
-    ImportSettings s;
+    Configuration s;
     s.importType = 0;
     s.database = QStringLiteral("srv:/x.fdb");
-    s.userName = QStringLiteral(" ");
+    s.databaseUserName = QStringLiteral(" ");
     QString message;
     EXPECT_FALSE(validateImportSettings(s, message));
     EXPECT_EQ(message, QStringLiteral("Please specify a password (default 'quiltfern')"));
-    s.password = QStringLiteral("pw");
+    s.databasePassword = QStringLiteral("pw");
     EXPECT_TRUE(validateImportSettings(s, message));
     EXPECT_TRUE(message.isEmpty());
 }

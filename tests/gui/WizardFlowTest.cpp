@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 
 #include "sources/widgets/ModelGridModel.h"
@@ -268,6 +269,49 @@ TEST_F(WizardFlowTest, AFailedCheckStillEndsOnTheLastPageWithItsMessage) {
     EXPECT_EQ(w->wizard()->currentIndex(), 4);
     EXPECT_EQ(ui.calls, QStringList{QStringLiteral("message: Insert image path")});
     EXPECT_FALSE(QFile::exists(paths.catalogueDatabasePath()));
+}
+
+
+TEST_F(WizardFlowTest, APageBetweenOptionsAndDeployChangesNothingForTheRunsNext) {
+    // A page put in between: Next on the options page still ends on the deploy page
+    // after a finished run, a run its checks refused and a run whose overwrite question
+    // was cancelled (the run's own move is the only one); the new page is reached by
+    // Back from the deploy page.
+    auto w = openWithCsv(2);
+    QWidget* options = w->findChild<QWidget*>(QStringLiteral("Page4"));
+    QWidget* deploy = w->findChild<QWidget*>(QStringLiteral("Page5"));
+    ASSERT_TRUE(options && deploy);
+    auto* between = new QWidget(w.get());
+    w->wizard()->insertPage(deploy, between, QStringLiteral("Between"));
+    ASSERT_TRUE(w->wizard()->goTo(1));
+    ASSERT_TRUE(w->wizard()->goTo(2));
+    ASSERT_TRUE(w->wizard()->goTo(options));
+    auto* imagePath = w->findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"));
+    w->findChild<QLineEdit*>(QStringLiteral("edtLogoLink"))->setText(QStringLiteral("https://www.example.com"));
+    const struct {
+        const char* run;
+        QString imagePath;
+        std::optional<PlatformUi::Answer> overwrite;
+        QString says; // among the calls on the platform
+    } cases[] = {
+        {"finished", dir.path() + QLatin1Char('/'), {}, QStringLiteral("showInFileManager: ") + paths.catalogueDatabasePath()},
+        {"refused by its checks", QString(), {}, QStringLiteral("message: Insert image path")},
+        {"overwrite cancelled", dir.path() + QLatin1Char('/'), PlatformUi::Answer::Cancel,
+         QStringLiteral("question: Overwrite existing database?")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(w->wizard()->currentPage(), options) << c.run;
+        ui.calls.clear();
+        if (c.overwrite) ui.answers.push_back(*c.overwrite);
+        imagePath->setText(c.imagePath);
+        QTest::mouseClick(w->wizard()->button(Wizard::Button::Next), Qt::LeftButton);
+        EXPECT_EQ(w->wizard()->currentPage(), deploy) << c.run << ": " << ui.calls.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(ui.calls.contains(c.says)) << c.run << ": " << ui.calls.join(QLatin1Char('\n')).toStdString();
+        QTest::mouseClick(w->wizard()->button(Wizard::Button::Back), Qt::LeftButton);
+        EXPECT_EQ(w->wizard()->currentPage(), between) << c.run;
+        QTest::mouseClick(w->wizard()->button(Wizard::Button::Back), Qt::LeftButton);
+    }
+    EXPECT_TRUE(QFile::exists(paths.catalogueDatabasePath()));
 }
 
 } // namespace
