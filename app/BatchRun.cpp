@@ -1,7 +1,6 @@
 #include "BatchRun.h"
 
 #include "BuildConfig.h"
-#include "ImportSettings.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -239,9 +238,8 @@ BatchExit BatchRun::load() {
     // The window starts with no creation dates, so no range applies.
     const Configuration& c = m_settings.configuration();
     m_session.setImportType(c.importType);
-    QString message;
-    if (c.importType < 0 || c.importType > 2) message = QStringLiteral("ImportType %1 names no source.").arg(c.importType);
-    else validateImportSettings(c, message);
+    const QString message = m_session.source() ? m_session.checkSettings(c)
+                                               : QStringLiteral("ImportType %1 names no source.").arg(c.importType);
     if (!message.isEmpty()) {
         BatchPlatformUi::say(message);
         return BatchExit::SourceNotLoaded;

@@ -31,16 +31,28 @@ GenerationInputs generationInputsFrom(const Configuration& c, const AppPaths& pa
     return in;
 }
 
-ImportSession::ImportSession(Feedback& feedback, PlatformUi& ui)
-    : m_feedback(feedback), m_ui(ui), m_csvLoader(m_models, feedback, ui), m_photoLoader(m_photoDb) {
+ImportSession::ImportSession(Feedback& feedback, PlatformUi& ui) : m_feedback(feedback), m_ui(ui) {
+    const SourceContext context{m_models, feedback, ui};
+    for (const SourceLine& line : sourceLines()) m_sources.push_back(line.make(context));
     // The language list starts with "-1": no language filter until a CSV load.
     m_models.lcidList() = QStringList{QStringLiteral("-1")};
     m_activeLanguageLcid = m_models.lcidList().first().toInt();
 }
 
+ImportSession::~ImportSession() = default;
+
+ModelSource* ImportSession::chosen() const {
+    return sourceKindOf(m_importType) ? m_sources[size_t(m_importType)].get() : nullptr;
+}
+
 void ImportSession::setImportType(int type) {
     m_importType = type;
-    m_databaseLoaded = false;
+    m_loadKept = false;
+}
+
+QString ImportSession::checkSettings(const Configuration& c) const {
+    const ModelSource* source = chosen();
+    return source ? source->checkSettings(c) : QString();
 }
 
 void ImportSession::beginLoad() {
@@ -48,51 +60,22 @@ void ImportSession::beginLoad() {
     m_sortCounter = 1;
 }
 
-void ImportSession::setBusyHook(std::function<void(bool busy)> hook) {
-    m_busyHook = hook;
-    m_photoLoader.setBusyHook(std::move(hook));
-}
-
 ImportSession::LoadResult ImportSession::load(const Configuration& c) {
-    LoadResult result;
-    if (m_importType == kPhotoCatalogueDatabase) {
-        PhotoCatalogueLoadSettings settings;
-        settings.login = {c.database, c.databaseUserName, c.databasePassword};
-        settings.databaseQueryDove = c.databaseQueryDove;
-        settings.creationDateFrom = c.creationDateFrom;
-        settings.creationDateTo = c.creationDateTo;
-        result.reachedTable = m_photoLoader.loadModelsFromDatabase(settings, m_models, m_feedback, m_ui);
-        result.complete = result.reachedTable;
-        if (result.complete) m_currencyCode = m_photoLoader.currency();
-    } else if (m_importType == kTvlCsvExport || m_importType == kCustomCsv) {
-        CsvLoadOptions options;
-        options.utf8Encoding = c.utf8Encoding;
-        options.trimFields = c.trimFields;
-        options.debug = c.debug;
-        options.regional = m_regional.value_or(RegionalSettings::system());
-        if (m_busyHook) m_busyHook(true);
-        struct NotBusy {
-            const std::function<void(bool)>& hook;
-            ~NotBusy() {
-                if (hook) hook(false);
-            }
-        } notBusy{m_busyHook};
-        const CsvLoadResult loaded =
-            m_csvLoader.load(m_importType == kTvlCsvExport ? c.pathExportTVL3 : c.pathExportCSV, options);
-        result.reachedTable = true;
-        result.complete = loaded.completed;
-        if (loaded.currency) m_currencyCode = *loaded.currency;
-        if (loaded.completed) m_activeLanguageLcid = loaded.activeLanguageLcid;
-    }
+    ModelSource* source = chosen();
+    if (!source) return {};
+    const LoadResult result = source->load(c, {m_regional.value_or(RegionalSettings::system()), m_busyHook});
+    if (result.currency) m_currencyCode = *result.currency;
+    if (result.languageLcid) m_activeLanguageLcid = *result.languageLcid;
     return result;
 }
 
 std::vector<CategoryTriple> ImportSession::treeTriples() {
-    return m_importType == kPhotoCatalogueDatabase ? m_photoLoader.familyTriples() : m_models.triples().sortedByDescription();
+    ModelSource* source = chosen();
+    return source ? source->treeTriples() : std::vector<CategoryTriple>{};
 }
 
 void ImportSession::finishLoad() {
-    if (m_importType == kPhotoCatalogueDatabase) m_databaseLoaded = true;
+    if (const SourceLine* line = source(); line && line->keptUntilSourcePage) m_loadKept = true;
     m_models.setLoadComplete(true);
 }
 
@@ -103,26 +86,22 @@ void ImportSession::selectCategories(const QStringList& keys) {
 }
 
 bool ImportSession::selectEverything(const QString& treePath, QString* error) {
-    // The tree the page would show: the database's families in its order, or the CSV
-    // load's triples sorted by their descriptions.
-    const CategoryTreeLines built = buildCategoryTreeLines(treeTriples());
+    // The tree the page would show, every node ticked.
+    CategoryTreeBuild built;
     try {
-        writeCategoryTreeFile(treePath, built.lines);
+        built = buildCategoryTree(treeTriples(), treePath);
     } catch (const UserError& e) {
         if (error) *error = e.message();
         return false;
     }
-    const IndentedTree parsed = parseIndentedLines(built.lines);
-    QStringList keys;
-    for (int i = 0; i < int(parsed.nodes.size()); ++i) keys << nodeCategoryKey(built.ids, i, parsed.nodes[size_t(i)].depth);
-    selectCategories(keys);
-    if (parsed.error) {
-        if (error) *error = *parsed.error;
+    selectCategories(everyCategoryKey(built));
+    if (built.tree.error) {
+        if (error) *error = *built.tree.error;
         return false;
     }
     if (!m_languages) m_languages = std::make_unique<LanguageSelection>(m_models);
-    // Only a CSV load fills the language list; a database load filters on no language.
-    if (m_importType != kPhotoCatalogueDatabase) {
+    // Only a source with languages fills the language list; the others filter on none.
+    if (const SourceLine* line = source(); line && line->languages) {
         m_languages->fill();
         m_activeLanguageLcid = m_languages->activeLcid();
     }
@@ -131,10 +110,13 @@ bool ImportSession::selectEverything(const QString& treePath, QString* error) {
 }
 
 GenerationOutcome ImportSession::generate(GenerationInputs inputs) {
-    inputs.importType = m_importType;
+    const SourceLine* line = source();
+    // Without a source nothing is offered to the run, not even a variants file.
+    inputs.source = line ? line->offer : SourceOffer{.variants = VariantsOrigin::None};
     inputs.prices = m_prices;
     inputs.currencyCode = m_currencyCode;
-    inputs.photoCatalogue = m_importType == kPhotoCatalogueDatabase ? &m_photoDb : nullptr;
+    ModelSource* chosenSource = chosen();
+    inputs.photoCatalogue = chosenSource ? chosenSource->runConnection() : nullptr;
     GenerateDatabase run(std::move(inputs), m_models, m_sortCounter, m_feedback, m_ui);
     GenerationOutcome outcome = run.run();
     // The account of the run closes its lines in the log; a run refused by its input

@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "CancelDuringRun.h"
-#include "ImportSettings.h"
 #include "LinkPages.h"
 #include "OptionsPage.h"
 #include "RunEndNotice.h"
@@ -76,8 +75,8 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     // 7. The window's own caption is empty; the wizard's title names the program.
     setWindowTitle(QString());
     m_wizard->setWizardTitle(QStringLiteral("Brevant - Quarzel Data Import Utility"));
-    // 8.-9. Instruction text and the source sheets (their tabs are never shown).
-    m_sourcePage->showTvlInstructions();
+    // 8.-9. The instruction text and the source sheets (their tabs are never shown) come
+    // with the source page.
     // 10. The configuration into the controls.
     guarded([&] { m_settings.load(); });
     // 11.-12. The triple table is part of the model table; the preview is switched on.
@@ -269,20 +268,20 @@ bool MainWindow::onPageChanging(QWidget* from, QWidget* to) {
 }
 
 bool MainWindow::enterSelectionPage() {
-    if (m_session.databaseLoaded()) return true;
-    QString message;
-    if (!validateImportSettings(m_settings.current(), message)) {
+    if (m_session.loadKept()) return true;
+    const QString message = m_session.checkSettings(m_settings.current());
+    if (!message.isEmpty()) {
         m_ui.error(message);
         return false;
     }
     m_settings.save();
     m_previewFollowsGrid = true;
     m_selectionPage->setPreviewEnabled(true);
-    const int type = m_session.importType();
+    const SourceLine* source = m_session.source();
     // Until the loader and the tree below have both succeeded the table is not the
     // source's whole content: Next on pages 3 and 4 and the generation run refuse it.
     m_session.beginLoad();
-    // Models reached the table: a database load that connected, or any CSV load.
+    // Models reached the table: a load that connected, or any load of a file.
     bool loaded = false;
     // The preview is attached and the progress reset whatever the load did; an error
     // then reaches the default error handler and the page does not change.
@@ -295,20 +294,18 @@ bool MainWindow::enterSelectionPage() {
         }
     } finally{this, loaded};
     m_sourcePage->completeCreationDates();
-    if (type == 0) {
-        // The grid lets go of the old models while the connection is made.
-        m_selectionPage->clearGrid();
-    } else if (type == 1 || type == 2) {
-        loaded = true;
-    }
-    if (type >= 0 && type <= 2) {
+    if (source) {
+        // The grid lets go of the old models while a connection is made; a file reaches
+        // the table even when its load stops partway.
+        if (source->connects) m_selectionPage->clearGrid();
+        else loaded = true;
         const ImportSession::LoadResult load = m_session.load(m_settings.current());
         loaded = load.reachedTable;
         // Without a connection the user has been told; the family query would only fail
         // again. A row that stopped the load has been reported; the page does not change.
         if (!load.complete) return false;
         m_selectionPage->showModels();
-        if (type != 0) m_selectionPage->fillLanguages();
+        if (source->languages) m_selectionPage->fillLanguages();
         // Only a load whose tree was built too lets the next entry of page 3 skip loading.
         if (!m_selectionPage->buildTree(m_session.treeTriples(), m_paths.treePath())) return false;
     }

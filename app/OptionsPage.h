@@ -11,11 +11,11 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
-class QToolButton;
 
 namespace brevant {
 
 struct Configuration;
+class PathField;
 class PlatformUi;
 
 class OptionsPage : public QWidget {
@@ -39,25 +39,21 @@ public:
 
 private:
     void onImageQualityChanged();
-    void pickFolder(QLineEdit* edit);
-    void pickPicture(QLineEdit* edit, const QString& filter);
 
     PlatformUi& m_ui;
     Guard m_guarded;
     QGroupBox* m_optionsGroup = nullptr;
-    QLineEdit* m_imagePath = nullptr;
-    QLineEdit* m_animationPath = nullptr;
+    PathField* m_imagePath = nullptr;
+    PathField* m_animationPath = nullptr;
     QComboBox* m_imageQuality = nullptr;
     QSpinBox* m_maxPixelArea = nullptr;
     QComboBox* m_deviceDpi = nullptr;
-    QLineEdit* m_logoFile = nullptr;
+    PathField* m_logoFile = nullptr;
     QLineEdit* m_homePage = nullptr;
     QLabel* m_splashHorizontalLabel = nullptr;
     QLabel* m_splashVerticalLabel = nullptr;
-    QLineEdit* m_splashHorizontal = nullptr;
-    QLineEdit* m_splashVertical = nullptr;
-    QToolButton* m_splashHorizontalButton = nullptr;
-    QToolButton* m_splashVerticalButton = nullptr;
+    PathField* m_splashHorizontal = nullptr;
+    PathField* m_splashVertical = nullptr;
     QRadioButton* m_startNewDatabase = nullptr;
     QRadioButton* m_updateExistingDatabase = nullptr;
     QCheckBox* m_deletePreviousData = nullptr;

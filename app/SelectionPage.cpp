@@ -142,9 +142,6 @@ void SelectionPage::attachPreview() {
 
 void SelectionPage::setPreviewEnabled(bool enabled) { m_preview->setEnabled(enabled); }
 
-PriceSwitches SelectionPage::priceSwitches() const {
-    const PriceBoxes boxes = m_prices->states();
-    return PriceSwitches{boxes.price1, boxes.price2, boxes.price3, boxes.cost};
-}
+PriceSwitches SelectionPage::priceSwitches() const { return m_prices->states(); }
 
 } // namespace brevant

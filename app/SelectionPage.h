@@ -1,7 +1,7 @@
 #pragma once
 // The filter-data page: the loaded models in a grid beside the category tree, the
 // language, the price columns to publish and the picture of the current model.
-#include "catalogue/ModelRowWriter.h"
+#include "selection/PriceFields.h"
 
 #include <QString>
 #include <QWidget>

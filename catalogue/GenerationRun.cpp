@@ -83,7 +83,7 @@ GenerateDatabase::GenerateDatabase(GenerationInputs inputs, ModelTable& table, i
 
 QString GenerateDatabase::checkInputs(const GenerationInputs& in, int* maxPixelArea) {
     if (in.imagePath.isEmpty()) return QCoreApplication::translate("brevant::GenerationRun", "Insert image path");
-    if (in.importType == 0 && in.animationPath.isEmpty()) return QCoreApplication::translate("brevant::GenerationRun", "Insert animation path for Orvex Import");
+    if (in.source.animationsInAnimationPath && in.animationPath.isEmpty()) return QCoreApplication::translate("brevant::GenerationRun", "Insert animation path for Orvex Import");
     const bool resizes = qualityResizes(in.imageQuality);
     if (resizes) {
         bool ok = false;
@@ -329,7 +329,7 @@ struct GenerateDatabase::Loop {
 
     void storeAnimation(const ModelRow& row) {
         const ModelFile animation =
-            animationFileOf(row, run.m_in.importType, run.m_in.imagePath, run.m_in.animationPath, paths);
+            animationFileOf(row, run.m_in.source, run.m_in.imagePath, run.m_in.animationPath, paths);
         if (!animation.logLine.isEmpty()) run.m_feedback.logLine(animation.logLine);
         const QString& file = animation.file;
         const QString suffix = QStringLiteral(" on TMemoryStream di ") + file;
@@ -381,7 +381,7 @@ struct GenerateDatabase::Loop {
             if (!relative.isEmpty() && pictureFile == in.noImagePath) report.picturesMissing << relative;
             if (wantsPicture(pictureFile)) storePicture(pos, row, pictureFile, inserted);
             else forget(pos);
-            if (modelHasAnimation(row, in.importType)) storeAnimation(row);
+            if (modelHasAnimation(row, in.source)) storeAnimation(row);
         } else {
             forget(pos);
             if (db.executeBound(boundTemplateText(true), values, SqlMode::Logged)) ++report.modelsUpdated;
@@ -417,12 +417,12 @@ void GenerateDatabase::finishingSteps(CatalogueDatabase& db) {
     checkStop();
     reindexDatabase(db, m_feedback);
     checkStop();
-    buildCategoryTable(db, m_feedback, m_in.importType, m_in.photoCatalogue);
+    buildCategoryTable(db, m_feedback, m_in.source.categoryPictures, m_in.photoCatalogue);
     checkStop();
     createBarcodes(db, m_feedback);
     checkStop();
     VariantCounts variants;
-    importVariants(db, m_feedback, m_in.importType, m_in.variantsFile, m_in.currencyCode, m_in.photoCatalogue,
+    importVariants(db, m_feedback, m_in.source.variants, m_in.variantsFile, m_in.currencyCode, m_in.photoCatalogue,
                    &variants);
     m_report->variantsImported = variants.imported;
     m_report->variantLinesRefused = variants.refused;

@@ -28,11 +28,6 @@ bool validateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& 
                                  PlatformUi& ui,
                                  const std::function<void(const QString& headline, const CsvProblemList& list)>& showProblems);
 
-/// The shared handler of the three CSV browse buttons: opens the file dialog in the
-/// folder of the current text (the dialog's own start when it has no folder part) and
-/// returns the chosen full file name, or currentText unchanged when the user cancels.
-QString askForCsvFile(const QString& currentText, PlatformUi& ui);
-
 /// The address of the maker's CSV specification page (the Help button and the link).
 QString csvSpecificationUrl();
 

@@ -103,10 +103,10 @@ TEST_F(CancelRunTest, SessionCancelPartwayKeepsTheOldCatalogueAndCanRunAgain) {
     CancellingFeedback feedback;
     ImportSession session(feedback, ui);
     feedback.session = &session;
-    session.setImportType(ImportSession::kCustomCsv);
+    session.setImportType(int(SourceKind::CustomCsv));
     session.beginLoad();
     Configuration source;
-    source.importType = int(ImportSession::kCustomCsv);
+    source.importType = int(SourceKind::CustomCsv);
     source.pathExportCSV = csv;
     ASSERT_TRUE(session.load(source).complete);
     ASSERT_TRUE(session.selectEverything(paths.treePath(), nullptr));

@@ -16,7 +16,7 @@ namespace {
 
 Configuration csvFile(const QString& path) {
     Configuration c;
-    c.importType = int(ImportSession::kCustomCsv);
+    c.importType = int(SourceKind::CustomCsv);
     c.pathExportCSV = path;
     return c;
 }
@@ -29,7 +29,7 @@ struct ImportSessionTest : ::testing::Test {
 };
 
 TEST_F(ImportSessionTest, WholeCsvLoadIsCompleteAndIsNeverKept) {
-    session.setImportType(ImportSession::kCustomCsv);
+    session.setImportType(int(SourceKind::CustomCsv));
     session.beginLoad();
     EXPECT_FALSE(session.loadComplete());
     ASSERT_TRUE(session.load(csvFile(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"))).complete);
@@ -37,12 +37,12 @@ TEST_F(ImportSessionTest, WholeCsvLoadIsCompleteAndIsNeverKept) {
     session.finishLoad();
     EXPECT_TRUE(session.loadComplete());
     // A CSV file may have changed on disk: every entry of the selection page reads it again.
-    EXPECT_FALSE(session.databaseLoaded());
+    EXPECT_FALSE(session.loadKept());
 }
 
 TEST_F(ImportSessionTest, LoadThatStopsLeavesTheTableIncomplete) {
     // A whole load first, then one of a file that cannot be read.
-    session.setImportType(ImportSession::kCustomCsv);
+    session.setImportType(int(SourceKind::CustomCsv));
     session.beginLoad();
     ASSERT_TRUE(session.load(csvFile(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"))).complete);
     session.finishLoad();
@@ -59,22 +59,22 @@ TEST_F(ImportSessionTest, WholeDatabaseLoadIsKeptUntilSourceOrItsPageChanges) {
         void (*apply)(ImportSession&);
     } cases[] = {
         {"nothing", [](ImportSession&) {}},
-        {"other type", [](ImportSession& s) { s.setImportType(ImportSession::kTvlCsvExport); }},
+        {"other type", [](ImportSession& s) { s.setImportType(int(SourceKind::TvlCsvExport)); }},
         {"source page entered", [](ImportSession& s) { s.sourcePageEntered(); }},
     };
     for (const auto& c : cases) {
-        session.setImportType(ImportSession::kPhotoCatalogueDatabase);
+        session.setImportType(int(SourceKind::PhotoCatalogueDatabase));
         session.beginLoad();
         session.finishLoad();
-        ASSERT_TRUE(session.databaseLoaded());
+        ASSERT_TRUE(session.loadKept());
         c.apply(session);
-        EXPECT_EQ(session.databaseLoaded(), std::string(c.change) == "nothing") << c.change;
+        EXPECT_EQ(session.loadKept(), std::string(c.change) == "nothing") << c.change;
     }
 }
 
 TEST_F(ImportSessionTest, SelectionWithoutAWindowIsWhatTheSelectionPageStartsWith) {
     QTemporaryDir dir;
-    session.setImportType(ImportSession::kCustomCsv);
+    session.setImportType(int(SourceKind::CustomCsv));
     session.beginLoad();
     ASSERT_TRUE(session.load(csvFile(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"))).complete);
     const QString tree = dir.filePath(QStringLiteral("brevant.tree"));

@@ -155,16 +155,16 @@ TEST(ImportSettingsTest, CreationDateRangeIsCompletedAtOneEnd) {
 }
 
 TEST(ImportSettingsTest, TextsCountAsTypedSoABlankUserNamePasses) {
+    test::RecordingFeedback feedback;
+    test::ScriptedPlatformUi ui;
+    ImportSession session(feedback, ui);
+    session.setImportType(int(SourceKind::PhotoCatalogueDatabase));
     Configuration s;
-    s.importType = 0;
     s.database = QStringLiteral("srv:/x.fdb");
     s.databaseUserName = QStringLiteral(" ");
-    QString message;
-    EXPECT_FALSE(validateImportSettings(s, message));
-    EXPECT_EQ(message, QStringLiteral("Please specify a password (default 'quiltfern')"));
+    EXPECT_EQ(session.checkSettings(s), QStringLiteral("Please specify a password (default 'quiltfern')"));
     s.databasePassword = QStringLiteral("pw");
-    EXPECT_TRUE(validateImportSettings(s, message));
-    EXPECT_TRUE(message.isEmpty());
+    EXPECT_TRUE(session.checkSettings(s).isEmpty());
 }
 
 TEST_F(MainWindowTest, ImportTypeSevenLeavesTheComboEmptyAndTheFileUnchanged) {
