@@ -1,12 +1,12 @@
 #pragma once
+#include "ScreenFit.h"
+#include "Wizard.h"
 #include "core/AppPaths.h"
 #include "core/Feedback.h"
 #include "core/ProgramLog.h"
 #include "core/RunLog.h"
-#include "ImportSession.h"
-#include "SessionSettings.h"
-#include "ScreenFit.h"
-#include "Wizard.h"
+#include "session/ImportSession.h"
+#include "session/SessionSettings.h"
 
 #include <QMainWindow>
 #include <functional>

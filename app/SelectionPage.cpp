@@ -1,11 +1,11 @@
 #include "SelectionPage.h"
 
-#include "ImportSession.h"
 #include "PageWidgets.h"
 #include "selection/CategoryTree.h"
 #include "selection/widgets/CategorySelection.h"
 #include "selection/widgets/CategoryTreeView.h"
 #include "selection/widgets/PriceCheckBoxes.h"
+#include "session/ImportSession.h"
 #include "sources/widgets/ModelGridView.h"
 #include "sources/widgets/ModelImageView.h"
 #include "sources/widgets/ModelPreview.h"

@@ -1,12 +1,12 @@
 #include "SourcePage.h"
 
-#include "ImportSession.h"
 #include "ImportSettings.h"
 #include "OptionalDateEdit.h"
 #include "PageWidgets.h"
 #include "SourceSheets.h"
 #include "core/Configuration.h"
 #include "core/PlatformUi.h"
+#include "session/ImportSession.h"
 #include "sources/ModelSource.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header from a layer above its own. The layers, from
 # the ground up:
-#   core < sources < selection < catalogue | update | links < app
+#   core < sources < selection < catalogue | update | links < session < app
 # catalogue, update and links sit side by side and do not include each other. tests/,
 # bench/, fuzz/ and resources/ stand outside the layers and may include anything.
 # Usage: scripts/check-layers.sh [repository root]
@@ -17,12 +17,13 @@ allowed() {
     catalogue) echo "core sources selection catalogue" ;;
     update) echo "core sources selection update" ;;
     links) echo "core sources selection links" ;;
-    app) echo "core sources selection catalogue update links app" ;;
+    session) echo "core sources selection catalogue session" ;;
+    app) echo "core sources selection catalogue update links session app" ;;
     esac
 }
 
 status=0
-for module in core sources selection catalogue update links app; do
+for module in core sources selection catalogue update links session app; do
     [ -d "$module" ] || continue
     ok=" $(allowed "$module") "
     # Every quoted include that names a module folder: "module/....h".
@@ -31,7 +32,7 @@ for module in core sources selection catalogue update links app; do
         rest=${hit#*:}
         line=${rest%%:*}
         target=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([A-Za-z_]+)\/.*/\1/' <<<"${rest#*:}")
-        case " core sources selection catalogue update links app " in
+        case " core sources selection catalogue update links session app " in
         *" $target "*) ;;
         *) continue ;; # not a module of the program (a generated or Qt header)
         esac

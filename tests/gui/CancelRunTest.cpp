@@ -2,10 +2,10 @@
 // previous catalogue stays byte for byte, the work copy goes, the run log says so, and
 // the wizard stays on the options page ready to run again. Driven through the session
 // (Cancel at a known model) and through the window (the Cancel button and Esc).
-#include "app/ImportSession.h"
 #include "app/MainWindow.h"
 #include "app/Wizard.h"
 #include "catalogue/CatalogueDatabase.h"
+#include "session/ImportSession.h"
 #include "support/Fakes.h"
 #include "support/ProgramFolder.h"
 

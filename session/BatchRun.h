@@ -3,13 +3,13 @@
 // window or a display. It reads the configuration, loads the source of its import type,
 // takes the selection the selection page starts with, runs the generation and writes
 // the same run log; progress and messages go to standard error.
-#include "ImportSession.h"
-#include "SessionSettings.h"
 #include "core/AppPaths.h"
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
 #include "core/ProgramLog.h"
 #include "core/RunLog.h"
+#include "session/ImportSession.h"
+#include "session/SessionSettings.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,7 +1,7 @@
 // The import session without a window: a whole load is complete, a load
 // that stops leaves it incomplete, and only a whole database load is kept for the next
 // entry of the selection page, until the source or its page changes.
-#include "app/ImportSession.h"
+#include "session/ImportSession.h"
 #include "support/Fakes.h"
 
 #include <QFile>
