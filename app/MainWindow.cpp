@@ -105,8 +105,7 @@ void MainWindow::buildUi() {
         page->setObjectName(QLatin1String(name));
         m_wizard->addPage(page, title);
     };
-    m_welcomePage = new WelcomePage(m_ui, this);
-    addPage(m_welcomePage, "Page1", tr("Welcome to Brevant data importer"));
+    addPage(new WelcomePage(m_ui, this), "Page1", tr("Welcome to Brevant data importer"));
     m_sourcePage = new SourcePage(m_session, *this, m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
     addPage(m_sourcePage, "Page2", tr("Select the import method"));
     m_selectionPage = new SelectionPage(

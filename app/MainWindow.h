@@ -113,7 +113,6 @@ private:
     SelectionPage* m_selectionPage = nullptr;
     DeployPage* m_deployPage = nullptr;
     OptionsPage* m_optionsPage = nullptr;
-    QWidget* m_welcomePage = nullptr;
 };
 
 } // namespace brevant
