@@ -1,33 +1,6 @@
 #include "ImportSettings.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-
 namespace brevant {
-
-bool validateImportSettings(const ImportSettings& s, QString& message) {
-    message.clear();
-    const auto noFile = [](const QString& path) { return path.isEmpty() || !QFileInfo(path).isFile(); };
-    switch (s.importType) {
-    case 0:
-        if (s.database.isEmpty())
-            message = QCoreApplication::translate("brevant::ImportSettings", "Please specify a database: i.e. server_name:path_to_database");
-        else if (s.userName.isEmpty())
-            message = QCoreApplication::translate("brevant::ImportSettings", "Please specify an username (default 'SYSDBA')");
-        else if (s.password.isEmpty())
-            message = QCoreApplication::translate("brevant::ImportSettings", "Please specify a password (default 'quiltfern')");
-        break;
-    case 1:
-        if (noFile(s.tvlCsvFile)) message = QCoreApplication::translate("brevant::ImportSettings", "Please specify a TVL CSV file path");
-        break;
-    case 2:
-        if (noFile(s.csvFile)) message = QCoreApplication::translate("brevant::ImportSettings", "Please specify a CSV file path");
-        break;
-    default:
-        break;
-    }
-    return message.isEmpty();
-}
 
 void completeCreationDates(QDate& from, QDate& to, const QDate& today) {
     if (from.isValid() && !to.isValid()) to = today;

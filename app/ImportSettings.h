@@ -1,19 +1,7 @@
 #pragma once
 #include <QDate>
-#include <QString>
 
 namespace brevant {
-
-/// The page-2 entries that decide whether models can be loaded.
-struct ImportSettings {
-    int importType = 0;
-    QString database, userName, password;
-    QString tvlCsvFile, csvFile;
-};
-
-/// Returns true when the entries allow a load; otherwise message holds the reason.
-/// Texts count as typed: a text of blanks is not empty.
-bool validateImportSettings(const ImportSettings& s, QString& message);
 
 /// Fills a missing end of the creation-date range: a lone "from" runs to today, a lone
 /// "to" starts on 31 December 1899. Null dates are empty pickers.

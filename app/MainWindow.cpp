@@ -8,7 +8,6 @@
 #include "SelectionPage.h"
 #include "SourcePage.h"
 #include "WindowPlacement.h"
-#include "Wizard.h"
 #include "catalogue/GenerationRun.h"
 #include "catalogue/RunCheck.h"
 #include "catalogue/widgets/RunCheckPanel.h"
@@ -52,7 +51,7 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
               ProgramLog::endProcess(code);
           }),
       m_session(*this, ui) {
-    m_session.photoLoader().setBusyHook([](bool busy) {
+    m_session.setBusyHook([](bool busy) {
         if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
     });
@@ -78,8 +77,8 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     // 7. The window's own caption is empty; the wizard's title names the program.
     setWindowTitle(QString());
     m_wizard->setWizardTitle(QStringLiteral("Brevant - Quarzel Data Import Utility"));
-    // 8.-9. Instruction text and the source sheets (their tabs are never shown).
-    m_sourcePage->showTvlInstructions();
+    // 8.-9. The instruction text and the source sheets (their tabs are never shown) come
+    // with the source page.
     // 10. The configuration into the controls.
     guarded([&] { m_settings.load(); });
     // 11.-12. The triple table is part of the model table; the preview starts switched on.
@@ -91,7 +90,7 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     }
     // 14. The window can be resized; it opens where the user left it.
     placeOnPrimaryScreen(*this);
-    WindowPlacement::attach(this, WindowPlacement::statePath(m_paths), frameAllowance());
+    WindowPlacement::attach(this, m_paths.windowStatePath(), frameAllowance());
 }
 
 MainWindow::~MainWindow() {
@@ -102,31 +101,31 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildUi() {
     m_wizard = new Wizard(this);
-    m_wizard->addPage(new WelcomePage(m_ui, this), tr("Welcome to Brevant data importer"));
+    // The pages keep their names whatever their place: the page-change rules name them.
+    auto addPage = [this](QWidget* page, const char* name, const QString& title) {
+        page->setObjectName(QLatin1String(name));
+        m_wizard->addPage(page, title);
+    };
+    addPage(new WelcomePage(m_ui, this), "Page1", tr("Welcome to Brevant data importer"));
     m_sourcePage = new SourcePage(m_session, *this, m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
-    m_wizard->addPage(m_sourcePage, tr("Select the import method"));
+    addPage(m_sourcePage, "Page2", tr("Select the import method"));
     m_selectionPage = new SelectionPage(
         m_session, m_ui, [this] { return m_optionsPage->imagePath(); }, m_paths.noImagePath(), this);
-    m_wizard->addPage(m_selectionPage, tr("Filter data according to the selections on the right panel"));
+    addPage(m_selectionPage, "Page3", tr("Filter data according to the selections on the right panel"));
     m_optionsPage = new OptionsPage(m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
-    m_wizard->addPage(m_optionsPage, tr("Database creation options"));
+    addPage(m_optionsPage, "Page4", tr("Database creation options"));
     m_deployPage = new DeployPage(m_ui, this);
     m_deployPage->setCataloguePath(m_paths.catalogueDatabasePath());
     // The check before the run reads the options as they stand and the selected models.
     m_optionsPage->runCheck()->setRequestSource([this]() -> std::optional<RunCheckPanel::Request> {
         if (!m_session.loadComplete()) return std::nullopt;
-        GenerationInputs in;
-        m_optionsPage->fillInputs(in);
-        in.paths = m_paths;
-        in.noImagePath = m_paths.noImagePath();
-        return RunCheckPanel::Request{
-            runCheckInputsOf(in, m_session.importType(), RunRates::read(WindowPlacement::statePath(m_paths))),
-            selectedModelsOf(m_session.models())};
+        return RunCheckPanel::Request{runCheckInputsOf(generationInputsFrom(m_settings.current(), m_paths),
+                                                       m_session.offer(), RunRates::read(m_paths.windowStatePath())),
+                                      selectedModelsOf(m_session.models())};
     });
-    m_wizard->addPage(m_deployPage, tr("Choose the desired deploy option"));
-    for (int i = 0; i < 5; ++i) m_wizard->page(i)->setObjectName(QStringLiteral("Page%1").arg(i + 1));
-    m_wizard->setPageChangingHandler([this](int from, int to) { return onPageChanging(from, to); });
-    m_wizard->setButtonHandler([this](Wizard::Button b) { onWizardButton(int(b)); });
+    addPage(m_deployPage, "Page5", tr("Choose the desired deploy option"));
+    m_wizard->setPageChangingHandler([this](QWidget* from, QWidget* to) { return onPageChanging(from, to); });
+    m_wizard->setButtonHandler([this](Wizard::Button b) { return onWizardButton(b); });
     setCentralWidget(m_wizard);
     m_runCancel = new CancelDuringRun(this, m_wizard->button(Wizard::Button::Cancel), [this] { m_session.cancelRun(); }, this);
     m_settings.addControls({[this](const Configuration& c) { m_sourcePage->applyConfiguration(c); },
@@ -198,7 +197,7 @@ QString MainWindow::progressText() const { return m_progress->format(); }
 QString MainWindow::statusText() const { return m_status->text(); }
 
 void MainWindow::openFileFromDesktop(const QString& path) {
-    if (m_sourcePage->openCsvFile(path)) m_wizard->goTo(1);
+    if (m_sourcePage->openCsvFile(path)) m_wizard->goTo(m_sourcePage);
 }
 
 void MainWindow::writeLog(const QString& text, bool haltAfter, bool showInsteadOfLog, bool writeToLog) {
@@ -234,11 +233,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // ------------------------------------------------------------------ wizard
 
-void MainWindow::onWizardButton(int button) {
-    switch (Wizard::Button(button)) {
-    case Wizard::Button::Next:
-        if (m_wizard->currentIndex() == 3) guarded([this] { generateCatalogue(); });
-        break;
+bool MainWindow::onWizardButton(Wizard::Button button) {
+    switch (button) {
+    case Wizard::Button::Next: {
+        if (m_wizard->currentPage() != m_optionsPage) return false;
+        // After the run the wizard shows the deploy page, whatever the run did, unless
+        // the user stopped it: then it stays, ready to run again.
+        bool toDeployPage = true;
+        guarded([&] { toDeployPage = generateCatalogue(); });
+        if (toDeployPage) m_wizard->goTo(m_deployPage);
+        return true;
+    }
     case Wizard::Button::Help:
         guarded([this] { openCsvSpecification(); });
         break;
@@ -248,19 +253,21 @@ void MainWindow::onWizardButton(int button) {
     default:
         break;
     }
+    return false;
 }
 
-bool MainWindow::onPageChanging(int from, int to) {
+bool MainWindow::onPageChanging(QWidget* from, QWidget* to) {
     m_progress->setValue(0);
     m_progressPos = 0;
-    if (to == 1) m_session.sourcePageEntered();
+    if (to == m_sourcePage) m_session.sourcePageEntered();
     // Next on the selection and options pages needs a load that stored every model. On
     // the options page the Next handler has already said so.
-    if (((from == 2 && to == 3) || (from == 3 && to == 4)) && !m_session.loadComplete()) {
-        if (to == 3) m_ui.error(tr(kLoadAgainMessage));
+    const bool forward = (from == m_selectionPage && to == m_optionsPage) || (from == m_optionsPage && to == m_deployPage);
+    if (forward && !m_session.loadComplete()) {
+        if (to == m_optionsPage) m_ui.error(tr(kLoadAgainMessage));
         return false;
     }
-    if (to == 2) {
+    if (to == m_selectionPage) {
         bool ok = false;
         guarded([&] { ok = enterSelectionPage(); });
         return ok && !m_halting;
@@ -269,19 +276,19 @@ bool MainWindow::onPageChanging(int from, int to) {
 }
 
 bool MainWindow::enterSelectionPage() {
-    if (m_session.databaseLoaded()) return true;
-    QString message;
-    if (!m_sourcePage->validate(message)) {
+    if (m_session.loadKept()) return true;
+    const QString message = m_session.checkSettings(m_settings.current());
+    if (!message.isEmpty()) {
         m_ui.error(message);
         return false;
     }
     m_settings.save();
     m_selectionPage->setPreviewEnabled(true);
-    const int type = m_session.importType();
+    const SourceLine* source = m_session.source();
     // Until the loader and the tree below have both succeeded the table is not the
     // source's whole content: Next on pages 3 and 4 and the generation run refuse it.
     m_session.beginLoad();
-    // Models reached the table: a database load that connected, or any CSV load.
+    // Models reached the table: a load that connected, or any load of a file.
     bool loaded = false;
     // The preview is attached and the progress reset whatever the load did; an error
     // then reaches the default error handler and the page does not change.
@@ -294,61 +301,37 @@ bool MainWindow::enterSelectionPage() {
         }
     } finally{this, loaded};
     m_sourcePage->completeCreationDates();
-    if (type == 0) {
-        // The grid lets go of the old models while the connection is made.
-        m_selectionPage->clearGrid();
-        PhotoCatalogueLoadSettings settings;
-        m_sourcePage->fillDatabaseSettings(settings);
-        settings.databaseQueryDove = m_settings.configuration().databaseQueryDove;
-        loaded = m_session.loadFromDatabase(settings);
-        // Without a connection the user has been told; the family query would only fail again.
-        if (!loaded) return false;
+    if (source) {
+        // The grid lets go of the old models while a connection is made; a file reaches
+        // the table even when its load stops partway.
+        if (source->connects) m_selectionPage->clearGrid();
+        else loaded = true;
+        const ImportSession::LoadResult load = m_session.load(m_settings.current());
+        loaded = load.reachedTable;
+        // Without a connection the user has been told; the family query would only fail
+        // again. A row that stopped the load has been reported; the page does not change.
+        if (!load.complete) return false;
         m_selectionPage->showModels();
+        if (source->languages) m_selectionPage->fillLanguages();
         // Only a load whose tree was built too lets the next entry of page 3 skip loading.
-        if (!m_selectionPage->buildTree(m_session.familyTriples(), m_paths.treePath())) return false;
-    } else if (type == 1 || type == 2) {
-        loaded = true;
-        // A row that stopped the load has been reported; the page does not change.
-        if (!loadCsvModels(m_sourcePage->csvFileFor(type))) return false;
-        if (!m_selectionPage->buildTreeFromTable(m_paths.treePath())) return false;
+        if (!m_selectionPage->buildTree(m_session.treeTriples(), m_paths.treePath())) return false;
     }
     m_session.finishLoad();
     return true;
 }
 
-bool MainWindow::loadCsvModels(const QString& fileName) {
-    const Configuration& c = m_settings.configuration();
-    CsvLoadOptions options;
-    options.utf8Encoding = c.utf8Encoding;
-    options.trimFields = c.trimFields;
-    options.debug = c.debug;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor { ~RestoreCursor() { QApplication::restoreOverrideCursor(); } } restore;
-    if (!m_session.loadFromCsv(fileName, options)) return false;
-    m_selectionPage->showModels();
-    m_selectionPage->fillLanguages();
-    return true;
-}
-
 // ------------------------------------------------------------------ generation
 
-void MainWindow::generateCatalogue() {
-    // Half a source never becomes a catalogue.
+bool MainWindow::generateCatalogue() {
+    // Half a source never becomes a catalogue; the page-change rule keeps the wizard
+    // where it is.
     if (!m_session.loadComplete()) {
         m_ui.error(tr(kLoadAgainMessage));
-        return;
+        return true;
     }
     // Too little room for the new catalogue: the user decides (the estimate may be wrong).
-    if (!m_optionsPage->runCheck()->confirmRoom(m_ui)) {
-        m_wizard->holdPage();
-        return;
-    }
-    GenerationInputs in;
-    m_optionsPage->fillInputs(in);
-    in.variantsFile = m_sourcePage->variantsFile();
-    in.debug = m_settings.configuration().debug;
-    in.paths = m_paths;
-    in.noImagePath = m_paths.noImagePath();
+    if (!m_optionsPage->runCheck()->confirmRoom(m_ui)) return false;
+    GenerationInputs in = generationInputsFrom(m_settings.current(), m_paths);
     in.setRunning = [this](bool running) {
         if (running) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
@@ -363,13 +346,14 @@ void MainWindow::generateCatalogue() {
     };
     const GenerationOutcome outcome = m_session.generate(std::move(in));
     notifyRunEnd(outcome, isActiveWindow(), m_ui);
-    RunRates::record(WindowPlacement::statePath(m_paths), RunRates::sampleOf(outcome));
+    RunRates::record(m_paths.windowStatePath(), RunRates::sampleOf(outcome));
     if (outcome.started && !outcome.cancelled && !outcome.stopped) m_deployPage->showRunReport(outcome.report);
     // A run the user cancelled leaves the wizard where it is, ready to run again.
-    if (outcome.stoppedByUser) m_wizard->holdPage();
-    // The wizard's own move after Next then finds the window on the last page already,
-    // or takes it there after a run that stopped early.
-    finishGenerationRun(outcome, m_ui, [this] { m_wizard->goTo(4); });
+    if (outcome.stoppedByUser) return false;
+    // A run that reached its closing steps moves to the deploy page itself; the caller
+    // takes one that stopped earlier there.
+    finishGenerationRun(outcome, m_ui, [this] { m_wizard->goTo(m_deployPage); });
+    return true;
 }
 
 // ------------------------------------------------------------------ pickers and links

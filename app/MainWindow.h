@@ -1,11 +1,12 @@
 #pragma once
+#include "ScreenFit.h"
+#include "Wizard.h"
 #include "core/AppPaths.h"
 #include "core/Feedback.h"
 #include "core/ProgramLog.h"
 #include "core/RunLog.h"
-#include "ImportSession.h"
-#include "SessionSettings.h"
-#include "ScreenFit.h"
+#include "session/ImportSession.h"
+#include "session/SessionSettings.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -21,7 +22,6 @@ class DeployPage;
 class SelectionPage;
 class SourcePage;
 class PlatformUi;
-class Wizard;
 
 /// The main window: places the five wizard pages and coordinates the wizard's buttons,
 /// the status line and the progress bar. The import's state and rules are its
@@ -71,8 +71,8 @@ private:
     void buildUi();
 
     // wizard
-    bool onPageChanging(int from, int to);
-    void onWizardButton(int button);
+    bool onPageChanging(QWidget* from, QWidget* to);
+    bool onWizardButton(Wizard::Button button);
     bool enterSelectionPage();
 
     // handlers
@@ -82,9 +82,9 @@ private:
     /// error is shown in a box; a halt ends the program.
     void guarded(const std::function<void()>& work);
     void endProcess();
-    /// False when a row stopped the load (the loader has shown why).
-    bool loadCsvModels(const QString& fileName);
-    void generateCatalogue();
+    /// Runs the generation; false when the wizard stays on the options page (the user
+    /// stopped the run, ready to run again).
+    bool generateCatalogue();
     void repaintNow();
 
     PlatformUi& m_ui;

@@ -1,20 +1,18 @@
 #include "OptionsPage.h"
 
 #include "PageWidgets.h"
-#include "PathDrop.h"
+#include "PathField.h"
 #include "catalogue/FinishingSteps.h"
-#include "catalogue/GenerationRun.h"
 #include "catalogue/Pictures.h"
 #include "catalogue/widgets/RunCheckPanel.h"
 #include "core/Configuration.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLocale>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -39,16 +37,12 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
     auto* f = new QFormLayout(m_optionsGroup);
     f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    m_imagePath = new QLineEdit(m_optionsGroup);
-    m_imagePath->setObjectName(QStringLiteral("edtPathImmagini"));
-    auto* imageBrowse = browseButton(m_optionsGroup, QStringLiteral("btnFilePathImmagini"), tr("Choose the picture folder"));
-    f->addRow(buddyLabel(tr("&Image Path"), m_imagePath, m_optionsGroup), withButton(m_optionsGroup, m_imagePath, imageBrowse));
+    auto pathField = [this](const PathField::Names& names) { return new PathField(names, m_ui, m_guarded, m_optionsGroup); };
+    m_imagePath = pathField({"edtPathImmagini", "btnFilePathImmagini", tr("Choose the picture folder"), PathKind::Folder});
+    f->addRow(buddyLabel(tr("&Image Path"), m_imagePath->edit(), m_optionsGroup), m_imagePath);
 
-    m_animationPath = new QLineEdit(m_optionsGroup);
-    m_animationPath->setObjectName(QStringLiteral("edtPathAnimazioni"));
-    auto* animationBrowse = browseButton(m_optionsGroup, QStringLiteral("btnFilePathAnimazioni"), tr("Choose the animation folder"));
-    f->addRow(buddyLabel(tr("&Animation Path"), m_animationPath, m_optionsGroup),
-              withButton(m_optionsGroup, m_animationPath, animationBrowse));
+    m_animationPath = pathField({"edtPathAnimazioni", "btnFilePathAnimazioni", tr("Choose the animation folder"), PathKind::Folder});
+    f->addRow(buddyLabel(tr("&Animation Path"), m_animationPath->edit(), m_optionsGroup), m_animationPath);
 
     m_imageQuality = new QComboBox(m_optionsGroup);
     m_imageQuality->setObjectName(QStringLiteral("cxComboBoxImageQuality"));
@@ -75,30 +69,22 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
     d->addStretch(1);
     f->addRow(buddyLabel(tr("Device &Resolution"), m_deviceDpi, m_optionsGroup), d);
 
-    m_logoFile = new QLineEdit(m_optionsGroup);
-    m_logoFile->setObjectName(QStringLiteral("edtLogo"));
-    auto* logoBrowse = browseButton(m_optionsGroup, QStringLiteral("btnFileLogo"), tr("Choose the logo picture"));
-    f->addRow(buddyLabel(tr("&Logo Image"), m_logoFile, m_optionsGroup), withButton(m_optionsGroup, m_logoFile, logoBrowse));
+    m_logoFile = pathField({"edtLogo", "btnFileLogo", tr("Choose the logo picture"), PathKind::File, kLogoFileFilter});
+    f->addRow(buddyLabel(tr("&Logo Image"), m_logoFile->edit(), m_optionsGroup), m_logoFile);
 
     m_homePage = new QLineEdit(m_optionsGroup);
     m_homePage->setObjectName(QStringLiteral("edtLogoLink"));
     m_homePage->setPlaceholderText(tr("https://www.example.com"));
     f->addRow(buddyLabel(tr("Ho&me Page"), m_homePage, m_optionsGroup), m_homePage);
 
-    m_splashHorizontal = new QLineEdit(m_optionsGroup);
-    m_splashHorizontal->setObjectName(QStringLiteral("edtSplashScreenHorizontal"));
-    m_splashHorizontalButton = browseButton(m_optionsGroup, QStringLiteral("btnSplashScreenHorizontal"), QString());
-    m_splashVertical = new QLineEdit(m_optionsGroup);
-    m_splashVertical->setObjectName(QStringLiteral("edtSplashScreenVertical"));
-    m_splashVerticalButton = browseButton(m_optionsGroup, QStringLiteral("btnSplashScreenVertical"), QString());
-    m_splashHorizontalLabel = buddyLabel(tr("Splash Screen Horizontal 768x1024"), m_splashHorizontal, m_optionsGroup);
-    m_splashVerticalLabel = buddyLabel(tr("Screen Vertical 768x1024"), m_splashVertical, m_optionsGroup);
-    auto* splashH = withButton(m_optionsGroup, m_splashHorizontal, m_splashHorizontalButton);
-    auto* splashV = withButton(m_optionsGroup, m_splashVertical, m_splashVerticalButton);
-    f->addRow(m_splashHorizontalLabel, splashH);
-    f->addRow(m_splashVerticalLabel, splashV);
+    m_splashHorizontal = pathField({"edtSplashScreenHorizontal", "btnSplashScreenHorizontal", QString(), PathKind::File, kSplashScreenFileFilter});
+    m_splashVertical = pathField({"edtSplashScreenVertical", "btnSplashScreenVertical", QString(), PathKind::File, kSplashScreenFileFilter});
+    m_splashHorizontalLabel = buddyLabel(tr("Splash Screen Horizontal 768x1024"), m_splashHorizontal->edit(), m_optionsGroup);
+    m_splashVerticalLabel = buddyLabel(tr("Screen Vertical 768x1024"), m_splashVertical->edit(), m_optionsGroup);
+    f->addRow(m_splashHorizontalLabel, m_splashHorizontal);
+    f->addRow(m_splashVerticalLabel, m_splashVertical);
     // The splash-screen pictures come from the configuration file only.
-    for (QWidget* w : {static_cast<QWidget*>(m_splashHorizontalLabel), static_cast<QWidget*>(m_splashVerticalLabel), splashH, splashV})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_splashHorizontalLabel, m_splashVerticalLabel, m_splashHorizontal, m_splashVertical})
         w->hide();
 
     auto* dbBox = new QGroupBox(tr("Database"), m_optionsGroup);
@@ -129,12 +115,9 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
     scroll->setWidget(content);
     page->addWidget(scroll);
 
-    for (QLineEdit* edit : {m_imagePath, m_animationPath}) PathDrop::install(edit, PathDrop::Kind::Folder);
-    for (QLineEdit* edit : {m_logoFile, m_splashHorizontal, m_splashVertical}) PathDrop::install(edit, PathDrop::Kind::File);
-
     // What the check reads: the folders, the quality and the database options.
-    for (QLineEdit* edit : {m_imagePath, m_animationPath})
-        connect(edit, &QLineEdit::textChanged, m_runCheck, &RunCheckPanel::optionsChanged);
+    for (PathField* field : {m_imagePath, m_animationPath})
+        connect(field->edit(), &QLineEdit::textChanged, m_runCheck, &RunCheckPanel::optionsChanged);
     connect(m_imageQuality, &QComboBox::currentIndexChanged, m_runCheck, &RunCheckPanel::optionsChanged);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_startNewDatabase, m_updateExistingDatabase,
                                                                         m_deletePreviousData, m_finalVacuum,
@@ -142,14 +125,6 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
         connect(b, &QAbstractButton::toggled, m_runCheck, &RunCheckPanel::optionsChanged);
     connect(m_imageQuality, &QComboBox::currentIndexChanged, this,
             [this] { m_guarded([this] { onImageQualityChanged(); }); });
-    connect(imageBrowse, &QToolButton::clicked, this, [this] { m_guarded([this] { pickFolder(m_imagePath); }); });
-    connect(animationBrowse, &QToolButton::clicked, this, [this] { m_guarded([this] { pickFolder(m_animationPath); }); });
-    connect(logoBrowse, &QToolButton::clicked, this,
-            [this] { m_guarded([this] { pickPicture(m_logoFile, QCoreApplication::translate("brevant::FileDialog", kLogoFileFilter)); }); });
-    connect(m_splashHorizontalButton, &QToolButton::clicked, this,
-            [this] { m_guarded([this] { pickPicture(m_splashHorizontal, QCoreApplication::translate("brevant::FileDialog", kSplashScreenFileFilter)); }); });
-    connect(m_splashVerticalButton, &QToolButton::clicked, this,
-            [this] { m_guarded([this] { pickPicture(m_splashVertical, QCoreApplication::translate("brevant::FileDialog", kSplashScreenFileFilter)); }); });
 }
 
 void OptionsPage::applyConfiguration(const Configuration& c) {
@@ -191,21 +166,7 @@ void OptionsPage::readConfiguration(Configuration& c) const {
     c.splashScreenVertical = m_splashVertical->text();
     c.finalVacuum = m_finalVacuum->isChecked();
     c.deviceDPI = m_deviceDpi->currentIndex();
-}
-
-void OptionsPage::fillInputs(GenerationInputs& in) const {
-    in.imagePath = m_imagePath->text();
-    in.animationPath = m_animationPath->text();
-    in.imageQuality = m_imageQuality->currentIndex();
-    in.maxPixelAreaText = m_maxPixelArea->cleanText().remove(QLocale().groupSeparator()).remove(QLatin1Char(' '));
-    in.logoFile = m_logoFile->text();
-    in.homePage = m_homePage->text();
-    in.splashScreenHorizontal = m_splashHorizontal->text();
-    in.splashScreenVertical = m_splashVertical->text();
-    in.database.startNewDatabase = m_startNewDatabase->isChecked();
-    in.database.deletePreviousData = m_deletePreviousData->isChecked();
-    in.database.finalVacuum = m_finalVacuum->isChecked();
-    in.noImagePlaceholder = m_noImagePlaceholder->isChecked();
+    c.noImagePlaceholder = m_noImagePlaceholder->isChecked();
 }
 
 void OptionsPage::setRunning(bool running) {
@@ -222,11 +183,5 @@ void OptionsPage::onImageQualityChanged() {
     if (change.maxPixelArea) m_maxPixelArea->setValue(*change.maxPixelArea);
     m_deviceDpi->setEnabled(change.deviceResolutionEnabled);
 }
-
-void OptionsPage::pickPicture(QLineEdit* edit, const QString& filter) {
-    edit->setText(pickPictureFile(m_ui, edit->text(), filter));
-}
-
-void OptionsPage::pickFolder(QLineEdit* edit) { edit->setText(askForFolder(m_ui, edit->text())); }
 
 } // namespace brevant

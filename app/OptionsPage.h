@@ -11,12 +11,11 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
-class QToolButton;
 
 namespace brevant {
 
 struct Configuration;
-struct GenerationInputs;
+class PathField;
 class PlatformUi;
 class RunCheckPanel;
 
@@ -28,11 +27,10 @@ public:
 
     OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent);
 
-    /// The options of the configuration into the controls, and back.
+    /// The options of the configuration into the controls, and back (with the "No
+    /// Image Placeholder" box, which no key keeps).
     void applyConfiguration(const Configuration& c);
     void readConfiguration(Configuration& c) const;
-    /// The page's options for a generation run.
-    void fillInputs(GenerationInputs& in) const;
 
     /// While a run goes on the options cannot be changed.
     void setRunning(bool running);
@@ -44,25 +42,21 @@ public:
 
 private:
     void onImageQualityChanged();
-    void pickFolder(QLineEdit* edit);
-    void pickPicture(QLineEdit* edit, const QString& filter);
 
     PlatformUi& m_ui;
     Guard m_guarded;
     QGroupBox* m_optionsGroup = nullptr;
-    QLineEdit* m_imagePath = nullptr;
-    QLineEdit* m_animationPath = nullptr;
+    PathField* m_imagePath = nullptr;
+    PathField* m_animationPath = nullptr;
     QComboBox* m_imageQuality = nullptr;
     QSpinBox* m_maxPixelArea = nullptr;
     QComboBox* m_deviceDpi = nullptr;
-    QLineEdit* m_logoFile = nullptr;
+    PathField* m_logoFile = nullptr;
     QLineEdit* m_homePage = nullptr;
     QLabel* m_splashHorizontalLabel = nullptr;
     QLabel* m_splashVerticalLabel = nullptr;
-    QLineEdit* m_splashHorizontal = nullptr;
-    QLineEdit* m_splashVertical = nullptr;
-    QToolButton* m_splashHorizontalButton = nullptr;
-    QToolButton* m_splashVerticalButton = nullptr;
+    PathField* m_splashHorizontal = nullptr;
+    PathField* m_splashVertical = nullptr;
     QRadioButton* m_startNewDatabase = nullptr;
     QRadioButton* m_updateExistingDatabase = nullptr;
     QCheckBox* m_deletePreviousData = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 // Dropping a file from the file manager on a path field fills the field, as the browse
 // button would.
+#include "core/PathPicker.h"
+
 #include <QObject>
 #include <QString>
 
@@ -16,7 +18,7 @@ namespace brevant {
 class PathDrop : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { File, Folder };
+    using Kind = PathKind;
 
     /// Makes edit take drops of kind; the filter belongs to edit.
     static PathDrop* install(QLineEdit* edit, Kind kind);

@@ -1,6 +1,5 @@
 #include "SelectionPage.h"
 
-#include "ImportSession.h"
 #include "PageWidgets.h"
 #include "selection/CategoryTree.h"
 #include "selection/LanguageHint.h"
@@ -8,6 +7,7 @@
 #include "selection/widgets/CategorySelection.h"
 #include "selection/widgets/CategoryTreeView.h"
 #include "selection/widgets/PriceCheckBoxes.h"
+#include "session/ImportSession.h"
 #include "sources/widgets/ModelGridView.h"
 #include "sources/widgets/ModelImageView.h"
 #include "sources/widgets/ModelPreview.h"
@@ -145,8 +145,6 @@ bool SelectionPage::buildTree(const std::vector<CategoryTriple>& triples, const 
     return m_selection->build(triples, treePath);
 }
 
-bool SelectionPage::buildTreeFromTable(const QString& treePath) { return m_selection->buildFromTripleTable(treePath); }
-
 void SelectionPage::fillLanguages() {
     m_selection->fillLanguageCombo();
     m_session.languageChosen(m_selection->languages().activeLcid());
@@ -173,9 +171,6 @@ void SelectionPage::attachPreview() {
 
 void SelectionPage::setPreviewEnabled(bool enabled) { m_preview->setEnabled(enabled); }
 
-PriceSwitches SelectionPage::priceSwitches() const {
-    const PriceBoxes boxes = m_prices->states();
-    return PriceSwitches{boxes.price1, boxes.price2, boxes.price3, boxes.cost};
-}
+PriceSwitches SelectionPage::priceSwitches() const { return m_prices->states(); }
 
 } // namespace brevant

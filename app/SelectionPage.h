@@ -1,7 +1,7 @@
 #pragma once
 // The filter-data page: the loaded models in a grid beside the category tree, the
 // language, the price columns to publish and the picture of the current model.
-#include "catalogue/ModelRowWriter.h"
+#include "selection/PriceFields.h"
 
 #include <QString>
 #include <QWidget>
@@ -37,9 +37,8 @@ public:
     void clearGrid();
     /// The session's models into the grid.
     void showModels();
-    /// The category tree of a database load, or of the triples a CSV load gathered.
+    /// The category tree of the triples of a load.
     bool buildTree(const std::vector<CategoryTriple>& triples, const QString& treePath);
-    bool buildTreeFromTable(const QString& treePath);
     /// The languages of a CSV load into the language box.
     void fillLanguages();
     /// The preview follows the grid again after a load.

@@ -1,27 +1,24 @@
 #pragma once
-// The import-method page: the import type and the settings of each source (the
-// photo-catalogue database with its creation dates, the TVL CSV export, a custom CSV
-// file with its variants). Choosing a type tells the import session.
-#include "sources/CsvModelLoader.h"
-
+// The import-method page: the import type and the settings of each source, one sheet
+// per kind of source as the sources' registry lists them, with the creation dates for
+// the kinds that read them. Choosing a type tells the import session.
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QStackedWidget;
 
 namespace brevant {
 
 struct Configuration;
-struct PhotoCatalogueLoadSettings;
 class Feedback;
 class ImportSession;
 class OptionalDateEdit;
 class PlatformUi;
+class SourceSheet;
 
 class SourcePage : public QWidget {
     Q_OBJECT
@@ -31,54 +28,33 @@ public:
 
     SourcePage(ImportSession& session, Feedback& feedback, PlatformUi& ui, Guard guarded, QWidget* parent);
 
-    /// The sources of the configuration into the controls, and back.
+    /// The sources of the configuration into the controls, and back (with the creation
+    /// dates, which no key keeps).
     void applyConfiguration(const Configuration& c);
     void readConfiguration(Configuration& c) const;
-    /// The instruction text of the TVL sheet.
-    void showTvlInstructions();
 
-    /// The page's check; true when message is empty.
-    bool validate(QString& message) const;
     /// A creation date left empty takes its bound from the other one, or from today.
     void completeCreationDates();
-    /// The connection and creation dates for a load of the photo-catalogue database.
-    void fillDatabaseSettings(PhotoCatalogueLoadSettings& settings) const;
-    /// The CSV file of import type 1 or 2.
-    QString csvFileFor(int importType) const;
-    QString variantsFile() const;
 
-    /// A CSV file handed over by the desktop (a file opened with the program): it goes
-    /// into the CSV field of the chosen import type when that is a CSV one, else the
-    /// generic CSV type is chosen. A path that is no file is refused with a message.
+    /// A models file handed over by the desktop (a file opened with the program): it goes
+    /// into the models file field of the chosen kind when that reads one, else the kind
+    /// for opened files is chosen. A path that is no file is refused with a message.
     /// True when the file was taken.
     bool openCsvFile(const QString& path);
 
 private:
     void onImportTypeChanged();
-    void pickCsvFile(QLineEdit* edit);
-    void validateCsvFile();
 
     ImportSession& m_session;
-    Feedback& m_feedback;
     PlatformUi& m_ui;
-    Guard m_guarded;
     QComboBox* m_importType = nullptr;
     QLabel* m_creationDateFromLabel = nullptr;
     QLabel* m_creationDateToLabel = nullptr;
     OptionalDateEdit* m_creationDateFrom = nullptr;
     OptionalDateEdit* m_creationDateTo = nullptr;
     QStackedWidget* m_sourceSheets = nullptr;
-    QLineEdit* m_databasePath = nullptr;
-    QLineEdit* m_databaseUserName = nullptr;
-    QLineEdit* m_databasePassword = nullptr;
-    QLineEdit* m_tvlCsvFile = nullptr;
-    QLabel* m_tvlInstructions = nullptr;
-    QLineEdit* m_csvFile = nullptr;
-    QLineEdit* m_variantsFile = nullptr;
-    QPushButton* m_validateButton = nullptr;
-    // How the loader would read the CSV file (UTF8Encoding, TrimFields), so that Validate
-    // lists the rows the loader would refuse as well.
-    CsvLoadOptions m_loadOptions;
+    /// One per kind, at the kind's number.
+    std::vector<SourceSheet*> m_sheets;
 };
 
 } // namespace brevant

@@ -44,11 +44,6 @@ QRect fitSavedPlacement(const QRect& normal, const QList<QRect>& screens, const 
     return QRect(QPoint(x, y), size);
 }
 
-QString WindowPlacement::statePath(const AppPaths& paths) {
-    return paths.isInstalled() ? paths.stateFolder() + QStringLiteral("window.ini")
-                               : paths.withExtension(QStringLiteral(".window.ini"));
-}
-
 WindowPlacement::WindowPlacement(QWidget* window, QString statePath)
     : QObject(window), m_window(window), m_statePath(std::move(statePath)) {}
 

@@ -32,10 +32,6 @@ QRect fitSavedPlacement(const QRect& normal, const QList<QRect>& screens, const 
 class WindowPlacement : public QObject {
     Q_OBJECT
 public:
-    /// The state file: "window.ini" in the user's state folder when installed, else
-    /// beside the program named after it ("brevant.window.ini"), as every file there.
-    static QString statePath(const AppPaths& paths);
-
     /// Puts window where it was last left (nothing when no place was saved) and saves its
     /// place when it closes. The object belongs to window. frame is the room left for the
     /// window's frame, as when it was first placed.

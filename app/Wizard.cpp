@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <utility>
 
 namespace brevant {
 
@@ -83,14 +82,22 @@ Wizard::Wizard(QWidget* parent) : QWidget(parent) {
     connect(m_cancel, &QPushButton::clicked, this, [this] { press(Button::Cancel); });
 }
 
-int Wizard::addPage(QWidget* page, const QString& title) {
+void Wizard::addPage(QWidget* page, const QString& title) {
     m_titles.push_back(title);
-    const int i = m_stack->addWidget(page);
+    m_stack->addWidget(page);
     updateButtons();
-    return i;
+}
+
+void Wizard::insertPage(QWidget* before, QWidget* page, const QString& title) {
+    const int at = m_stack->indexOf(before);
+    if (at < 0) return addPage(page, title);
+    m_titles.insert(m_titles.begin() + at, title);
+    m_stack->insertWidget(at, page);
+    updateButtons();
 }
 
 int Wizard::currentIndex() const { return m_stack->currentIndex(); }
+QWidget* Wizard::currentPage() const { return m_stack->currentWidget(); }
 int Wizard::count() const { return m_stack->count(); }
 QWidget* Wizard::page(int index) const { return m_stack->widget(index); }
 QString Wizard::pageTitle(int index) const { return m_titles.at(size_t(index)); }
@@ -107,20 +114,23 @@ QPushButton* Wizard::button(Button b) const {
     return nullptr;
 }
 
-bool Wizard::goTo(int index) {
-    if (index < 0 || index >= count() || index == currentIndex()) return false;
-    if (m_changing && !m_changing(currentIndex(), index)) return false;
+bool Wizard::goTo(QWidget* page) {
+    const int index = m_stack->indexOf(page);
+    if (index < 0 || index == currentIndex()) return false;
+    if (m_changing && !m_changing(currentPage(), page)) return false;
     m_stack->setCurrentIndex(index);
     updateButtons();
     return true;
 }
 
+bool Wizard::goTo(int index) { return goTo(page(index)); }
+
 void Wizard::press(Button b) {
-    // The handler may move the wizard itself (a generation run ends on the last page);
-    // the button's own move starts from wherever that left it.
-    m_holdPage = false;
-    if (m_button) m_button(b);
-    if (std::exchange(m_holdPage, false)) return;
+    // A handler that moved the wizard (a generation run ends on the deploy page) or
+    // keeps it where it is has made this press's only move.
+    QWidget* const before = currentPage();
+    if (m_button && m_button(b)) return;
+    if (currentPage() != before) return;
     if (b == Button::Back) goTo(currentIndex() - 1);
     else if (b == Button::Next) goTo(currentIndex() + 1);
 }

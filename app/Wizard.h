@@ -11,7 +11,8 @@ namespace brevant {
 
 /// A wizard of stacked pages with a title and a button row (Back, Next, Help, Finish,
 /// and a hidden Cancel). Every page change, Back included, asks the page-changing
-/// handler first, which can refuse it.
+/// handler first, which can refuse it. Pages are known by themselves, not by their
+/// place: a page put in between leaves every rule about the others as it was.
 class Wizard : public QWidget {
     Q_OBJECT
 public:
@@ -19,8 +20,11 @@ public:
 
     explicit Wizard(QWidget* parent = nullptr);
 
-    int addPage(QWidget* page, const QString& title);
+    void addPage(QWidget* page, const QString& title);
+    /// Puts page in front of before.
+    void insertPage(QWidget* before, QWidget* page, const QString& title);
     int currentIndex() const;
+    QWidget* currentPage() const;
     int count() const;
     QWidget* page(int index) const;
     QString pageTitle(int index) const;
@@ -28,17 +32,17 @@ public:
     void setWizardTitle(const QString& title);
 
     /// Decides page changes: returns false to refuse. Runs for every change.
-    using ChangingHandler = std::function<bool(int from, int to)>;
+    using ChangingHandler = std::function<bool(QWidget* from, QWidget* to)>;
     void setPageChangingHandler(ChangingHandler handler) { m_changing = std::move(handler); }
-    /// Runs when a button is pressed, before its page move (Back and Next).
-    using ButtonHandler = std::function<void(Button)>;
+    /// Runs when a button is pressed. Back and Next then move to the page before or after,
+    /// unless the handler returns true: it has moved the wizard itself, or keeps it where
+    /// it is. A handler that moved the wizard is always the only move of that press.
+    using ButtonHandler = std::function<bool(Button)>;
     void setButtonHandler(ButtonHandler handler) { m_button = std::move(handler); }
 
     /// Moves to a page through the page-changing handler; false when refused.
+    bool goTo(QWidget* page);
     bool goTo(int index);
-    /// Called from the button handler: this press of Back or Next does not move the
-    /// wizard (a cancelled run stays on its page, ready to run again).
-    void holdPage() { m_holdPage = true; }
 
     QPushButton* button(Button b) const;
 
@@ -57,7 +61,6 @@ private:
     QPushButton* m_cancel;
     ChangingHandler m_changing;
     ButtonHandler m_button;
-    bool m_holdPage = false;
 };
 
 } // namespace brevant

@@ -1,13 +1,13 @@
 // Program start: the command line, then either the unattended run or the application,
 // its title, the main window and the message loop.
-#include "BatchRun.h"
 #include "BuildConfig.h"
 #include "MainWindow.h"
 #include "QtPlatformUi.h"
+#include "catalogue/GenerationRun.h"
 #include "core/AppPaths.h"
 #include "core/Translations.h"
-#include "catalogue/GenerationRun.h"
 #include "catalogue/widgets/CatalogueView.h"
+#include "session/BatchRun.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -16,7 +16,6 @@ inline bool writeCatalogueWithoutPictures(const QString& file, const AppPaths& p
     in.imagePath = imagePath;
     in.maxPixelAreaText = QStringLiteral("500000");
     in.homePage = QStringLiteral("https://example.com");
-    in.importType = 2;
     in.paths = paths;
     BenchFeedback feedback;
     QuietUi ui;

@@ -42,6 +42,7 @@
 #include "catalogue/Imaging.h"
 #include "catalogue/Pictures.h"
 #include "sources/CsvModelLoader.h"
+#include "sources/ModelSource.h"
 #include "sources/ModelTable.h"
 
 #include <QCoreApplication>
@@ -169,7 +170,7 @@ Figures timeRun(const AppPaths& paths, const QString& csv, const QString& images
     in.maxPixelAreaText = QStringLiteral("500000");
     in.imageQuality = int(ImageQualityIndex::Normal);
     in.homePage = QStringLiteral("https://example.com");
-    in.importType = 2;
+    in.source = sourceLine(SourceKind::CustomCsv).offer;
     in.currencyCode = loaded.currency.value_or(QStringLiteral("EUR"));
     in.database.finalVacuum = vacuum;
     in.paths = paths;

@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     GenerationInputs in;
     in.imagePath = pictureFolder;
     in.paths = paths;
-    RunCheckInputs inputs = runCheckInputsOf(in, 2, RunRates());
+    RunCheckInputs inputs = runCheckInputsOf(in, in.source, RunRates());
     QFile::remove(paths.catalogueDatabasePath());
     const Timed fresh = timeCheck(inputs, *models);
     std::printf("run_check start_new models=%d seconds=%.3f cpu_seconds=%.3f found=%d other_case=%d missing=%d "

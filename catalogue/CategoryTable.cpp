@@ -133,7 +133,7 @@ CategoryImageQuery buildCategoryImageQuery(const QString& family, const QString&
     return q;
 }
 
-void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importType,
+void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, bool categoryPictures,
                         PhotoCatalogueConnection* photoCatalogue) {
     feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Family, group, subgroup reindex"));
 
@@ -174,7 +174,7 @@ void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importTyp
             // the progress handler to get a turn.
             feedback.keepAlive();
 
-            if (importType == 0 && !(ids[0].isEmpty() && ids[1].isEmpty() && ids[2].isEmpty()))
+            if (categoryPictures && !(ids[0].isEmpty() && ids[1].isEmpty() && ids[2].isEmpty()))
                 pictureRows.push_back({ids[0], ids[1], ids[2]});
         }
         // Pictures only once every row is in: a group picture is meant for all rows of

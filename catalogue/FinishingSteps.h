@@ -4,6 +4,8 @@
 // its inputs explicitly; statement failures are reported as the SqlMode of each
 // executeSQL says. A step that must end the run throws (SqlError, SourceError or
 // UserError) and the run's closing steps show the message.
+#include "sources/SourceOffer.h"
+
 #include <QString>
 #include <QVariant>
 #include <utility>
@@ -14,11 +16,6 @@ namespace brevant {
 class CatalogueDatabase;
 class Feedback;
 class PhotoCatalogueConnection;
-class PlatformUi;
-
-/// The catalogue's currency symbol: empty or EUR → "€", USD → "$" (compared in upper
-/// case); any other code is returned unchanged.
-QString catalogueCurrencySymbol(const QString& code);
 
 /// Logo, home page link, currency and the row with ID 2 of GENERALE.
 void writeGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QString& logoFile,
@@ -27,13 +24,13 @@ void writeGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QStri
 /// REINDEX of the model key index and of ANT_ART_PAD_FIG_2.
 void reindexDatabase(CatalogueDatabase& db, Feedback& feedback);
 
-/// Rebuilds ANT_ART_FGS with counters; for import type 0 also the category pictures
+/// Rebuilds ANT_ART_FGS with counters; with categoryPictures also the category pictures
 /// from the photo-catalogue connection (which may be null or disconnected).
 /// Throws SqlError when the existence query or the grouped count query fails.
-void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, int importType,
+void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, bool categoryPictures,
                         PhotoCatalogueConnection* photoCatalogue);
 
-/// Where the picture of one category row comes from (import type 0): the most specific
+/// Where the picture of one category row comes from (the photo-catalogue database): the most specific
 /// level the row has. `query` reads PATH_RELATIVA_1 from the photo-catalogue database
 /// with the ids bound as `params`; `wherePart` selects the ANT_ART_FGS rows that receive
 /// the picture (ids written as literals, apostrophes doubled); `column` is the target.
@@ -54,8 +51,8 @@ bool acceptsDoubleQuotedLiterals(CatalogueDatabase& db);
 /// Gives every model with barcode 0 its rowid as barcode.
 void createBarcodes(CatalogueDatabase& db, Feedback& feedback);
 
-/// Adds variants: from the variants file for import type 2, from the photo-catalogue
-/// database for import type 0; nothing otherwise. A variants line with an id or barcode
+/// Adds variants from where the source has them: the variants file (when it names a
+/// file) or the photo-catalogue database; nothing otherwise. A variants line with an id or barcode
 /// that is not a whole number is shown to the user and skipped; a line with fewer than
 /// seven fields, or an unreadable file, throws UserError.
 /// Variants imported and refused (a value that is not a number, or a failed INSERT).
@@ -63,7 +60,7 @@ struct VariantCounts {
     int imported = 0;
     int refused = 0;
 };
-void importVariants(CatalogueDatabase& db, Feedback& feedback, int importType,
+void importVariants(CatalogueDatabase& db, Feedback& feedback, VariantsOrigin origin,
                     const QString& variantsFile, const QString& currencyCode,
                     PhotoCatalogueConnection* photoCatalogue, VariantCounts* counts = nullptr);
 
@@ -98,9 +95,5 @@ void makeAllSplashScreens(const QString& horizontalPicture, const QString& verti
 inline constexpr const char* kLogoFileFilter =
     QT_TRANSLATE_NOOP("brevant::FileDialog", "JPG files (*.jpg)|*.jpg|PNG files (*.png)|*.png|All files (*.*)|*.*");
 inline constexpr const char* kSplashScreenFileFilter = QT_TRANSLATE_NOOP("brevant::FileDialog", "JPG files (*.jpg)|*.jpg|All files (*.*)|*.*");
-
-/// A file picker for a picture field: opens in the folder of currentText when it has
-/// one and returns the chosen full path, or currentText unchanged when cancelled.
-QString pickPictureFile(PlatformUi& ui, const QString& currentText, const QString& filter);
 
 } // namespace brevant

@@ -2,20 +2,13 @@
 
 #include "CatalogueDatabase.h"
 #include "core/Feedback.h"
-#include "core/PlatformUi.h"
+#include "sources/ValueParsers.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 namespace brevant {
-
-QString catalogueCurrencySymbol(const QString& code) {
-    const QString upper = code.toUpper();
-    if (upper.isEmpty() || upper == QLatin1String("EUR")) return QStringLiteral("\u20AC");
-    if (upper == QLatin1String("USD")) return QStringLiteral("$");
-    return code;
-}
 
 void writeGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QString& logoFile,
                           const QString& homePage, const QString& currencyCode) {
@@ -47,14 +40,6 @@ void writeGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QStri
     db.executeSQL(QStringLiteral("DELETE FROM GENERALE WHERE ID = 2"), SqlMode::Shown);
     db.executeSQL(QStringLiteral("INSERT INTO GENERALE (ID, FACTORY_LINK) VALUES (2, '") + link + QLatin1String("')"),
                   SqlMode::Shown);
-}
-
-QString pickPictureFile(PlatformUi& ui, const QString& currentText, const QString& filter) {
-    // A bare file name has no folder part; the dialog then opens where it likes.
-    const qsizetype slash = currentText.lastIndexOf(QLatin1Char('/'));
-    const QString startDir = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : currentText.left(slash));
-    const QString chosen = ui.openFileName(startDir, filter);
-    return chosen.isEmpty() ? currentText : chosen;
 }
 
 } // namespace brevant

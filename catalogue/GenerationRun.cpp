@@ -78,7 +78,7 @@ GenerateDatabase::GenerateDatabase(GenerationInputs inputs, ModelTable& table, i
 
 QString GenerateDatabase::checkInputs(const GenerationInputs& in, int* maxPixelArea) {
     if (in.imagePath.isEmpty()) return QCoreApplication::translate("brevant::GenerationRun", "Insert image path");
-    if (in.importType == 0 && in.animationPath.isEmpty()) return QCoreApplication::translate("brevant::GenerationRun", "Insert animation path for Orvex Import");
+    if (in.source.animationsInAnimationPath && in.animationPath.isEmpty()) return QCoreApplication::translate("brevant::GenerationRun", "Insert animation path for Orvex Import");
     const bool resizes = qualityResizes(in.imageQuality);
     if (resizes) {
         bool ok = false;
@@ -202,12 +202,11 @@ GenerationOutcome GenerateDatabase::run() {
             m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Models counting"));
             outcome.modelCount = m_table.visibleCount();
             outcome.report.modelsWritten = true;
-            // A CSV source numbers its categories anew with every load; models that an
+            // A source that numbers its categories anew with every load: models that an
             // update keeps from earlier runs carry the catalogue's numbers. Known only now,
             // after the overwrite question ("No" updates).
-            const bool csvSource = m_in.importType == 1 || m_in.importType == 2;
             std::optional<CatalogueCategoryIds> categoryIds;
-            if (csvSource && !m_in.database.startNewDatabase && !m_in.database.deletePreviousData)
+            if (m_in.source.categoriesNumberedPerLoad && !m_in.database.startNewDatabase && !m_in.database.deletePreviousData)
                 categoryIds = CatalogueCategoryIds::read(db, m_feedback, m_table);
             writeModels(db, categoryIds ? &*categoryIds : nullptr);
             finishingSteps(db);
@@ -292,7 +291,7 @@ struct GenerateDatabase::Loop {
                              .arg(QLatin1String(what), QDir::toNativeSeparators(folder), run.folderText()));
     }
     const QString& animationFolder() const {
-        return run.m_in.importType == 0 ? run.m_in.animationPath : run.m_in.imagePath;
+        return run.m_in.source.animationsInAnimationPath ? run.m_in.animationPath : run.m_in.imagePath;
     }
 
     bool wantsPicture(const QString& file) const {
@@ -375,7 +374,7 @@ struct GenerateDatabase::Loop {
 
     void storeAnimation(const ModelRow& row) {
         const ModelFile animation =
-            animationFileOf(row, run.m_in.importType, run.m_in.imagePath, run.m_in.animationPath, paths);
+            animationFileOf(row, run.m_in.source, run.m_in.imagePath, run.m_in.animationPath, paths);
         if (!animation.logLine.isEmpty()) run.m_feedback.logLine(animation.logLine);
         const QString& file = animation.file;
         const QString suffix = QStringLiteral(" on TMemoryStream di ") + file;
@@ -433,7 +432,7 @@ struct GenerateDatabase::Loop {
             }
             if (wantsPicture(pictureFile)) storePicture(pos, row, pictureFile, inserted);
             else forget(pos);
-            if (modelHasAnimation(row, in.importType)) storeAnimation(row);
+            if (modelHasAnimation(row, in.source)) storeAnimation(row);
         } else {
             forget(pos);
             if (db.executeBound(boundTemplateText(true), values, SqlMode::Logged)) ++report.modelsUpdated;
@@ -472,12 +471,12 @@ void GenerateDatabase::finishingSteps(CatalogueDatabase& db) {
     checkStop();
     reindexDatabase(db, m_feedback);
     checkStop();
-    buildCategoryTable(db, m_feedback, m_in.importType, m_in.photoCatalogue);
+    buildCategoryTable(db, m_feedback, m_in.source.categoryPictures, m_in.photoCatalogue);
     checkStop();
     createBarcodes(db, m_feedback);
     checkStop();
     VariantCounts variants;
-    importVariants(db, m_feedback, m_in.importType, m_in.variantsFile, m_in.currencyCode, m_in.photoCatalogue,
+    importVariants(db, m_feedback, m_in.source.variants, m_in.variantsFile, m_in.currencyCode, m_in.photoCatalogue,
                    &variants);
     m_report->variantsImported = variants.imported;
     m_report->variantLinesRefused = variants.refused;

@@ -6,6 +6,7 @@
 #include "Preparation.h"
 #include "RunReport.h"
 #include "core/AppPaths.h"
+#include "sources/SourceOffer.h"
 
 #include <QString>
 #include <functional>
@@ -39,10 +40,10 @@ struct GenerationInputs {
 
     // Selection page and sources
     PriceSwitches prices;
-    int importType = 2;          ///< 0 photo-catalogue database, 1 TVL CSV, 2 custom CSV
-    QString variantsFile;        ///< "Variants File" (import type 2)
+    SourceOffer source;          ///< what the source offers the run (a CSV file's by default)
+    QString variantsFile;        ///< "Variants File" (read when the source offers a variants file)
     QString currencyCode;        ///< the loaders' currency code
-    PhotoCatalogueConnection* photoCatalogue = nullptr; ///< import type 0; may be null otherwise
+    PhotoCatalogueConnection* photoCatalogue = nullptr; ///< the source's connection, if it has one
     bool debug = false;          ///< configuration key Debug: per-model run-log lines
 
     AppPaths paths;              ///< where the catalogue, the template and no-image.jpg are

@@ -5,6 +5,7 @@
 // out by the rules of their columns. Nothing here touches a database and nothing depends
 // on the user's locale.
 #include "BoundValues.h"
+#include "selection/PriceFields.h"
 
 #include <QString>
 #include <QStringView>
@@ -38,14 +39,6 @@ struct SqlParam {
 struct ValueConversionError : std::runtime_error {
     explicit ValueConversionError(const QString& message) : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromStdString(what()); }
-};
-
-/// Which price groups are published (the four price check boxes of the selection page).
-struct PriceSwitches {
-    bool price1 = true;
-    bool price2 = true;
-    bool price3 = true;
-    bool cost = true;
 };
 
 /// Formats value with a pattern of "0" and "#" digit placeholders and "." as decimal

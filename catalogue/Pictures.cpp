@@ -7,7 +7,6 @@
 #include "Imaging.h"
 #include "ModelRowWriter.h"
 #include "core/Feedback.h"
-#include "core/PlatformUi.h"
 #include "sources/ModelTable.h"
 
 #include <QDir>
@@ -72,10 +71,10 @@ bool modelGetsPicture(const QString& pictureFile, const QString& noImagePath, bo
     return ownPicture || noImagePlaceholder;
 }
 
-ModelFile animationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath,
-                          CaseInsensitivePaths& paths) {
-    const QString& folder = importType == 0 ? animationPath : imagePath;
-    const QString relative = row.text(importType == 0 ? Field::ANIMAZIONE : Field::FILE_PATH_VIDEO);
+ModelFile animationFileOf(const ModelRow& row, const SourceOffer& source, const QString& imagePath,
+                          const QString& animationPath, CaseInsensitivePaths& paths) {
+    const QString& folder = source.animationsInAnimationPath ? animationPath : imagePath;
+    const QString relative = row.text(source.animationColumn);
     const PathMatch match = paths.find(folder, relative);
     if (!match.path.isEmpty()) return {match.path, {}};
     const QString written = joinPath(folder, relative);
@@ -83,8 +82,8 @@ ModelFile animationFileOf(const ModelRow& row, int importType, const QString& im
     return {written, severalFilesLine("Animation", written, match.several)};
 }
 
-bool modelHasAnimation(const ModelRow& row, int importType) {
-    return !row.text(importType == 0 ? Field::ANIMAZIONE : Field::FILE_PATH_VIDEO).isEmpty();
+bool modelHasAnimation(const ModelRow& row, const SourceOffer& source) {
+    return !row.text(source.animationColumn).isEmpty();
 }
 
 // ---------------------------------------------------------------- picture preparation
@@ -312,14 +311,6 @@ QString animationStatement(const ModelRow& row) {
         return QStringLiteral("UPDATE ANT_ART_PAD_FIG set ANIMATION_BLOB = :ANIMATION_BLOB where (CODICE_BARRE = ") +
                barcode + QLatin1Char(')');
     return keyForm(row, QStringLiteral("ANIMATION_BLOB"), true);
-}
-
-QString askForFolder(PlatformUi& ui, const QString& currentText) {
-    const QString start = currentText.isEmpty() ? QString() : QFileInfo(currentText).path();
-    QString chosen = ui.folder(start == QLatin1String(".") ? QString() : start);
-    if (chosen.isEmpty()) return currentText;
-    if (!chosen.endsWith(QLatin1Char('/'))) chosen += QLatin1Char('/');
-    return chosen;
 }
 
 } // namespace brevant

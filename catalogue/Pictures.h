@@ -4,6 +4,7 @@
 // (thread-safe, so pictures can be prepared ahead on worker threads), and the
 // statements that store them.
 #include "sources/CaseInsensitivePaths.h"
+#include "sources/SourceOffer.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -13,7 +14,6 @@
 namespace brevant {
 
 class ModelRow;
-class PlatformUi;
 
 /// Items of the "Image Quality" combo; the value is the item's index, which the
 /// configuration keeps as ImageQuality.
@@ -66,13 +66,13 @@ ModelFile pictureFileOf(const ModelRow& row, const QString& imagePath, const QSt
 /// The two paths are compared exactly, letter case included.
 bool modelGetsPicture(const QString& pictureFile, const QString& noImagePath, bool noImagePlaceholder);
 
-/// The animation file of a model and whether it has one: import type 0 uses the
-/// Animation Path and ANIMAZIONE, the CSV types the Image Path and FILE_PATH_VIDEO.
+/// The animation file of a model and whether it has one: the source's animation column,
+/// below the Animation Path or the Image Path as the source says.
 /// The file is looked up as pictureFileOf does; when none (or several) match, the
 /// path as written is returned, and reading it fails as it would have.
-ModelFile animationFileOf(const ModelRow& row, int importType, const QString& imagePath, const QString& animationPath,
-                          CaseInsensitivePaths& paths);
-bool modelHasAnimation(const ModelRow& row, int importType);
+ModelFile animationFileOf(const ModelRow& row, const SourceOffer& source, const QString& imagePath,
+                          const QString& animationPath, CaseInsensitivePaths& paths);
+bool modelHasAnimation(const ModelRow& row, const SourceOffer& source);
 
 /// A picture read, resized and encoded for storing. Exactly one of the three holds.
 struct PreparedPicture {
@@ -96,9 +96,5 @@ QString pictureStatement(const ModelRow& row);
 /// whole number.
 QString animationStatement(const ModelRow& row);
 
-/// The folder pickers of Image Path and Animation Path: starts in the folder of
-/// currentText; returns the chosen folder with a trailing "/", or currentText when
-/// the user cancelled.
-QString askForFolder(PlatformUi& ui, const QString& currentText);
 
 } // namespace brevant

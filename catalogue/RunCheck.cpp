@@ -66,11 +66,11 @@ constexpr int kPicturesMeasured = 200;
 
 } // namespace
 
-RunCheckInputs runCheckInputsOf(const GenerationInputs& in, int importType, RunRates rates) {
+RunCheckInputs runCheckInputsOf(const GenerationInputs& in, const SourceOffer& source, RunRates rates) {
     RunCheckInputs c;
     c.imagePath = in.imagePath;
     c.animationPath = in.animationPath;
-    c.importType = importType;
+    c.source = source;
     c.imageQuality = in.imageQuality;
     c.database = in.database;
     c.noImagePlaceholder = in.noImagePlaceholder;
@@ -211,9 +211,9 @@ RunCheckResult computeRunCheck(const RunCheckInputs& in, const std::vector<Model
             }
         }
         if (modelGetsPicture(pictureFile, noImagePath, in.noImagePlaceholder)) ++r.picturesStored;
-        if (modelHasAnimation(row, in.importType)) {
+        if (modelHasAnimation(row, in.source)) {
             ++r.animations;
-            const ModelFile animation = animationFileOf(row, in.importType, in.imagePath, in.animationPath, paths);
+            const ModelFile animation = animationFileOf(row, in.source, in.imagePath, in.animationPath, paths);
             const QFileInfo file(animation.file);
             if (file.isFile()) animationBytes += file.size();
             else ++r.animationsMissing;

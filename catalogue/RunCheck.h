@@ -7,6 +7,7 @@
 #include "RunRates.h"
 #include "RunReport.h"
 #include "core/AppPaths.h"
+#include "sources/SourceOffer.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ struct GenerationInputs;
 struct RunCheckInputs {
     QString imagePath;
     QString animationPath;
-    int importType = 2;
+    SourceOffer source;
     int imageQuality = 0;
     DatabaseOptions database;
     bool noImagePlaceholder = false;
@@ -33,8 +34,8 @@ struct RunCheckInputs {
     RunRates rates;      ///< the last runs on this computer
 };
 
-/// The check's inputs from the run's own (the import type as the session has it).
-RunCheckInputs runCheckInputsOf(const GenerationInputs& in, int importType, RunRates rates);
+/// The check's inputs from the run's own and what the chosen source offers the run.
+RunCheckInputs runCheckInputsOf(const GenerationInputs& in, const SourceOffer& source, RunRates rates);
 
 /// The models the selection lets through, copied so that the check can read them on a
 /// thread of its own while the window goes on.

@@ -171,15 +171,20 @@ void importVariantsFromPhotoCatalogue(CatalogueDatabase& db, Feedback& feedback,
 
 } // namespace
 
-void importVariants(CatalogueDatabase& db, Feedback& feedback, int importType, const QString& variantsFile,
+void importVariants(CatalogueDatabase& db, Feedback& feedback, VariantsOrigin origin, const QString& variantsFile,
                     const QString& currencyCode, PhotoCatalogueConnection* photoCatalogue, VariantCounts* counts) {
     VariantCounts ignored;
     VariantCounts& c = counts ? *counts : ignored;
-    if (importType == 2) {
+    switch (origin) {
+    case VariantsOrigin::VariantsFile:
         if (!variantsFile.isEmpty() && QFileInfo(variantsFile).isFile())
             importVariantsFile(db, feedback, variantsFile, currencyCode, c);
-    } else if (importType == 0) {
+        break;
+    case VariantsOrigin::PhotoCatalogue:
         importVariantsFromPhotoCatalogue(db, feedback, photoCatalogue, c);
+        break;
+    case VariantsOrigin::None:
+        break;
     }
 }
 

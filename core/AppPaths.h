@@ -64,6 +64,12 @@ struct AppPaths {
     QString iniPath() const { return configFolder() + baseName() + QStringLiteral(".ini"); }
     QString logPath() const { return stateFolder() + baseName() + QStringLiteral(".log"); }
     QString treePath() const { return dataFolder() + baseName() + QStringLiteral(".tree"); }
+    /// The window's size and place and the speeds of the last runs, which the check
+    /// before a run reads, also without a window: "window.ini" in the state folder when
+    /// installed, else beside the program named after it ("brevant.window.ini").
+    QString windowStatePath() const {
+        return isInstalled() ? stateFolder() + QStringLiteral("window.ini") : withExtension(QStringLiteral(".window.ini"));
+    }
     QString noImagePath() const { return packageDataFolder() + QStringLiteral("no-image.jpg"); }
     QString templateDatabasePath() const { return packageDataFolder() + QStringLiteral("Quarzel-Empty.sqlite"); }
     /// "SendToDevice" in the data folder, with a trailing separator.

@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "PasswordStore.h"
+#include "SourceKind.h"
 
 namespace brevant {
 
@@ -55,7 +56,7 @@ void Configuration::load(const IniFile& ini) {
         bool ok = false;
         int v = typeText->toInt(&ok, 10);
         if (!ok) v = 0;
-        importType = (v >= 0 && v <= 2) ? v : -1;
+        importType = sourceKindOf(v) ? v : -1;
     }
 
     readText(ini, QStringLiteral("Database"), database);
@@ -83,7 +84,7 @@ void Configuration::load(const IniFile& ini) {
 }
 
 void Configuration::save(IniFile& ini, PasswordLine passwordLine) const {
-    if (importType >= 0 && importType <= 2) writeInteger(ini, QStringLiteral("ImportType"), importType);
+    if (sourceKindOf(importType)) writeInteger(ini, QStringLiteral("ImportType"), importType);
     ini.setValue(kSection, QStringLiteral("Database"), database);
     ini.setValue(kSection, QStringLiteral("DatabaseUserName"), databaseUserName);
     // The password is kept in the system keyring, never in this file. A copy left by an

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,7 @@ struct Configuration {
     bool trimFields = false;            // TrimFields
     QString language;                   // Language: "it", "en", or empty to follow the desktop
     // Written back.
-    int importType = 0;                 // ImportType: 0..2, or -1 when the combo is left empty
+    int importType = 0;                 // ImportType: a SourceKind's number, or -1 when the combo is left empty
     QString database;                   // Database
     QString databaseUserName;           // DatabaseUserName
     QString databasePassword;           // Databasepassword (plain text in memory only)
@@ -39,13 +40,17 @@ struct Configuration {
     int deviceDPI = 0;                  // DeviceDPI (combo item index)
     bool utf8Encoding = true;           // UTF8Encoding (read only)
 
+    // The window's choices that no key keeps: every session starts without them.
+    QDate creationDateFrom, creationDateTo; // "Creation Date From", "Creation Date To" (null: empty)
+    bool noImagePlaceholder = false;        // "No Image Placeholder"
+
     /// True when the file held a legacy encoded password that still has to move to
     /// the keyring (and be blanked in the file at the next save).
     bool legacyPasswordFound = false;
 
     /// Reads every key in table order; missing or unreadable values give defaults.
     /// ImportType: missing or empty gives 0, a text that is no integer gives 0, and
-    /// any value other than 0, 1 or 2 gives -1 (the combo stays without a selection).
+    /// a number that names no SourceKind gives -1 (the combo stays without a selection).
     void load(const IniFile& ini);
     /// What save() does with a password the file already holds.
     enum class PasswordLine {
@@ -54,7 +59,7 @@ struct Configuration {
     };
     /// Writes the keys that are written back, in table order. The password itself is
     /// never written: it lives in the keyring, and the key is written empty, or left
-    /// as it is with PasswordLine::Keep. An importType outside 0..2 leaves the
+    /// as it is with PasswordLine::Keep. An importType that names no kind leaves the
     /// ImportType line as it is; the read-only keys are never touched.
     void save(IniFile& ini, PasswordLine passwordLine = PasswordLine::Blank) const;
 

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qint64 before = single(kFingerprint);
     const qint64 changesBefore = sqlite3_total_changes64(g_db->handle());
     try {
-        importVariants(*g_db, g_feedback, 2, path, QStringLiteral("EUR"), nullptr);
+        importVariants(*g_db, g_feedback, VariantsOrigin::VariantsFile, path, QStringLiteral("EUR"), nullptr);
     } catch (const UserError&) {
         // a line with too few fields ends the import; the lines before it stay
     }

@@ -9,6 +9,13 @@ QString nodeCategoryKey(const NodeIdFamGruSottgru& ids, int index, int depth) {
     return categoryKey(f, g, s);
 }
 
+QStringList everyCategoryKey(const CategoryTreeBuild& built) {
+    QStringList keys;
+    for (int i = 0; i < int(built.tree.nodes.size()); ++i)
+        keys << nodeCategoryKey(built.ids, i, built.tree.nodes[size_t(i)].depth);
+    return keys;
+}
+
 QString buildCategoryFilterText(const QStringList& keys) {
     QString text = QStringLiteral("1=0");
     bool first = true;

@@ -23,6 +23,10 @@ inline bool nodeStateSelects(NodeState state) { return state == NodeState::Ticke
 /// those without subgroup (f§g§), a subgroup node (or anything deeper) f§g§s.
 QString nodeCategoryKey(const NodeIdFamGruSottgru& ids, int index, int depth);
 
+/// The keys of every node of a tree just built, in tree order: the selection of a tree
+/// with every node ticked.
+QStringList everyCategoryKey(const CategoryTreeBuild& built);
+
 /// The filter text over the keys: " (CHIAVE_CATEGORIA = 'k1') " followed by
 /// " or (CHIAVE_CATEGORIA = 'k2') " for each further key; "1=0" without keys.
 /// Apostrophes inside a key are doubled, so the text always reads as the same list.

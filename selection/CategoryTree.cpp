@@ -104,6 +104,12 @@ void writeCategoryTreeFile(const QString& path, const QStringList& lines) {
         throw UserError(QStringLiteral("Cannot write file \"%1\". %2").arg(shown, f.errorString()));
 }
 
+CategoryTreeBuild buildCategoryTree(const std::vector<CategoryTriple>& triples, const QString& path) {
+    CategoryTreeLines built = buildCategoryTreeLines(triples);
+    writeCategoryTreeFile(path, built.lines);
+    return {std::move(built.ids), parseIndentedLines(built.lines)};
+}
+
 IndentedTree parseIndentedLines(const QStringList& lines) {
     IndentedTree tree;
     auto& nodes = tree.nodes;

@@ -68,4 +68,16 @@ struct IndentedTree {
 /// "Invalid level (<level>) for item "<text>""; the nodes read before it are kept.
 IndentedTree parseIndentedLines(const QStringList& lines);
 
+/// A category tree made from triples: its file written, then its lines read back.
+struct CategoryTreeBuild {
+    NodeIdFamGruSottgru ids;
+    /// The nodes read back, and the error that stopped the reading at a line nested too
+    /// deep (the nodes before it are kept).
+    IndentedTree tree;
+};
+/// Writes the category tree file of triples, in the order given, at path and reads its
+/// lines back: the one way the selection page and a run without a window build the
+/// tree. Throws UserError naming the file when it cannot be written.
+CategoryTreeBuild buildCategoryTree(const std::vector<CategoryTriple>& triples, const QString& path);
+
 } // namespace brevant

@@ -4,7 +4,7 @@
 
 namespace brevant {
 
-void setFieldVisibility(const PriceBoxes& boxes,
+void setFieldVisibility(const PriceSwitches& boxes,
                         const std::function<void(Field, bool)>& markField,
                         const std::function<bool(Field)>& hasField) {
     if (!markField) return;

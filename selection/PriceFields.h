@@ -5,8 +5,9 @@
 
 namespace brevant {
 
-/// States of the four price check boxes of the selection page; all ticked at start.
-struct PriceBoxes {
+/// Which price groups are published: the four price check boxes of the selection page,
+/// all ticked at start; the model row writer reads them.
+struct PriceSwitches {
     bool price1 = true;
     bool price2 = true;
     bool price3 = true;
@@ -19,7 +20,7 @@ struct PriceBoxes {
 /// data set has it (every field counts as present when hasField is empty).
 /// Runs when the "Cost" box changes; the other three boxes have no handler of their
 /// own, so their changes show at the next change of "Cost".
-void setFieldVisibility(const PriceBoxes& boxes,
+void setFieldVisibility(const PriceSwitches& boxes,
                         const std::function<void(Field, bool)>& markField,
                         const std::function<bool(Field)>& hasField = {});
 

@@ -54,16 +54,6 @@ bool validateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& 
     return valid;
 }
 
-QString askForCsvFile(const QString& currentText, PlatformUi& ui, FileKind kind) {
-    // The folder part is everything up to the last path separator; a bare file name
-    // has none. Backslashes count too: paths may have been typed the Windows way.
-    const qsizetype cut = std::max(currentText.lastIndexOf(QLatin1Char('/')), currentText.lastIndexOf(QLatin1Char('\\')));
-    const QString folder = cut >= 0 ? currentText.left(cut + 1) : QString();
-    const char* filter = kind == FileKind::Models ? kModelsFileFilter : kCsvFileFilter;
-    const QString chosen = ui.openFileName(folder, QCoreApplication::translate("brevant::FileDialog", filter));
-    return chosen.isEmpty() ? currentText : chosen;
-}
-
 QString csvSpecificationUrl() { return QStringLiteral(BREVANT_CSV_SPEC_URL); }
 
 } // namespace brevant

@@ -30,14 +30,6 @@ bool validateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& 
                                  PlatformUi& ui,
                                  const std::function<void(const QString& headline, const CsvProblemList& list)>& showProblems);
 
-/// What a browse button asks for: a models file (CSV or spreadsheet) or a CSV file.
-enum class FileKind { Models, Csv };
-
-/// The shared handler of the three CSV browse buttons: opens the file dialog in the
-/// folder of the current text (the dialog's own start when it has no folder part) and
-/// returns the chosen full file name, or currentText unchanged when the user cancels.
-QString askForCsvFile(const QString& currentText, PlatformUi& ui, FileKind kind = FileKind::Csv);
-
 /// The address of the maker's CSV specification page (the Help button and the link).
 QString csvSpecificationUrl();
 

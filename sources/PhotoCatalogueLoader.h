@@ -42,9 +42,9 @@ struct PhotoCatalogueLoadSettings {
 
 /// Loads models from the photo-catalogue database into the model table.
 ///
-/// The window owns one PhotoCatalogueDatabase (its fidbPrincipale) and one loader
-/// over it. The page-3 entry for import type 0 calls loadModelsFromDatabase and keeps
-/// the result as its "database loaded" state and currency() as its currency code; the tree then
+/// The photo-catalogue source (sources/ModelSource.cpp) owns one PhotoCatalogueDatabase
+/// (the window's fidbPrincipale) and one loader over it for the whole session. Its load
+/// calls loadModelsFromDatabase and gives currency() as the currency code; the tree then
 /// takes familyTriples(); the generation run takes the database itself as its
 /// PhotoCatalogueConnection.
 class PhotoCatalogueLoader {

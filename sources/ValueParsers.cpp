@@ -154,11 +154,36 @@ double parseTitleFineness(const QString& text, const RegionalSettings& rs) {
     return rs.toDouble(text, &v) ? v : 0;
 }
 
+namespace {
+
+struct CurrencySymbol {
+    const char* code;
+    char16_t symbol;
+    bool inCatalogue; ///< the tablet app shows it
+};
+constexpr CurrencySymbol kCurrencySymbols[] = {
+    {"EUR", u'\u20AC', true},
+    {"USD", u'$', true},
+    {"GBP", u'\u00A3', false},
+};
+
+const CurrencySymbol* currencyOf(const QString& code) {
+    for (const CurrencySymbol& c : kCurrencySymbols)
+        if (code == QLatin1String(c.code)) return &c;
+    return nullptr;
+}
+
+} // namespace
+
 QString currencySymbolOf(const QString& id) {
-    if (id == QLatin1String("EUR")) return QString(QChar(0x20AC));
-    if (id == QLatin1String("USD")) return QStringLiteral("$");
-    if (id == QLatin1String("GBP")) return QString(QChar(0x00A3));
-    return id;
+    const CurrencySymbol* c = currencyOf(id);
+    return c ? QString(QChar(c->symbol)) : id;
+}
+
+QString catalogueCurrencySymbol(const QString& code) {
+    const QString upper = code.toUpper();
+    const CurrencySymbol* c = currencyOf(upper.isEmpty() ? QStringLiteral("EUR") : upper);
+    return c && c->inCatalogue ? QString(QChar(c->symbol)) : code;
 }
 
 } // namespace brevant

@@ -46,7 +46,15 @@ PriceCurrency parsePriceCurrency(const QString& text, const RegionalSettings& rs
 
 double parseTitleFineness(const QString& text, const RegionalSettings& rs);
 
-/// "EUR" → "€", "USD" → "$", "GBP" → "£", anything else unchanged (case-sensitive).
+/// Two rules over one table of currency symbols (EUR "€", USD "$", GBP "£"):
+
+/// The model rows' rule: the code as the source wrote it, letter case included, and any
+/// code the table lacks unchanged: "EUR" → "€", "USD" → "$", "GBP" → "£".
 QString currencySymbolOf(const QString& currencyId);
+
+/// The catalogue's rule, for the tablet app, which shows "€" and "$" only: the code
+/// compared in upper case, no code at all is the euro, and any other code, GBP
+/// included, unchanged: "", "EUR", "eur" → "€"; "USD", "usd" → "$"; "GBP" → "GBP".
+QString catalogueCurrencySymbol(const QString& code);
 
 } // namespace brevant

@@ -49,16 +49,16 @@ CategorySelection::CategorySelection(ModelTable& table, PlatformUi& ui, Category
 CategorySelection::~CategorySelection() = default;
 
 bool CategorySelection::build(const std::vector<CategoryTriple>& triples, const QString& treeFilePath) {
-    CategoryTreeLines built = buildCategoryTreeLines(triples);
+    CategoryTreeBuild built;
     try {
-        writeCategoryTreeFile(treeFilePath, built.lines);
+        built = buildCategoryTree(triples, treeFilePath);
     } catch (const UserError& e) {
         m_ui.error(e.message());
         return false;
     }
     m_ids = std::move(built.ids);
 
-    const IndentedTree parsed = parseIndentedLines(built.lines);
+    const IndentedTree& parsed = built.tree;
     if (m_tree) {
         m_tree->loadNodes(parsed.nodes);
         m_tree->setAllStates(NodeState::Ticked);

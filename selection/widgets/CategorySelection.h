@@ -30,7 +30,7 @@ void resetLanguageCombo(QComboBox* combo);
 /// The window creates the tree view and the language combo, places them, and hands
 /// them over; this object gives them their behaviour and keeps the model table's
 /// filters in step:
-///  - after every load: build() (for the CSV import types buildFromTripleTable());
+///  - after every load: build() with the source's triples;
 ///  - at the end of a CSV load: fillLanguageCombo();
 ///  - clicks on the tree's check boxes and choices in the combo are handled here.
 /// Error boxes (tree file, indentation) go through PlatformUi.

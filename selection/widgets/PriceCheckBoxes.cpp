@@ -28,7 +28,7 @@ void PriceCheckBoxes::setFieldHook(std::function<void(Field, bool)> markField, s
     m_hasField = std::move(hasField);
 }
 
-PriceBoxes PriceCheckBoxes::states() const {
+PriceSwitches PriceCheckBoxes::states() const {
     auto ticked = [](const QPointer<QCheckBox>& box) { return box ? box->isChecked() : true; };
     return {ticked(m_price1), ticked(m_price2), ticked(m_price3), ticked(m_cost)};
 }

@@ -24,7 +24,7 @@ public:
                       std::function<bool(Field)> hasField = {});
 
     /// The boxes' current states, read by the model row writer.
-    PriceBoxes states() const;
+    PriceSwitches states() const;
 
 private:
     QPointer<QCheckBox> m_price1, m_price2, m_price3, m_cost;

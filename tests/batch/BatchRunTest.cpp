@@ -1,218 +1,23 @@
-// The unattended run through the real executable, with no display at all: the same
-// catalogue as the window from the same configuration, its exit codes, the refusal to
-// overwrite without --overwrite, a password file others can read, and SIGTERM partway.
-#include "app/BatchRun.h"
-#include "app/MainWindow.h"
-#include "app/Wizard.h"
+// The unattended run through the real executable, with no display at all: its exit
+// codes, the refusal to overwrite without --overwrite, a password file others can read,
+// and SIGTERM partway. (That it writes the window's catalogue is a test of the window's:
+// gui/BatchWindowParityTest.cpp.)
+#include "BatchRunFixture.h"
 #include "catalogue/CatalogueDatabase.h"
 #include "catalogue/RunCheck.h"
-#include "support/Fakes.h"
-#include "support/ProgramFolder.h"
+#include "session/BatchRun.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTest>
 #include <csignal>
-#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 using namespace brevant;
+using brevant::test::BatchRunTest;
+using brevant::test::Result;
+using brevant::test::fileHash;
 
 namespace {
-
-QByteArray fileHash(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-bool copyFolder(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target)) return false;
-    }
-    return true;
-}
-
-/// Every row of every table, in rowid order, one text per row ("type:value|..."; blobs
-/// by their hash), with the table's name in front.
-QStringList catalogueRows(const QString& path) {
-    QStringList rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return {QStringLiteral("cannot open ") + path};
-    }
-    QStringList tables;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    for (const QString& table : tables) {
-        const QByteArray sql = "SELECT * FROM \"" + table.toUtf8() + "\" ORDER BY rowid";
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            rows << table + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
-            continue;
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList values;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_NULL: values << name + QStringLiteral("=null"); break;
-                case SQLITE_BLOB: {
-                    const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-                    values << name + QStringLiteral("=blob:") +
-                                  QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-                    break;
-                }
-                default:
-                    values << name + QLatin1Char('=') + QString::number(sqlite3_column_type(st, i)) + QLatin1Char(':') +
-                                  QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-                }
-            }
-            // The time a model was written is the run's own.
-            static const QRegularExpression writtenAt(QStringLiteral("\\|DATA_CREAZIONE=3:\\d{4}-\\d\\d-\\d\\d [0-9.]+\\|"));
-            rows << table + QStringLiteral(": ") + values.join(QLatin1Char('|')).replace(writtenAt, QStringLiteral("|DATA_CREAZIONE=3:<time of the run>|"));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
-struct Result {
-    int exitCode = -1;
-    bool crashed = false;
-    QString err;
-    QString out;
-};
-
-class BatchRunTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        data = dir.filePath(QStringLiteral("data"));
-        ASSERT_TRUE(copyFolder(QStringLiteral(BREVANT_TEST_DATA_DIR "/e2e"), data));
-        program = makeProgramFolder(QStringLiteral("batch"));
-        writeIni(program, e2eIni());
-    }
-
-    /// A program folder as a user has it: the executable and its files side by side.
-    QString makeProgramFolder(const QString& name) {
-        const QString folder = dir.filePath(name);
-        EXPECT_TRUE(QDir().mkpath(folder));
-        test::installProgramFiles(folder);
-        test::installExecutable(folder);
-        return folder;
-    }
-
-    /// The end-to-end configuration: the Windows-saved export with its variants, the
-    /// pictures, a logo and a home page, a final vacuum.
-    QString e2eIni() const {
-        return QStringLiteral("[Import]\r\nDebug=1\r\nImportType=2\r\nPathExportCVS=%1/models.csv\r\nPathVariants=%1/variants.csv\r\n"
-                              "StartNewDatabase=1\r\nUpdateOldDatabase=0\r\nDeletePreviousData=0\r\nImagePath=%1/pictures/\r\n"
-                              "AnimationPath=\r\nImageQuality=0\r\nLogo=%1/pictures/foto/rosa.png\r\n"
-                              "LogoLink=https://www.oreficeria.example/negozio\r\nFinalVacuum=1\r\n")
-            .arg(data);
-    }
-
-    static void writeIni(const QString& folder, const QString& text) {
-        QFile f(folder + QStringLiteral("/brevant.ini"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
-    }
-
-    /// No display of any kind, and no session bus for the keyring to wait on.
-    QProcessEnvironment headless() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(v));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
-        return env;
-    }
-
-    void start(QProcess& p, const QString& folder, const QStringList& args) const {
-        p.setProcessEnvironment(headless());
-        p.setWorkingDirectory(folder);
-        p.start(folder + QStringLiteral("/brevant"), args);
-    }
-
-    Result run(const QString& folder, const QStringList& args) const {
-        QProcess p;
-        start(p, folder, args);
-        Result r;
-        if (!p.waitForStarted(30000) || !p.waitForFinished(240000)) {
-            p.kill();
-            p.waitForFinished();
-            r.err = QStringLiteral("did not finish");
-            return r;
-        }
-        r.crashed = p.exitStatus() != QProcess::NormalExit;
-        r.exitCode = p.exitCode();
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        return r;
-    }
-
-    static QString catalogueOf(const QString& folder) { return folder + QStringLiteral("/SendToDevice/Quarzel.sqlite"); }
-    static QStringList workFiles(const QString& folder) {
-        return QDir(workFolderOf(folder + QStringLiteral("/SendToDevice/")))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-    static QString logOf(const QString& folder) {
-        QFile f(folder + QStringLiteral("/brevant.log"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
-    }
-
-    QTemporaryDir dir;
-    QString data;
-    QString program;
-};
-
-TEST_F(BatchRunTest, SameCatalogueAsTheWindowFromTheSameConfiguration) {
-    // The window, offscreen, pressing only Next.
-    const QString windowFolder = makeProgramFolder(QStringLiteral("window"));
-    writeIni(windowFolder, e2eIni());
-    {
-        test::ScriptedPlatformUi ui;
-        MainWindow w(ui, AppPaths::forExecutable(windowFolder + QStringLiteral("/brevant")));
-        ASSERT_FALSE(w.startupEnded());
-        for (int page = 1; page <= 3; ++page) ASSERT_TRUE(w.wizard()->goTo(page)) << ui.calls.join(QLatin1Char('\n')).toStdString();
-        QTest::mouseClick(w.wizard()->button(Wizard::Button::Next), Qt::LeftButton);
-        ASSERT_EQ(w.wizard()->currentIndex(), 4) << ui.calls.join(QLatin1Char('\n')).toStdString();
-    }
-    const Result r = run(program, {QStringLiteral("--batch")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_FALSE(r.crashed);
-    // The run report closes the output, and the run log is the window's.
-    EXPECT_TRUE(r.err.contains(QLatin1String("Models: 3 inserted"))) << r.err.toStdString();
-    const QString log = logOf(program);
-    EXPECT_TRUE(log.contains(QLatin1String("Brevant opening"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QLatin1String("Models: 3 inserted"))) << log.toStdString();
-    EXPECT_TRUE(log.trimmed().endsWith(QLatin1String("ImportOrvexToIphone closing"))) << log.toStdString();
-
-    const QStringList window = catalogueRows(catalogueOf(windowFolder));
-    const QStringList batch = catalogueRows(catalogueOf(program));
-    ASSERT_GT(window.size(), 5);
-    EXPECT_EQ(batch.size(), window.size());
-    for (qsizetype i = 0; i < std::min(window.size(), batch.size()); ++i)
-        EXPECT_EQ(batch[i].toStdString(), window[i].toStdString()) << "row " << i;
-    // The splash screens beside the catalogue too (the catalogue's own bytes hold the
-    // time each model was written).
-    for (const QString& f : QDir(windowFolder + QStringLiteral("/SendToDevice")).entryList(QDir::Files))
-        if (f != QLatin1String("Quarzel.sqlite")) EXPECT_EQ(fileHash(program + QStringLiteral("/SendToDevice/") + f), fileHash(windowFolder + QStringLiteral("/SendToDevice/") + f))
-            << f.toStdString();
-}
 
 TEST_F(BatchRunTest, ExitCodesOfUsageAndSource) {
     const QString missingCsv =

@@ -81,7 +81,7 @@ protected:
 
     GenerationInputs csvInputs(bool startNew) {
         GenerationInputs in = inputs();
-        in.importType = 2;
+        in.source = sourceLine(SourceKind::CustomCsv).offer;
         in.database.startNewDatabase = startNew;
         return in;
     }

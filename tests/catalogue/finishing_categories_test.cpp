@@ -48,7 +48,7 @@ TEST_P(CategoryTableTest, CountsTheModelsOfEveryRunAndKeepsTheTexts) {
     insertModel(model("M1", "01", "Anelli \"Luxe\"", "02", "Oro", "S1", "Fedi"));
     insertModel(model("M2", "01", "Anelli \"Luxe\"", "02", "Oro", "S1", "Fedi"));
     insertModel(model("M3", "02", "Collane", "", "", "", ""));
-    buildCategoryTable(*db, feedback, 2, nullptr);
+    buildCategoryTable(*db, feedback, false, nullptr);
     EXPECT_EQ(categoryRows(*db), (QStringList{QStringLiteral("01|Anelli 'Luxe'|02|Oro|S1|Fedi|2|integer"),
                                               QStringLiteral("02|Collane|||||1|integer")}));
 
@@ -56,7 +56,7 @@ TEST_P(CategoryTableTest, CountsTheModelsOfEveryRunAndKeepsTheTexts) {
     insertModel(model("M4", "03", "L'oro", "01", "COUNTER", "", ""));
     insertModel(model("M5", "01", "Anelli \"Luxe\"", "02", "Oro", "S1", "Fedi"));
     insertModel(model("M6", "", "", "", "", "", ""));
-    buildCategoryTable(*db, feedback, 2, nullptr);
+    buildCategoryTable(*db, feedback, false, nullptr);
 
     EXPECT_TRUE(feedback.shown.isEmpty()) << feedback.shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(feedback.statusTexts, QStringList(2, QStringLiteral("Family, group, subgroup reindex")));
@@ -90,7 +90,7 @@ TEST_F(FinishingCategories, DetectionAgreesWithTheSqliteLibraryInUse) {
 
 TEST_F(FinishingCategories, FailingGroupQueryEndsTheRun) {
     exec(QStringLiteral("DROP TABLE ANT_ART_PAD_FIG"));
-    EXPECT_THROW(buildCategoryTable(*db, feedback, 2, nullptr), SqlError);
+    EXPECT_THROW(buildCategoryTable(*db, feedback, false, nullptr), SqlError);
 }
 
 TEST(FinishingCategoryImageQuery, PicksTheMostSpecificLevel) {
@@ -159,7 +159,7 @@ TEST_F(FinishingCategories, PicturesOfImportTypeZeroGoToEveryRowOfTheirLevel) {
         return r;
     };
 
-    buildCategoryTable(*db, feedback, 0, &photo);
+    buildCategoryTable(*db, feedback, true, &photo);
 
     EXPECT_TRUE(feedback.logLines.isEmpty()) << feedback.logLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(feedback.shown.isEmpty()) << feedback.shown.join(QLatin1Char('\n')).toStdString();
@@ -208,7 +208,7 @@ TEST_F(FinishingCategories, PhotoCatalogueErrorsAreOnlyLogged) {
     photo.answer = [](const QString& sql, const FakePhotoCatalogue::Params&) -> QueryRows {
         throw SourceError(QStringLiteral("Dynamic SQL Error in ") + sql.section(QLatin1Char(' '), 3, 3));
     };
-    buildCategoryTable(*db, feedback, 0, &photo);
+    buildCategoryTable(*db, feedback, true, &photo);
     EXPECT_EQ(feedback.logLines, (QStringList{QStringLiteral("Dynamic SQL Error in ANB_ART_SOT_GRU"),
                                               QStringLiteral("Dynamic SQL Error in ANB_ART_FAMIGL")}));
     EXPECT_TRUE(feedback.shown.isEmpty());
@@ -216,12 +216,12 @@ TEST_F(FinishingCategories, PhotoCatalogueErrorsAreOnlyLogged) {
 
     feedback.logLines.clear();
     photo.connected = false;
-    buildCategoryTable(*db, feedback, 0, &photo);
+    buildCategoryTable(*db, feedback, true, &photo);
     EXPECT_EQ(feedback.logLines.size(), 2);
     EXPECT_EQ(photo.queries.size(), 2) << "a disconnected database is not queried";
 
     feedback.logLines.clear();
-    buildCategoryTable(*db, feedback, 1, &photo);
+    buildCategoryTable(*db, feedback, false, &photo);
     EXPECT_TRUE(feedback.logLines.isEmpty());
     EXPECT_EQ(photo.queries.size(), 2) << "no pictures for a CSV import";
 }

@@ -1,5 +1,6 @@
-// GENERALE: logo, home page link, currency symbol and the row with ID 2; the pickers.
+// GENERALE: logo, home page link, currency symbol and the row with ID 2.
 #include "catalogue/FinishingSteps.h"
+#include "sources/ValueParsers.h"
 #include "finishing_fixture.h"
 
 namespace brevant::test {
@@ -72,31 +73,6 @@ TEST_F(FinishingGeneral, UnreadableLogoEndsTheRun) {
         EXPECT_THROW(writeGeneralSettings(*db, feedback, logo, QStringLiteral("https://a.example"), QString()), UserError)
             << logo.toStdString();
         EXPECT_EQ(scalar(QStringLiteral("SELECT LOGO_BLOB FROM GENERALE WHERE ID = 1")).toByteArray(), QByteArray("\x01\x02"));
-    }
-}
-
-TEST(FinishingPickers, OpenInTheFolderOfTheCurrentTextWithTheirFilter) {
-    const struct {
-        const char* current;
-        const char* chosen; // empty: the user cancels
-        const char* filter;
-        const char* expectedCall;
-        const char* expectedText;
-    } cases[] = {
-        {"/home/ann/pics/logo.png", "/home/ann/new.jpg", kLogoFileFilter,
-         "openFileName: /home/ann/pics | JPG files (*.jpg)|*.jpg|PNG files (*.png)|*.png|All files (*.*)|*.*",
-         "/home/ann/new.jpg"},
-        {"logo.png", "", kSplashScreenFileFilter,
-         "openFileName:  | JPG files (*.jpg)|*.jpg|All files (*.*)|*.*", "logo.png"},
-        {"", "/tmp/s.jpg", kSplashScreenFileFilter, "openFileName:  | JPG files (*.jpg)|*.jpg|All files (*.*)|*.*",
-         "/tmp/s.jpg"},
-    };
-    for (const auto& c : cases) {
-        ScriptedPlatformUi ui;
-        if (*c.chosen) ui.fileNames.push_back(QString::fromUtf8(c.chosen));
-        EXPECT_EQ(pickPictureFile(ui, QString::fromUtf8(c.current), QString::fromUtf8(c.filter)),
-                  QString::fromUtf8(c.expectedText));
-        EXPECT_EQ(ui.calls, QStringList{QString::fromUtf8(c.expectedCall)});
     }
 }
 

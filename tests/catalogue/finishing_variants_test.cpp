@@ -45,7 +45,7 @@ TEST_P(VariantsFileTest, InsertsOneRowPerValidLine) {
     file.write(c.content);
     file.close();
 
-    importVariants(*db, feedback, 2, path, c.currency, nullptr);
+    importVariants(*db, feedback, VariantsOrigin::VariantsFile, path, c.currency, nullptr);
 
     EXPECT_EQ(feedback.statusTexts, QStringList{QStringLiteral("Variants import")});
     EXPECT_EQ(variantRows(*db), c.expectedRows);
@@ -103,7 +103,7 @@ TEST_F(FinishingVariants, VariantsLineWithTooFewFieldsEndsTheRunNamingTheLine) {
     file.close();
 
     try {
-        importVariants(*db, feedback, 2, path, QStringLiteral("EUR"), nullptr);
+        importVariants(*db, feedback, VariantsOrigin::VariantsFile, path, QStringLiteral("EUR"), nullptr);
         FAIL() << "expected UserError";
     } catch (const UserError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Line 3"))) << e.what();
@@ -114,10 +114,10 @@ TEST_F(FinishingVariants, VariantsLineWithTooFewFieldsEndsTheRunNamingTheLine) {
 
 TEST_F(FinishingVariants, VariantsNeedImportTypeTwoAndAnExistingFile) {
     const QString missing = dir.filePath(QStringLiteral("none.csv"));
-    importVariants(*db, feedback, 2, missing, QStringLiteral("EUR"), nullptr);
-    importVariants(*db, feedback, 2, QString(), QStringLiteral("EUR"), nullptr);
+    importVariants(*db, feedback, VariantsOrigin::VariantsFile, missing, QStringLiteral("EUR"), nullptr);
+    importVariants(*db, feedback, VariantsOrigin::VariantsFile, QString(), QStringLiteral("EUR"), nullptr);
     FakePhotoCatalogue photo;
-    importVariants(*db, feedback, 1, missing, QStringLiteral("EUR"), &photo);
+    importVariants(*db, feedback, VariantsOrigin::None, missing, QStringLiteral("EUR"), &photo);
     EXPECT_TRUE(feedback.statusTexts.isEmpty());
     EXPECT_TRUE(photo.queries.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ANT_ART_VARIANTI")).toInt(), 0);
@@ -130,8 +130,8 @@ TEST_F(FinishingVariants, VariantsAccumulateOverRunsAndDebugLinesNameEachLine) {
     file.write(QByteArray(kHeader) + "10,X,a,b,1,400010,4710\n");
     file.close();
     feedback.debug = true;
-    importVariants(*db, feedback, 2, path, QStringLiteral("EUR"), nullptr);
-    importVariants(*db, feedback, 2, path, QStringLiteral("EUR"), nullptr);
+    importVariants(*db, feedback, VariantsOrigin::VariantsFile, path, QStringLiteral("EUR"), nullptr);
+    importVariants(*db, feedback, VariantsOrigin::VariantsFile, path, QStringLiteral("EUR"), nullptr);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ANT_ART_VARIANTI WHERE ID = 10")).toInt(), 2);
     EXPECT_EQ(feedback.logLines.count(QStringLiteral("==>10,X,a,b,1,400010,4710<==")), 2);
 }
@@ -161,7 +161,7 @@ TEST_F(FinishingVariants, PhotoCatalogueVariantsWithAndWithoutTheirModel) {
     };
     feedback.debug = true;
 
-    importVariants(*db, feedback, 0, QString(), QStringLiteral("EUR"), &photo);
+    importVariants(*db, feedback, VariantsOrigin::PhotoCatalogue, QString(), QStringLiteral("EUR"), &photo);
 
     ASSERT_EQ(photo.queries.size(), 1);
     EXPECT_TRUE(photo.queries.front().startsWith(QStringLiteral("select\nMGT_MATRICOLE.ID_MGT_MATRICOLA ID,")));
@@ -181,8 +181,8 @@ TEST_F(FinishingVariants, PhotoCatalogueQueryErrorIsLoggedAndTheRunGoesOn) {
     photo.answer = [](const QString&, const FakePhotoCatalogue::Params&) -> QueryRows {
         throw SourceError(QStringLiteral("Table unknown MGT_MATRICOLE"));
     };
-    importVariants(*db, feedback, 0, QString(), QStringLiteral("EUR"), &photo);
-    importVariants(*db, feedback, 0, QString(), QStringLiteral("EUR"), nullptr);
+    importVariants(*db, feedback, VariantsOrigin::PhotoCatalogue, QString(), QStringLiteral("EUR"), &photo);
+    importVariants(*db, feedback, VariantsOrigin::PhotoCatalogue, QString(), QStringLiteral("EUR"), nullptr);
     ASSERT_EQ(feedback.logLines.size(), 2);
     EXPECT_EQ(feedback.logLines.front(), QStringLiteral("Table unknown MGT_MATRICOLE"));
     EXPECT_TRUE(feedback.shown.isEmpty());

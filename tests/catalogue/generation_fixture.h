@@ -4,6 +4,7 @@
 // whole generation runs and read the catalogue back.
 #include "catalogue/CatalogueDatabase.h"
 #include "catalogue/GenerationRun.h"
+#include "sources/ModelSource.h"
 #include "sources/ModelTable.h"
 #include "support/Fakes.h"
 #include "support/FileChecks.h"
@@ -51,7 +52,7 @@ protected:
         in.imagePath = images;
         in.maxPixelAreaText = QStringLiteral("500000");
         in.homePage = QStringLiteral("https://example.com");
-        in.importType = 2;
+        in.source = sourceLine(SourceKind::CustomCsv).offer;
         in.paths = paths;
         return in;
     }

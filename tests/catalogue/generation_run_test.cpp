@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"no_image_path", [](GenerationInputs& in) { in.imagePath.clear(); in.homePage.clear(); }, "Insert image path"},
         CheckCase{"no_animation_path_for_database",
-                  [](GenerationInputs& in) { in.importType = 0; in.maxPixelAreaText.clear(); },
+                  [](GenerationInputs& in) { in.source = sourceLine(SourceKind::PhotoCatalogueDatabase).offer; in.maxPixelAreaText.clear(); },
                   "Insert animation path for Orvex Import"},
         CheckCase{"empty_area", [](GenerationInputs& in) { in.maxPixelAreaText.clear(); }, "Insert the Max Pixel Area"},
         CheckCase{"zero_area", [](GenerationInputs& in) { in.imageQuality = int(ImageQualityIndex::Excellent); in.maxPixelAreaText = QStringLiteral("0"); },

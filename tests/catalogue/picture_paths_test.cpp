@@ -118,10 +118,10 @@ TEST_F(CaseInsensitivePathsTest, ModelFilesAndThePreviewUseTheLookUp) {
                                    .arg(under("TWO.JPG"), under("Two.jpg"), under("two.JPG")));
     EXPECT_EQ(modelPictureFile(images, row.text(Field::PATH_RELATIVA), noImage), noImage);
 
-    const ModelFile exact = animationFileOf(row, 2, images, QString(), paths);
+    const ModelFile exact = animationFileOf(row, sourceLine(SourceKind::CustomCsv).offer, images, QString(), paths);
     EXPECT_EQ(exact.file, under("two.JPG"));
     EXPECT_TRUE(exact.logLine.isEmpty());
-    const ModelFile ambiguous = animationFileOf(row, 0, QString(), images, paths);
+    const ModelFile ambiguous = animationFileOf(row, sourceLine(SourceKind::PhotoCatalogueDatabase).offer, QString(), images, paths);
     EXPECT_EQ(ambiguous.file, under("Dup/X.jpg")) << "the path as written, which then fails to open";
     EXPECT_TRUE(ambiguous.logLine.startsWith(QStringLiteral("Animation file \"") + under("Dup/X.jpg")));
 }

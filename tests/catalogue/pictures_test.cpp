@@ -178,14 +178,6 @@ TEST(PictureStatements, ByBarcodeOrByKey) {
     }
 }
 
-TEST(PickFolder, StartsInTheFieldsFolderAndEndsWithASeparator) {
-    test::ScriptedPlatformUi ui;
-    ui.fileNames = {QStringLiteral("/photos/new")};
-    EXPECT_EQ(askForFolder(ui, QStringLiteral("/photos/old/")), QStringLiteral("/photos/new/"));
-    EXPECT_EQ(askForFolder(ui, QStringLiteral("/photos/old/")), QStringLiteral("/photos/old/")) << "cancelled";
-    EXPECT_EQ(ui.calls, (QStringList{QStringLiteral("folder: /photos/old"), QStringLiteral("folder: /photos/old")}));
-}
-
 // ---------------------------------------------------------------- preparation
 
 class PreparePictureTest : public ::testing::Test {

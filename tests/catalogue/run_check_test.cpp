@@ -22,7 +22,7 @@ class RunCheckTest : public GenerationFixture {
 protected:
     void TearDown() override { setFreeSpaceProbe({}); }
 
-    RunCheckInputs checkInputs(const GenerationInputs& in) { return runCheckInputsOf(in, in.importType, RunRates()); }
+    RunCheckInputs checkInputs(const GenerationInputs& in) { return runCheckInputsOf(in, in.source, RunRates()); }
 
     RunCheckResult check(const GenerationInputs& in) {
         return computeRunCheck(checkInputs(in), *selectedModelsOf(table));

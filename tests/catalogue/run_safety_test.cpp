@@ -595,7 +595,7 @@ TEST_F(FailedRuns, SplashScreensArePutInPlaceOnlyWithTheirCatalogue) {
 // drops does: after the third model it is renamed or removed.
 struct FolderCase {
     const char* name;
-    int importType;
+    SourceKind kind;
     int pictureWorkers;
     bool remove;       // else renamed
     bool animations;   // the animation folder goes, not the picture folder
@@ -638,7 +638,7 @@ TEST_P(FolderGoneTest, EndsTheRunNamingTheFolderAndPublishesNothing) {
     }
 
     GenerationInputs in = withNewSplashScreens(updateInputs());
-    in.importType = c.importType;
+    in.source = sourceLine(c.kind).offer;
     in.animationPath = animations;
     in.pictureWorkers = c.pictureWorkers;
     const QString folder = c.animations ? animations : images;
@@ -669,11 +669,11 @@ TEST_P(FolderGoneTest, EndsTheRunNamingTheFolderAndPublishesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, FolderGoneTest,
-    ::testing::Values(FolderCase{"nothing_goes", 2, 2, false, false, false},
-                      FolderCase{"pictures_renamed", 2, 0, false, false, true},
-                      FolderCase{"pictures_removed_while_prepared_ahead", 2, 2, true, false, true},
-                      FolderCase{"pictures_renamed_while_prepared_ahead", 2, 2, false, false, true},
-                      FolderCase{"animations_removed", 0, 0, true, true, true}),
+    ::testing::Values(FolderCase{"nothing_goes", SourceKind::CustomCsv, 2, false, false, false},
+                      FolderCase{"pictures_renamed", SourceKind::CustomCsv, 0, false, false, true},
+                      FolderCase{"pictures_removed_while_prepared_ahead", SourceKind::CustomCsv, 2, true, false, true},
+                      FolderCase{"pictures_renamed_while_prepared_ahead", SourceKind::CustomCsv, 2, false, false, true},
+                      FolderCase{"animations_removed", SourceKind::PhotoCatalogueDatabase, 0, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueDatabase.h"
 #include "catalogue/GenerationRun.h"
 #include "selection/CategoryTree.h"
+#include "sources/ModelSource.h"
 #include "sources/PhotoCatalogueLoader.h"
 #include "support/Fakes.h"
 
@@ -87,7 +88,7 @@ TEST_F(ImportTypeZeroTest, GenerationRunWritesModelsCategoriesAndVariants) {
     feedback.logLines.clear();
 
     GenerationInputs in;
-    in.importType = 0;
+    in.source = sourceLine(SourceKind::PhotoCatalogueDatabase).offer;
     in.imagePath = images;
     in.animationPath = animations;
     in.maxPixelAreaText = QStringLiteral("500000");

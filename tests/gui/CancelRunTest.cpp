@@ -2,10 +2,10 @@
 // previous catalogue stays byte for byte, the work copy goes, the run log says so, and
 // the wizard stays on the options page ready to run again. Driven through the session
 // (Cancel at a known model) and through the window (the Cancel button and Esc).
-#include "app/ImportSession.h"
 #include "app/MainWindow.h"
 #include "app/Wizard.h"
 #include "catalogue/CatalogueDatabase.h"
+#include "session/ImportSession.h"
 #include "support/Fakes.h"
 #include "support/ProgramFolder.h"
 
@@ -103,9 +103,12 @@ TEST_F(CancelRunTest, SessionCancelPartwayKeepsTheOldCatalogueAndCanRunAgain) {
     CancellingFeedback feedback;
     ImportSession session(feedback, ui);
     feedback.session = &session;
-    session.setImportType(ImportSession::kCustomCsv);
+    session.setImportType(int(SourceKind::CustomCsv));
     session.beginLoad();
-    ASSERT_TRUE(session.loadFromCsv(csv, CsvLoadOptions{}));
+    Configuration source;
+    source.importType = int(SourceKind::CustomCsv);
+    source.pathExportCSV = csv;
+    ASSERT_TRUE(session.load(source).complete);
     ASSERT_TRUE(session.selectEverything(paths.treePath(), nullptr));
     session.finishLoad();
     ASSERT_EQ(session.models().visibleCount(), kModels);

@@ -329,14 +329,14 @@ TEST(WindowPlacementFile, InTheUsersStateFolderWhenInstalledElseBesideTheProgram
     QProcessEnvironment env;
     env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("state")));
-    EXPECT_EQ(WindowPlacement::statePath(AppPaths::forExecutable(dir.filePath(QStringLiteral("usr/bin/brevant")), env)),
+    EXPECT_EQ(AppPaths::forExecutable(dir.filePath(QStringLiteral("usr/bin/brevant")), env).windowStatePath(),
               dir.filePath(QStringLiteral("state/brevant/window.ini")));
-    EXPECT_EQ(WindowPlacement::statePath(AppPaths::forExecutable(dir.filePath(QStringLiteral("build/brevant")), env)),
+    EXPECT_EQ(AppPaths::forExecutable(dir.filePath(QStringLiteral("build/brevant")), env).windowStatePath(),
               dir.filePath(QStringLiteral("build/brevant.window.ini")));
 }
 
 TEST_F(DesktopHabitsTest, TheWindowReopensWhereItWasClosed) {
-    const QString state = WindowPlacement::statePath(paths);
+    const QString state = paths.windowStatePath();
     QRect closedAt;
     {
         auto w = open();
@@ -371,7 +371,7 @@ TEST_F(DesktopHabitsTest, ABrokenStateFileLeavesTheWindowWhereItOpensByItself) {
     for (const QByteArray& text : {QByteArray("[MainWindow]\nx=10\ny=twenty\nwidth=900\nheight=800\n"),
                                    QByteArray("[MainWindow]\nx=10\ny=20\nwidth=0\nheight=800\n"),
                                    QByteArray("not an ini file at all\n")}) {
-        QFile f(WindowPlacement::statePath(paths));
+        QFile f(paths.windowStatePath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
         f.close();

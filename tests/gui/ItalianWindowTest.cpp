@@ -93,7 +93,7 @@ protected:
         };
         w.show();
         auto* type = w.findChild<QComboBox*>(QStringLiteral("cxComboBoxImportType"));
-        w.wizard()->setPageChangingHandler([](int, int) { return true; });
+        w.wizard()->setPageChangingHandler([](QWidget*, QWidget*) { return true; });
         for (int page = 0; page < w.wizard()->count(); ++page) {
             for (int sheet = 0; sheet < 3; ++sheet) {
                 type->setCurrentIndex(sheet);

@@ -56,7 +56,7 @@ TEST_P(KeyboardTest, VisibleMnemonicsAreUniqueOnEveryPageAndSheet) {
         for (int sheet = 0; sheet < 3; ++sheet) {
             type->setCurrentIndex(sheet);
             // Show the page without running the page-change rules (no load wanted here).
-            w.wizard()->setPageChangingHandler([](int, int) { return true; });
+            w.wizard()->setPageChangingHandler([](QWidget*, QWidget*) { return true; });
             w.wizard()->goTo(page);
             QMap<QChar, QString> owners;
             const auto claim = [&](const QString& text, QWidget* widget) {

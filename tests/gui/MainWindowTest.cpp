@@ -2,6 +2,7 @@
 #include "app/ImportSettings.h"
 #include "app/MainWindow.h"
 #include "app/Wizard.h"
+#include "core/Configuration.h"
 #include "support/Fakes.h"
 
 #include <QComboBox>
@@ -154,16 +155,16 @@ TEST(ImportSettingsTest, CreationDateRangeIsCompletedAtOneEnd) {
 }
 
 TEST(ImportSettingsTest, TextsCountAsTypedSoABlankUserNamePasses) {
-    ImportSettings s;
-    s.importType = 0;
+    test::RecordingFeedback feedback;
+    test::ScriptedPlatformUi ui;
+    ImportSession session(feedback, ui);
+    session.setImportType(int(SourceKind::PhotoCatalogueDatabase));
+    Configuration s;
     s.database = QStringLiteral("srv:/x.fdb");
-    s.userName = QStringLiteral(" ");
-    QString message;
-    EXPECT_FALSE(validateImportSettings(s, message));
-    EXPECT_EQ(message, QStringLiteral("Please specify a password (default 'quiltfern')"));
-    s.password = QStringLiteral("pw");
-    EXPECT_TRUE(validateImportSettings(s, message));
-    EXPECT_TRUE(message.isEmpty());
+    s.databaseUserName = QStringLiteral(" ");
+    EXPECT_EQ(session.checkSettings(s), QStringLiteral("Please specify a password (default 'quiltfern')"));
+    s.databasePassword = QStringLiteral("pw");
+    EXPECT_TRUE(session.checkSettings(s).isEmpty());
 }
 
 TEST_F(MainWindowTest, ImportTypeSevenLeavesTheComboEmptyAndTheFileUnchanged) {

@@ -220,7 +220,7 @@ TEST_F(RunCheckWindowTest, AFullDiskAsksBeforeTheRunAndTheCatalogueCanThenBeLook
     const QString catalogue = paths.catalogueDatabasePath();
     ASSERT_TRUE(QFileInfo::exists(catalogue));
     // The run's rate is kept for the next estimate.
-    EXPECT_EQ(RunRates::read(WindowPlacement::statePath(paths)).samples().size(), 1u);
+    EXPECT_EQ(RunRates::read(paths.windowStatePath()).samples().size(), 1u);
 
     auto* view = w->findChild<QPushButton*>(QStringLiteral("btnViewCatalogue"));
     ASSERT_TRUE(view->isVisible());

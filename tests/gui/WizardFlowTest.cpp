@@ -19,8 +19,10 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 
 #include "sources/widgets/ModelGridModel.h"
@@ -268,6 +270,71 @@ TEST_F(WizardFlowTest, AFailedCheckStillEndsOnTheLastPageWithItsMessage) {
     EXPECT_EQ(w->wizard()->currentIndex(), 4);
     EXPECT_EQ(ui.calls, QStringList{QStringLiteral("message: Insert image path")});
     EXPECT_FALSE(QFile::exists(paths.catalogueDatabasePath()));
+}
+
+
+TEST_F(WizardFlowTest, APageBetweenOptionsAndDeployChangesNothingForTheRunsNext) {
+    // A page put in between: Next on the options page still ends on the deploy page
+    // after a finished run, a run its checks refused and a run whose overwrite question
+    // was cancelled (the run's own move is the only one); the new page is reached by
+    // Back from the deploy page.
+    auto w = openWithCsv(2);
+    QWidget* options = w->findChild<QWidget*>(QStringLiteral("Page4"));
+    QWidget* deploy = w->findChild<QWidget*>(QStringLiteral("Page5"));
+    ASSERT_TRUE(options && deploy);
+    auto* between = new QWidget(w.get());
+    w->wizard()->insertPage(deploy, between, QStringLiteral("Between"));
+    ASSERT_TRUE(w->wizard()->goTo(1));
+    ASSERT_TRUE(w->wizard()->goTo(2));
+    ASSERT_TRUE(w->wizard()->goTo(options));
+    auto* imagePath = w->findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"));
+    w->findChild<QLineEdit*>(QStringLiteral("edtLogoLink"))->setText(QStringLiteral("https://www.example.com"));
+    const struct {
+        const char* run;
+        QString imagePath;
+        std::optional<PlatformUi::Answer> overwrite;
+        QString says; // among the calls on the platform
+    } cases[] = {
+        {"finished", dir.path() + QLatin1Char('/'), {}, QStringLiteral("showInFileManager: ") + paths.catalogueDatabasePath()},
+        {"refused by its checks", QString(), {}, QStringLiteral("message: Insert image path")},
+        {"overwrite cancelled", dir.path() + QLatin1Char('/'), PlatformUi::Answer::Cancel,
+         QStringLiteral("question: Overwrite existing database?")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(w->wizard()->currentPage(), options) << c.run;
+        ui.calls.clear();
+        if (c.overwrite) ui.answers.push_back(*c.overwrite);
+        imagePath->setText(c.imagePath);
+        QTest::mouseClick(w->wizard()->button(Wizard::Button::Next), Qt::LeftButton);
+        EXPECT_EQ(w->wizard()->currentPage(), deploy) << c.run << ": " << ui.calls.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(ui.calls.contains(c.says)) << c.run << ": " << ui.calls.join(QLatin1Char('\n')).toStdString();
+        QTest::mouseClick(w->wizard()->button(Wizard::Button::Back), Qt::LeftButton);
+        EXPECT_EQ(w->wizard()->currentPage(), between) << c.run;
+        QTest::mouseClick(w->wizard()->button(Wizard::Button::Back), Qt::LeftButton);
+    }
+    EXPECT_TRUE(QFile::exists(paths.catalogueDatabasePath()));
+}
+
+TEST_F(WizardFlowTest, TheModelsFilePickersOfferSpreadsheetsAndTheVariantsPickerOnlyCsv) {
+    auto w = openWithCsv(2);
+    const QString models = QStringLiteral("CSV and spreadsheet files (*.csv *.txt *.xlsx *.xls *.ods)|"
+                                          "*.csv;*.txt;*.xlsx;*.xls;*.ods|CSV files (*.csv)|*.csv|All files (*.*)|*.*");
+    const QString csvOnly = QStringLiteral("CSV files (*.csv)|*.csv|All files (*.*)|*.*");
+    const struct {
+        int importType;
+        const char* button;
+        const QString& filter;
+    } cases[] = {{1, "btnTVL3CSVFile", models}, {2, "btnCSVFile", models}, {2, "btnVariants", csvOnly}};
+    for (const auto& c : cases) {
+        w->findChild<QComboBox*>(QStringLiteral("cxComboBoxImportType"))->setCurrentIndex(c.importType);
+        auto* button = w->findChild<QToolButton*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        ui.calls.clear();
+        button->click();
+        ASSERT_EQ(ui.calls.size(), 1) << c.button;
+        EXPECT_TRUE(ui.calls[0].startsWith(QLatin1String("openFileName: ")) && ui.calls[0].endsWith(QLatin1String(" | ") + c.filter))
+            << c.button << ": " << ui.calls[0].toStdString();
+    }
 }
 
 } // namespace

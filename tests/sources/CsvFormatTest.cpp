@@ -217,32 +217,4 @@ TEST_F(CsvValidatorTest, UnreadableFileGivesAnErrorBoxAndResetsProgress) {
     EXPECT_GE(feedback.resets, 1);
 }
 
-TEST(PickCsvFile, OpensInTheFolderOfTheCurrentFile) {
-    struct Case {
-        const char* current;
-        const char* startDir;
-        const char* chosen;
-        const char* result;
-    } const cases[] = {
-        {"/data/in/models.csv", "/data/in/", "/data/other/new.csv", "/data/other/new.csv"},
-        {"models.csv", "", "/x/y.csv", "/x/y.csv"},
-        {"", "", "", ""},
-        {"/data/in/models.csv", "/data/in/", "", "/data/in/models.csv"},
-        {"C:\\Tavolux 3\\IO\\models-export.csv", "C:\\Tavolux 3\\IO\\", "", "C:\\Tavolux 3\\IO\\models-export.csv"},
-    };
-    for (const auto& c : cases) {
-        ScriptedPlatformUi ui;
-        if (*c.chosen) ui.fileNames.push_back(QString::fromUtf8(c.chosen));
-        EXPECT_EQ(askForCsvFile(QString::fromUtf8(c.current), ui), QString::fromUtf8(c.result)) << c.current;
-        ASSERT_EQ(ui.calls.size(), 1);
-        EXPECT_EQ(ui.calls[0], QStringLiteral("openFileName: %1 | CSV files (*.csv)|*.csv|All files (*.*)|*.*")
-                                   .arg(QString::fromUtf8(c.startDir)));
-    }
-    // A models file may be a spreadsheet too; the variants file stays a CSV.
-    ScriptedPlatformUi ui;
-    askForCsvFile(QStringLiteral("/data/in/models.xlsx"), ui, FileKind::Models);
-    EXPECT_EQ(ui.calls, QStringList{"openFileName: /data/in/ | CSV and spreadsheet files (*.csv *.txt *.xlsx *.xls *.ods)|"
-                                    "*.csv;*.txt;*.xlsx;*.xls;*.ods|CSV files (*.csv)|*.csv|All files (*.*)|*.*"});
-}
-
 } // namespace

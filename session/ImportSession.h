@@ -4,15 +4,16 @@
 // prices), the generation run and its outcome. The main window and its pages read and
 // change it; a run without a window drives the same class.
 #include "catalogue/GenerationRun.h"
+#include "core/Configuration.h"
 #include "selection/LanguageSelection.h"
-#include "sources/CsvModelLoader.h"
+#include "sources/ModelSource.h"
 #include "sources/ModelTable.h"
-#include "sources/PhotoCatalogueDatabase.h"
-#include "sources/PhotoCatalogueLoader.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace brevant {
@@ -20,49 +21,64 @@ namespace brevant {
 class Feedback;
 class PlatformUi;
 
+/// What a generation run takes from the configuration: the options page's entries, the
+/// variants file, the Debug switch and where the program's files are. The window reads
+/// its pages into a configuration first; a run without a window takes the file's.
+/// The session adds what it owns when it runs (see ImportSession::generate).
+GenerationInputs generationInputsFrom(const Configuration& c, const AppPaths& paths);
+
 class ImportSession {
 public:
-    /// The import types, as the import-type box lists them.
-    static constexpr int kPhotoCatalogueDatabase = 0;
-    static constexpr int kTvlCsvExport = 1;
-    static constexpr int kCustomCsv = 2;
-
     /// feedback gets the status line, progress and run-log lines of loads and runs; ui
     /// answers their message boxes.
     ImportSession(Feedback& feedback, PlatformUi& ui);
+    ~ImportSession();
 
     ModelTable& models() { return m_models; }
     const ModelTable& models() const { return m_models; }
-    PhotoCatalogueLoader& photoLoader() { return m_photoLoader; }
+    /// Called with true before a load reads its source and with false once it has
+    /// ended, also by an error: the window shows the hourglass pointer meanwhile.
+    void setBusyHook(std::function<void(bool busy)> hook) { m_busyHook = std::move(hook); }
+    /// The separators numbers of a CSV file are read with; the user's own unless set.
+    void setRegionalSettings(const RegionalSettings& regional) { m_regional = regional; }
 
-    /// -1 while none is chosen.
+    /// The chosen kind's number (SourceKind); -1 while none is chosen.
     int importType() const { return m_importType; }
+    /// The registry's line of the chosen kind; null while none is chosen.
+    const SourceLine* source() const { return sourceLineOf(m_importType); }
+    /// What the chosen source offers a run; nothing, not even a variants file, while
+    /// none is chosen.
+    SourceOffer offer() const;
     /// Models of another source are no load of this one: the next entry of the selection
     /// page loads again.
     void setImportType(int type);
     /// Back on the source page the user may change the source's settings, so the next
     /// entry of the selection page loads again.
-    void sourcePageEntered() { m_databaseLoaded = false; }
+    void sourcePageEntered() { m_loadKept = false; }
 
-    /// True while the photo-catalogue database's models and tree are loaded whole and
-    /// nothing has changed since: entering the selection page again keeps them.
-    bool databaseLoaded() const { return m_databaseLoaded; }
+    /// True while a whole load of a source that keeps it (the photo-catalogue database)
+    /// is in the table and nothing has changed since: entering the selection page again
+    /// keeps it.
+    bool loadKept() const { return m_loadKept; }
     /// The table holds the source's whole content (a load that stopped partway does not).
     bool loadComplete() const { return m_models.isLoadComplete(); }
 
+    /// The chosen source's check of its settings in c: the message of the first that
+    /// fails, or an empty text (also while no source is chosen).
+    QString checkSettings(const Configuration& c) const;
     /// A load starts: until finishLoad the table is not the source's whole content, and
     /// the sort counter starts again.
     void beginLoad();
-    /// Import type 0: the models of the photo-catalogue database. False when no
-    /// connection was made (the user has been told); the currency follows a load.
-    bool loadFromDatabase(const PhotoCatalogueLoadSettings& settings);
-    /// The family triples of the database just loaded, for the category tree.
-    std::vector<CategoryTriple> familyTriples() { return m_photoLoader.familyTriples(); }
-    /// Import types 1 and 2: the models of a CSV file. False when a row stopped the load
-    /// or the file could not be read (the loader has shown why).
-    bool loadFromCsv(const QString& fileName, const CsvLoadOptions& options);
+    using LoadResult = ModelSource::Load;
+    /// Loads the chosen source as the configuration describes it (its connection or
+    /// file, the creation dates, the configuration's read-only switches); the currency
+    /// and the language follow the load. Nothing happens while no source is chosen.
+    /// Throws what the loader throws (a query or file error).
+    LoadResult load(const Configuration& c);
+    /// The triples of the category tree of the load just made, in the tree's order.
+    std::vector<CategoryTriple> treeTriples();
     /// The loader and the category tree have both succeeded: the table is the source's
-    /// whole content, and a database load need not be repeated on the next entry.
+    /// whole content, and a source that keeps its load need not load on the next entry.
     void finishLoad();
 
     /// The currency code of the last load that had one.
@@ -88,12 +104,12 @@ public:
     void setPrices(const PriceSwitches& prices) { m_prices = prices; }
     /// Without a window: the selection the selection page starts with after a load.
     /// The category tree file is written as the page writes it and every node is
-    /// ticked; a CSV load filters on its first language. False with error when the tree
-    /// file cannot be written or read back.
+    /// ticked; a source with languages filters on its first. False with error when the
+    /// tree file cannot be written or read back.
     bool selectEverything(const QString& treePath, QString* error);
 
-    /// Runs the generation with the window's inputs; the session adds what it owns (the
-    /// import type, the currency, the photo-catalogue connection, the prices).
+    /// Runs the generation with the window's inputs; the session adds what it owns (what
+    /// the source offers the run and its connection, the currency, the prices).
     GenerationOutcome generate(GenerationInputs inputs);
     /// The user's Cancel during a run: it stops at its next model, the catalogue stays
     /// as it was and the work copy goes.
@@ -107,14 +123,18 @@ public:
     const GenerationOutcome& lastOutcome() const { return m_lastOutcome; }
 
 private:
+    /// The chosen kind's source; null while none is chosen.
+    ModelSource* chosen() const;
+
     Feedback& m_feedback;
     PlatformUi& m_ui;
     ModelTable m_models;
-    CsvModelLoader m_csvLoader;
-    PhotoCatalogueDatabase m_photoDb;
-    PhotoCatalogueLoader m_photoLoader;
+    /// One source per line of the registry, for the whole session.
+    std::vector<std::unique_ptr<ModelSource>> m_sources;
+    std::function<void(bool)> m_busyHook;
+    std::optional<RegionalSettings> m_regional;
     int m_importType = -1;
-    bool m_databaseLoaded = false;
+    bool m_loadKept = false;
     int m_sortCounter = 1;
     int m_activeLanguageLcid = -1;
     QString m_currencyCode;

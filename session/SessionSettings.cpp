@@ -28,6 +28,13 @@ void SessionSettings::save() {
     if (!ok) throw UserError(error);
 }
 
+Configuration SessionSettings::current() const {
+    Configuration c = m_config;
+    for (const Controls& controls : m_controls)
+        if (controls.read) controls.read(c);
+    return c;
+}
+
 void SessionSettings::flushLog() {
     for (const QString& line : m_file.takeLogLines())
         if (m_logLine) m_logLine(line);

@@ -33,6 +33,10 @@ public:
     /// defaults. Throws UserError when the file cannot be written.
     void save();
 
+    /// The configuration with what the controls hold now: what a load or a run of the
+    /// window goes by. Nothing is written.
+    Configuration current() const;
+
     bool loaded() const { return m_loaded; }
     const Configuration& configuration() const { return m_config; }
     Configuration& configuration() { return m_config; }

@@ -1,7 +1,7 @@
 // The import session without a window: a whole load is complete, a load
 // that stops leaves it incomplete, and only a whole database load is kept for the next
 // entry of the selection page, until the source or its page changes.
-#include "app/ImportSession.h"
+#include "session/ImportSession.h"
 #include "support/Fakes.h"
 
 #include <QFile>
@@ -14,41 +14,43 @@ using brevant::test::ScriptedPlatformUi;
 
 namespace {
 
-CsvLoadOptions commaOptions() {
-    CsvLoadOptions o;
-    o.regional = RegionalSettings::comma();
-    return o;
+Configuration csvFile(const QString& path) {
+    Configuration c;
+    c.importType = int(SourceKind::CustomCsv);
+    c.pathExportCSV = path;
+    return c;
 }
 
 struct ImportSessionTest : ::testing::Test {
+    void SetUp() override { session.setRegionalSettings(RegionalSettings::comma()); }
     RecordingFeedback feedback;
     ScriptedPlatformUi ui;
     ImportSession session{feedback, ui};
 };
 
 TEST_F(ImportSessionTest, WholeCsvLoadIsCompleteAndIsNeverKept) {
-    session.setImportType(ImportSession::kCustomCsv);
+    session.setImportType(int(SourceKind::CustomCsv));
     session.beginLoad();
     EXPECT_FALSE(session.loadComplete());
-    ASSERT_TRUE(session.loadFromCsv(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), commaOptions()));
+    ASSERT_TRUE(session.load(csvFile(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"))).complete);
     EXPECT_GT(session.models().rowCount(), 0);
     // The loader alone does not make the load whole: the category tree comes first.
     EXPECT_FALSE(session.loadComplete());
     session.finishLoad();
     EXPECT_TRUE(session.loadComplete());
     // A CSV file may have changed on disk: every entry of the selection page reads it again.
-    EXPECT_FALSE(session.databaseLoaded());
+    EXPECT_FALSE(session.loadKept());
 }
 
 TEST_F(ImportSessionTest, LoadThatStopsLeavesTheTableIncomplete) {
     // A whole load first, then one of a file that cannot be read.
-    session.setImportType(ImportSession::kCustomCsv);
+    session.setImportType(int(SourceKind::CustomCsv));
     session.beginLoad();
-    ASSERT_TRUE(session.loadFromCsv(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), commaOptions()));
+    ASSERT_TRUE(session.load(csvFile(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"))).complete);
     session.finishLoad();
     QTemporaryDir dir;
     session.beginLoad();
-    EXPECT_FALSE(session.loadFromCsv(dir.filePath(QStringLiteral("missing.csv")), commaOptions()));
+    EXPECT_FALSE(session.load(csvFile(dir.filePath(QStringLiteral("missing.csv")))).complete);
     EXPECT_FALSE(session.loadComplete());
     EXPECT_EQ(ui.calls.size(), 1); // the reason was shown
 }
@@ -59,24 +61,24 @@ TEST_F(ImportSessionTest, WholeDatabaseLoadIsKeptUntilSourceOrItsPageChanges) {
         void (*apply)(ImportSession&);
     } cases[] = {
         {"nothing", [](ImportSession&) {}},
-        {"other type", [](ImportSession& s) { s.setImportType(ImportSession::kTvlCsvExport); }},
+        {"other type", [](ImportSession& s) { s.setImportType(int(SourceKind::TvlCsvExport)); }},
         {"source page entered", [](ImportSession& s) { s.sourcePageEntered(); }},
     };
     for (const auto& c : cases) {
-        session.setImportType(ImportSession::kPhotoCatalogueDatabase);
+        session.setImportType(int(SourceKind::PhotoCatalogueDatabase));
         session.beginLoad();
         session.finishLoad();
-        ASSERT_TRUE(session.databaseLoaded());
+        ASSERT_TRUE(session.loadKept());
         c.apply(session);
-        EXPECT_EQ(session.databaseLoaded(), std::string(c.change) == "nothing") << c.change;
+        EXPECT_EQ(session.loadKept(), std::string(c.change) == "nothing") << c.change;
     }
 }
 
 TEST_F(ImportSessionTest, SelectionWithoutAWindowIsWhatTheSelectionPageStartsWith) {
     QTemporaryDir dir;
-    session.setImportType(ImportSession::kCustomCsv);
+    session.setImportType(int(SourceKind::CustomCsv));
     session.beginLoad();
-    ASSERT_TRUE(session.loadFromCsv(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"), commaOptions()));
+    ASSERT_TRUE(session.load(csvFile(QStringLiteral(BREVANT_TEST_DATA_DIR "/csv/models.csv"))).complete);
     const QString tree = dir.filePath(QStringLiteral("brevant.tree"));
     QString error;
     ASSERT_TRUE(session.selectEverything(tree, &error)) << error.toStdString();

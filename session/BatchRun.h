@@ -3,14 +3,14 @@
 // window or a display. It reads the configuration, loads the source of its import type,
 // takes the selection the selection page starts with, runs the generation and writes
 // the same run log; progress and messages go to standard error.
-#include "ImportSession.h"
-#include "SessionSettings.h"
 #include "catalogue/RunCheck.h"
 #include "core/AppPaths.h"
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
 #include "core/ProgramLog.h"
 #include "core/RunLog.h"
+#include "session/ImportSession.h"
+#include "session/SessionSettings.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -115,7 +115,6 @@ private:
     RunCheckResult checkRun();
     /// --check: the check on standard output; RoomShort when the room is short.
     BatchExit printCheck();
-    GenerationInputs inputsFromConfiguration() const;
     void progressLine(const QString& text, bool force);
     BatchExit finish(BatchExit code);
 

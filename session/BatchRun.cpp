@@ -1,10 +1,6 @@
 #include "BatchRun.h"
 
 #include "BuildConfig.h"
-#include "ImportSettings.h"
-#include "WindowPlacement.h"
-#include "catalogue/Pictures.h"
-#include "sources/PhotoCatalogueLoader.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -272,52 +268,33 @@ BatchExit BatchRun::finish(BatchExit code) {
 }
 
 BatchExit BatchRun::load() {
+    // The window starts with no creation dates, so no range applies.
     const Configuration& c = m_settings.configuration();
     m_session.setImportType(c.importType);
-    ImportSettings check;
-    check.importType = c.importType;
-    check.database = c.database;
-    check.userName = c.databaseUserName;
-    check.password = c.databasePassword;
-    check.tvlCsvFile = c.pathExportTVL3;
-    check.csvFile = c.pathExportCSV;
-    QString message;
-    if (c.importType < 0 || c.importType > 2) message = QStringLiteral("ImportType %1 names no source.").arg(c.importType);
-    else validateImportSettings(check, message);
+    const QString message = m_session.source() ? m_session.checkSettings(c)
+                                               : QStringLiteral("ImportType %1 names no source.").arg(c.importType);
     if (!message.isEmpty()) {
         m_ui.say(message);
         return BatchExit::SourceNotLoaded;
     }
     m_session.beginLoad();
-    if (c.importType == ImportSession::kPhotoCatalogueDatabase) {
-        // The window starts with no creation dates, so no range applies.
-        PhotoCatalogueLoadSettings settings;
-        settings.login = {c.database, c.databaseUserName, c.databasePassword};
-        settings.databaseQueryDove = c.databaseQueryDove;
-        if (!m_session.loadFromDatabase(settings)) return BatchExit::SourceNotLoaded;
-    } else {
-        CsvLoadOptions options;
-        // Numbers as the user writes them, also from cron, where no locale is set: a
-        // guess would store 1.234,50 as 1.2345 without a word.
-        if (!m_options.locale.isEmpty()) {
-            RegionalSettings::ofLocale(m_options.locale, QStringLiteral("--locale"), &options.regional);
-        } else if (!options.regional.localeFound) {
-            const QString message = QStringLiteral(
-                "No locale says how the numbers of the CSV file are written: LC_ALL, LC_NUMERIC and LANG are not "
-                "set, and neither ~/.config/locale.conf, /etc/locale.conf nor /etc/default/locale sets one. Give "
-                "--locale (for example --locale it_IT.UTF-8), set LANG in the environment (in a crontab: a line "
-                "LANG=it_IT.UTF-8), or write LANG=it_IT.UTF-8 into ~/.config/locale.conf.");
-            m_ui.say(message);
-            m_programLog.writeLog(message, false, false, true);
-            return BatchExit::SourceNotLoaded;
-        }
-        options.utf8Encoding = c.utf8Encoding;
-        options.trimFields = c.trimFields;
-        options.debug = c.debug;
-        if (!m_session.loadFromCsv(c.importType == ImportSession::kTvlCsvExport ? c.pathExportTVL3 : c.pathExportCSV,
-                                   options))
-            return BatchExit::SourceNotLoaded;
+    // Numbers as the user writes them, also from cron, where no locale is set: a guess
+    // would store 1.234,50 as 1.2345 without a word.
+    if (!m_options.locale.isEmpty()) {
+        RegionalSettings regional;
+        RegionalSettings::ofLocale(m_options.locale, QStringLiteral("--locale"), &regional);
+        m_session.setRegionalSettings(regional);
+    } else if (m_session.source()->numbersInLocale && !RegionalSettings::system().localeFound) {
+        const QString message = QStringLiteral(
+            "No locale says how the numbers of the CSV file are written: LC_ALL, LC_NUMERIC and LANG are not "
+            "set, and neither ~/.config/locale.conf, /etc/locale.conf nor /etc/default/locale sets one. Give "
+            "--locale (for example --locale it_IT.UTF-8), set LANG in the environment (in a crontab: a line "
+            "LANG=it_IT.UTF-8), or write LANG=it_IT.UTF-8 into ~/.config/locale.conf.");
+        m_ui.say(message);
+        m_programLog.writeLog(message, false, false, true);
+        return BatchExit::SourceNotLoaded;
     }
+    if (!m_session.load(c).complete) return BatchExit::SourceNotLoaded;
     QString error;
     if (!m_session.selectEverything(m_paths.treePath(), &error)) {
         m_ui.say(error);
@@ -331,31 +308,9 @@ BatchExit BatchRun::load() {
     return BatchExit::Finished;
 }
 
-GenerationInputs BatchRun::inputsFromConfiguration() const {
-    // What the options page holds once the configuration is in its controls.
-    const Configuration& c = m_settings.configuration();
-    GenerationInputs in;
-    in.imagePath = c.imagePath;
-    in.animationPath = c.animationPath;
-    in.imageQuality = c.imageQuality >= 0 && c.imageQuality <= 4 ? c.imageQuality : -1;
-    in.maxPixelAreaText = QString::number(imageQualityChanged(in.imageQuality).maxPixelArea.value_or(0));
-    in.logoFile = c.logo;
-    in.homePage = c.logoLink;
-    in.splashScreenHorizontal = c.splashScreenHorizontal;
-    in.splashScreenVertical = c.splashScreenVertical;
-    in.database.startNewDatabase = c.databaseChoice() == Configuration::DatabaseChoice::StartNew;
-    in.database.deletePreviousData = c.deletePreviousData;
-    in.database.finalVacuum = c.finalVacuum;
-    in.variantsFile = c.pathVariants;
-    in.debug = c.debug;
-    in.paths = m_paths;
-    in.noImagePath = m_paths.noImagePath();
-    return in;
-}
-
 RunCheckResult BatchRun::checkRun() {
-    const RunCheckInputs inputs = runCheckInputsOf(inputsFromConfiguration(), m_session.importType(),
-                                                   RunRates::read(WindowPlacement::statePath(m_paths)));
+    const RunCheckInputs inputs = runCheckInputsOf(generationInputsFrom(m_settings.configuration(), m_paths),
+                                                   m_session.offer(), RunRates::read(m_paths.windowStatePath()));
     const SelectedModels models = selectedModelsOf(m_session.models());
     setStatusText(QStringLiteral("Checking the models and their pictures"));
     RunCheckResult result = computeRunCheck(inputs, *models, [] { return generationStopRequested(); },
@@ -400,8 +355,8 @@ BatchExit BatchRun::generate() {
         m_ui.say(line);
         m_programLog.writeLog(line, false, false, true);
     }
-    const GenerationOutcome outcome = m_session.generate(inputsFromConfiguration());
-    RunRates::record(WindowPlacement::statePath(m_paths), RunRates::sampleOf(outcome));
+    const GenerationOutcome outcome = m_session.generate(generationInputsFrom(m_settings.configuration(), m_paths));
+    RunRates::record(m_paths.windowStatePath(), RunRates::sampleOf(outcome));
     m_ui.closeProgressLine();
     if (!outcome.started) return BatchExit::RunFailed; // the input check has said why
     if (outcome.cancelled) {
