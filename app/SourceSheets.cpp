@@ -162,13 +162,7 @@ constexpr SheetLine kSheets[] = {
     {SourceKind::CustomCsv, make<CustomCsvSheet>},
 };
 
-constexpr bool sheetsFollowTheKinds() {
-    if (std::size(kSheets) != size_t(kSourceKindCount)) return false;
-    for (size_t i = 0; i < std::size(kSheets); ++i)
-        if (int(kSheets[i].kind) != int(i)) return false;
-    return true;
-}
-static_assert(sheetsFollowTheKinds(), "one sheet per SourceKind, in the order of their numbers");
+static_assert(oneEntryPerKind(kSheets), "one sheet per SourceKind, in the order of their numbers");
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 
 namespace brevant {
@@ -15,6 +16,16 @@ inline constexpr int kSourceKindCount = 3;
 constexpr std::optional<SourceKind> sourceKindOf(int number) {
     if (number < 0 || number >= kSourceKindCount) return std::nullopt;
     return SourceKind(number);
+}
+
+/// True when a table keyed by kind (each entry's `kind`) has one entry per kind, in the
+/// order of their numbers, so that a kind's number indexes its entry.
+template <typename Entry, std::size_t N>
+constexpr bool oneEntryPerKind(const Entry (&table)[N]) {
+    if (N != std::size_t(kSourceKindCount)) return false;
+    for (std::size_t i = 0; i < N; ++i)
+        if (int(table[i].kind) != int(i)) return false;
+    return true;
 }
 
 } // namespace brevant

@@ -121,13 +121,7 @@ constexpr SourceLine kSources[] = {
      }},
 };
 
-constexpr bool linesFollowTheKinds() {
-    if (std::size(kSources) != size_t(kSourceKindCount)) return false;
-    for (size_t i = 0; i < std::size(kSources); ++i)
-        if (int(kSources[i].kind) != int(i)) return false;
-    return true;
-}
-static_assert(linesFollowTheKinds(), "one line per SourceKind, in the order of their numbers");
+static_assert(oneEntryPerKind(kSources), "one line per SourceKind, in the order of their numbers");
 
 } // namespace
 

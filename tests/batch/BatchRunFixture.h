@@ -3,6 +3,7 @@
 // configuration, and the executable run without any display. The batch tests and the
 // window's comparison with them share it.
 #include "catalogue/CatalogueDatabase.h"
+#include "support/FileChecks.h"
 #include "support/ProgramFolder.h"
 
 #include <QCryptographicHash>
@@ -14,12 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace brevant::test {
-
-inline QByteArray fileHash(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 inline bool copyFolder(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
