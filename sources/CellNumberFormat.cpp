@@ -210,7 +210,11 @@ Digits digitsOf(double absValue) {
     const char* p = text;
     for (; p < end && *p != 'e'; ++p)
         if (*p != '.') d.digits[d.count++] = *p;
-    d.integerLength = std::atoi(p + 1) + 1;
+    // The exponent ends the text, which has no terminating NUL.
+    int exponent = 0;
+    if (p + 1 < end && p[1] == '+') ++p;
+    std::from_chars(p + 1, end, exponent);
+    d.integerLength = exponent + 1;
     if (d.count > 15) roundTo(d, 15 - d.integerLength);
     return d;
 }
