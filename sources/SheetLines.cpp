@@ -31,6 +31,16 @@ QString xmlPieceTooLargeError() {
         .arg(kMaxXmlPieceBytes >> 20);
 }
 
+QString xmlTooDeepError() {
+    return Spreadsheet::tr("its XML nests elements more than %1 levels deep, more than any spreadsheet: the file is damaged or made to harm")
+        .arg(kMaxXmlDepth);
+}
+
+QString xmlDocumentTypeError() {
+    return Spreadsheet::tr("its XML declares a document type (<!DOCTYPE>), which spreadsheet programs never write and which may "
+                           "declare entities that expand without end: the file is damaged or made to harm");
+}
+
 QString workbookClaimsTooMuchError() {
     return Spreadsheet::tr("its sheets claim more cells than any catalogue has: the file is damaged or made to harm");
 }
@@ -84,9 +94,21 @@ void SheetLinesBuilder::appendSeparators(qsizetype count) {
 }
 
 void SheetLinesBuilder::cell(int row, int column, QByteArrayView utf8) {
+    // Most cells are clean already: then they are placed as they are, without a copy.
+    const auto* d = reinterpret_cast<const unsigned char*>(utf8.data());
+    qsizetype begin = 0, end = utf8.size();
+    while (begin < end && d[begin] <= 0x20) ++begin;
+    while (end > begin && d[end - 1] <= 0x20) --end;
+    bool clean = true;
+    for (qsizetype i = begin; i < end && clean; ++i) clean = d[i] != '"' && d[i] != kSeparator;
+    if (clean) {
+        place(row, column, utf8.sliced(begin, end - begin));
+        return;
+    }
     m_text.resize(0);   // keeps its buffer: a sheet has millions of cells
     m_text.append(utf8);
-    place(row, column);
+    cleanCellText(m_text);
+    place(row, column, m_text);
 }
 
 void SheetLinesBuilder::cell(int row, int column, QStringView text) {
@@ -95,10 +117,11 @@ void SheetLinesBuilder::cell(int row, int column, QStringView text) {
     m_encoder.resetState();
     char* end = m_encoder.appendToBuffer(m_text.data(), text);
     m_text.truncate(end - m_text.constData());
-    place(row, column);
+    cleanCellText(m_text);
+    place(row, column, m_text);
 }
 
-void SheetLinesBuilder::place(int row, int column) {
+void SheetLinesBuilder::place(int row, int column, QByteArrayView text) {
     if (row < 0 || row >= kMaxSheetRows || column < 0 || column >= kMaxSheetColumns)
         throw SpreadsheetError(cellOutsideSheetError(cellName(std::clamp(row, 0, INT32_MAX - 1), std::clamp(column, 0, INT32_MAX - 1))));
     if (row < m_row || (row == m_row && column <= m_lastColumn))
@@ -109,8 +132,7 @@ void SheetLinesBuilder::place(int row, int column) {
         m_fields = 0;
     }
     m_lastColumn = column;
-    cleanCellText(m_text);
-    if (m_text.isEmpty()) return;
+    if (text.isEmpty()) return;
     if (m_fields == 0) {
         // The first value of the row: the empty rows above it become lines now.
         const qsizetype emptyLine = std::max(m_headerFields, 1) - 1;
@@ -124,8 +146,8 @@ void SheetLinesBuilder::place(int row, int column) {
     } else {
         appendSeparators(column - m_fields + 1);
     }
-    reserve(m_text.size());
-    m_bytes.append(m_text);
+    reserve(text.size());
+    m_bytes.append(text);
     m_fields = column + 1;
 }
 

@@ -38,6 +38,10 @@ constexpr qint64 kMaxSheetTextBytes = qint64(512) << 20;
 /// time that grows with the square of a comment's length. The longest text a cell holds
 /// (32,767 characters, written as character references) is a third of it.
 constexpr qint64 kMaxXmlPieceBytes = qint64(2) << 20;
+/// Elements nested deeper than this: a spreadsheet's XML nests a dozen at most, and each
+/// open element costs the reader memory of its own, so a file of nothing but start tags
+/// would cost many times its size.
+constexpr int kMaxXmlDepth = 256;
 /// The sheet limits of the spreadsheet programs: rows 1..1,048,576, columns A..XFD.
 constexpr int kMaxSheetRows = 1048576;
 constexpr int kMaxSheetColumns = 16384;
@@ -52,6 +56,8 @@ struct SpreadsheetLimits {
 QString spreadsheetDamagedError(const QString& detail);
 QString spreadsheetTooLargeError();
 QString xmlPieceTooLargeError();
+QString xmlTooDeepError();
+QString xmlDocumentTypeError();
 QString workbookClaimsTooMuchError();
 QString spreadsheetPasswordError();
 QString cellOutsideSheetError(const QString& cell);
@@ -87,7 +93,7 @@ public:
     qint64 maxBytes() const { return m_maxBytes; }
 
 private:
-    void place(int row, int column);   // the cell whose text is in m_text
+    void place(int row, int column, QByteArrayView text);   // text: cleaned
     void closeRow();
     void appendSeparators(qsizetype count);
     void reserve(qsizetype more);

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace brevant {
@@ -89,51 +90,78 @@ void decodeEscapes(QString& s) {
     s = std::move(out);
 }
 
-// The text of a string item (<si> or <is>): its <t>, or the <t> of each rich text run
-// joined; phonetic guides (<rPh>) are not part of the text.
-QString richText(ZipXmlReader& r) {
-    QString text;
-    int depth = 1;
-    while (depth > 0) {
-        const Token t = r.next();
-        if (t == Token::StartElement) {
-            const QStringView name = r.xml().name();
-            if (name == L1("t")) {
-                text += r.elementText();
-            } else if (name == L1("r")) {
-                ++depth;
-            } else {
-                r.skipElement();
-            }
-        } else if (t == Token::EndElement) {
-            --depth;
-        } else if (t == Token::EndDocument) {
-            break;
-        }
-    }
+// decodeEscapes on UTF-8 text; a text without the escapes stays as it is.
+void decodeEscapes(QByteArray& utf8) {
+    if (!utf8.contains("_x")) return;
+    QString text = QString::fromUtf8(utf8);
     decodeEscapes(text);
-    return text;
+    utf8 = text.toUtf8();
 }
 
+// Which texts of a string item (<si> of the shared strings, <is> of a cell) are its text:
+// those of its <t>, or of the <t> of each rich text run (<r>); phonetic guides (<rPh>) and
+// run properties are not. Fed the elements inside the item.
+class StringItem {
+public:
+    void startElement(QByteArrayView name) {
+        ++m_open;
+        // Inside a <t> every text counts, markup within it aside; inside anything else
+        // nothing does.
+        if (m_textFrom > 0 || m_skipFrom > 0) return;
+        if (xmlNameIs(name, "t")) m_textFrom = m_open;
+        else if (!xmlNameIs(name, "r")) m_skipFrom = m_open;
+    }
+    void endElement() {
+        if (m_textFrom == m_open) m_textFrom = 0;
+        if (m_skipFrom == m_open) m_skipFrom = 0;
+        --m_open;
+    }
+    bool takesText() const { return m_textFrom > 0; }
+    int open() const { return m_open; }
+
+private:
+    int m_open = 0;       // elements open inside the item
+    int m_textFrom = 0;   // the level of the <t> whose text is read, 0 outside one
+    int m_skipFrom = 0;   // the level of the element skipped, 0 outside one
+};
+
 /// The shared strings, as UTF-8 one after the other.
-class SharedStrings {
+class SharedStrings : XmlEvents {
 public:
     qsizetype size() const { return qsizetype(m_offsets.size()) - 1; }
     QByteArrayView at(qsizetype i) const {
         return QByteArrayView(m_bytes).sliced(m_offsets[size_t(i)], m_offsets[size_t(i) + 1] - m_offsets[size_t(i)]);
     }
     void read(SpreadsheetZip& zip, const QString& part, SheetLinesBuilder& budget) {
-        ZipXmlReader r(zip, part, part);
-        while (!r.atEnd()) {
-            if (r.next() != Token::StartElement || r.xml().name() != L1("si")) continue;
-            const QByteArray utf8 = richText(r).toUtf8();
-            budget.charge(utf8.size() + qsizetype(sizeof(qsizetype)));
-            m_bytes.append(utf8);
-            m_offsets.push_back(m_bytes.size());
-        }
+        m_budget = &budget;
+        ZipXmlStream(zip, part, part).parse(*this);
     }
 
 private:
+    void startElement(QByteArrayView name, std::span<const XmlAttribute>) override {
+        if (m_item) m_item->startElement(name);
+        else if (xmlNameIs(name, "si")) m_item.emplace();
+    }
+    void endElement(QByteArrayView) override {
+        if (!m_item) return;
+        if (m_item->open() > 0) {
+            m_item->endElement();
+            return;
+        }
+        m_item.reset();
+        decodeEscapes(m_text);
+        m_budget->charge(m_text.size() + qsizetype(sizeof(qsizetype)));
+        m_bytes.append(m_text);
+        m_offsets.push_back(m_bytes.size());
+        m_text.resize(0);
+    }
+    void text(QByteArrayView utf8) override {
+        if (m_item && m_item->takesText()) m_text.append(utf8);
+    }
+
+    SheetLinesBuilder* m_budget = nullptr;
+    std::optional<StringItem> m_item;   // while inside an <si>
+    QByteArray m_text;                  // its text so far
     QByteArray m_bytes;
     std::vector<qsizetype> m_offsets{0};
 };
@@ -169,164 +197,216 @@ std::vector<CellNumberFormat> readCellFormats(SpreadsheetZip& zip, const std::op
 
 // "AB12" → column 27 (from 0) and row 11 (from 0); nothing when it is no cell name.
 // Throws when the name lies beyond the sheet limits.
-std::optional<std::pair<int, int>> parseCellName(QStringView ref) {
+std::optional<std::pair<int, int>> parseCellName(QByteArrayView ref) {
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     qsizetype i = 0;
     qint64 column = 0, row = 0;
-    for (; i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128; ++i)
-        column = std::min<qint64>(column * 26 + (ref[i].toUpper().unicode() - u'A' + 1), qint64(1) << 40);
+    for (; i < ref.size() && letter(ref[i]); ++i)
+        column = std::min<qint64>(column * 26 + ((ref[i] & ~0x20) - 'A' + 1), qint64(1) << 40);
     const qsizetype letters = i;
-    for (; i < ref.size() && ref[i].isDigit() && ref[i].unicode() < 128; ++i)
-        row = std::min<qint64>(row * 10 + (ref[i].unicode() - u'0'), qint64(1) << 40);
+    for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9'; ++i) row = std::min<qint64>(row * 10 + (ref[i] - '0'), qint64(1) << 40);
     if (letters == 0 || i == letters || i != ref.size() || row == 0) return std::nullopt;
     if (column > kMaxSheetColumns || row > kMaxSheetRows)
-        throw SpreadsheetError(cellOutsideSheetError(ref.toString()));
+        throw SpreadsheetError(cellOutsideSheetError(QString::fromUtf8(ref)));
     return std::pair<int, int>{int(row - 1), int(column - 1)};
 }
 
 // A row number of <row r="...">, from 0.
-int parseRowNumber(QStringView r) {
+int parseRowNumber(QByteArrayView r) {
     bool ok = false;
     const qint64 n = r.toLongLong(&ok);
-    if (!ok || n < 1) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("row number \"%1\"").arg(r.toString())));
+    if (!ok || n < 1) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("row number \"%1\"").arg(QString::fromUtf8(r))));
     if (n > kMaxSheetRows) throw SpreadsheetError(cellOutsideSheetError(QStringLiteral("A%1").arg(n)));
     return int(n - 1);
 }
 
-class SheetReader {
+// An index (a shared string's, a style's): decimal digits; -1 for anything else.
+qint64 decimalIndex(QByteArrayView digits) {
+    if (digits.isEmpty() || digits.size() > 12) return -1;
+    qint64 n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// The cells of <sheetData>: its <row> elements and their <c> cells, anything else skipped.
+class SheetReader : XmlEvents {
 public:
-    SheetReader(ZipXmlReader& r, SheetLinesBuilder& out, const SharedStrings& strings,
+    SheetReader(ZipXmlStream& r, SheetLinesBuilder& out, const SharedStrings& strings,
                 const std::vector<CellNumberFormat>& formats, const RegionalSettings& rs)
         : m_r(r), m_out(out), m_strings(strings), m_formats(formats), m_rs(rs) {}
 
-    void read() {
-        bool inSheetData = false;
-        while (!m_r.atEnd()) {
-            const Token t = m_r.next();
-            if (t == Token::EndElement && inSheetData && m_r.xml().name() == L1("sheetData")) return;
-            if (t != Token::StartElement) continue;
-            const QStringView name = m_r.xml().name();
-            if (!inSheetData) {
-                inSheetData = name == L1("sheetData");
-                continue;
-            }
-            if (name == L1("row")) {
-                const QXmlStreamAttributes a = m_r.xml().attributes();
-                const QStringView r = attribute(a, L1("r"));
-                m_row = r.isEmpty() ? m_row + 1 : parseRowNumber(r);
-                if (m_row >= kMaxSheetRows) throw SpreadsheetError(cellOutsideSheetError(QStringLiteral("A%1").arg(qint64(m_row) + 1)));
-                m_column = -1;
-            } else if (name == L1("c")) {
-                readCell();
-            } else {
-                m_r.skipElement();
-            }
-        }
-    }
+    void read() { m_r.parse(*this); }
 
 private:
     enum class CellType { Number, Shared, Inline, Boolean, Other };
+    // What of a cell is being read: its value (<v>), its inline text (<is>), or a child
+    // skipped (the formula, extensions).
+    enum class CellPart { None, Value, Inline, Skipped };
 
-    void readCell() {
-        CellType type = CellType::Number;
-        int styleIndex = 0;
+    void startElement(QByteArrayView name, std::span<const XmlAttribute> attributes) override {
+        if (m_skipped > 0) {
+            ++m_skipped;
+        } else if (m_inCell) {
+            cellStart(name);
+        } else if (!m_inSheetData) {
+            m_inSheetData = xmlNameIs(name, "sheetData");
+        } else if (xmlNameIs(name, "row")) {
+            QByteArrayView r;
+            for (const XmlAttribute& a : attributes)
+                if (xmlNameIs(a.name, "r")) r = a.value;
+            m_row = r.isEmpty() ? m_row + 1 : parseRowNumber(r);
+            if (m_row >= kMaxSheetRows) throw SpreadsheetError(cellOutsideSheetError(QStringLiteral("A%1").arg(qint64(m_row) + 1)));
+            m_column = -1;
+        } else if (xmlNameIs(name, "c")) {
+            cellBegin(attributes);
+        } else {
+            m_skipped = 1;
+        }
+    }
+
+    void endElement(QByteArrayView name) override {
+        if (m_skipped > 0) {
+            --m_skipped;
+        } else if (m_inCell) {
+            cellEnd();
+        } else if (m_inSheetData && xmlNameIs(name, "sheetData")) {
+            m_r.stop();
+        }
+    }
+
+    void text(QByteArrayView utf8) override {
+        if (m_part == CellPart::Value || (m_part == CellPart::Inline && m_inline.takesText())) m_value.append(utf8);
+    }
+
+    void cellBegin(std::span<const XmlAttribute> attributes) {
+        m_inCell = true;
+        m_cellOpen = 0;
+        m_part = CellPart::None;
+        m_type = CellType::Number;
+        m_style = 0;
+        m_hasValue = false;
+        m_value.resize(0);   // keeps its buffer for the next cell
         if (m_row < 0) m_row = 0;   // a cell outside any row element
         bool named = false;
-        {
-            // The attributes are let go before the next token: held, they would be
-            // copied at every token that follows.
-            const QXmlStreamAttributes a = m_r.xml().attributes();
-            for (const QXmlStreamAttribute& at : a) {
-                const QStringView name = at.name();
-                const QStringView value = at.value();
-                if (name == L1("r")) {
-                    const std::optional<std::pair<int, int>> cell = parseCellName(value);
-                    if (!cell) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("cell name \"%1\"").arg(value.toString())));
-                    m_column = cell->second;
-                    named = true;
-                } else if (name == L1("t")) {
-                    type = value == L1("s")           ? CellType::Shared
-                           : value == L1("inlineStr") ? CellType::Inline
-                           : value == L1("b")         ? CellType::Boolean
-                           : value == L1("n")         ? CellType::Number
-                                                      : CellType::Other;
-                } else if (name == L1("s")) {
-                    styleIndex = value.toInt();
-                }
+        for (const auto& [n, v] : attributes) {
+            if (xmlNameIs(n, "r")) {
+                const std::optional<std::pair<int, int>> cell = parseCellName(v);
+                if (!cell) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("cell name \"%1\"").arg(QString::fromUtf8(v))));
+                m_column = cell->second;
+                named = true;
+            } else if (xmlNameIs(n, "t")) {
+                m_type = xmlNameIs(v, "s")           ? CellType::Shared
+                         : xmlNameIs(v, "inlineStr") ? CellType::Inline
+                         : xmlNameIs(v, "b")         ? CellType::Boolean
+                         : xmlNameIs(v, "n")         ? CellType::Number
+                                                     : CellType::Other;
+            } else if (xmlNameIs(n, "s")) {
+                const qint64 style = decimalIndex(v);
+                m_style = style >= 0 && style <= INT32_MAX ? int(style) : v.toInt();
             }
         }
         if (!named) ++m_column;
-        m_value.resize(0);   // keeps its buffer for the next cell
-        bool hasValue = false;
-        int depth = 1;
-        while (depth > 0) {
-            const Token t = m_r.next();
-            if (t == Token::StartElement) {
-                const QStringView name = m_r.xml().name();
-                if (name == L1("v")) {
-                    m_r.appendElementText(m_value);
-                    hasValue = true;
-                } else if (name == L1("is")) {
-                    m_value = richText(m_r);
-                    hasValue = true;
-                } else {
-                    m_r.skipElement();   // the formula, extensions
-                }
-            } else if (t == Token::EndElement) {
-                --depth;
-            } else if (t == Token::EndDocument) {
-                return;
-            }
+    }
+
+    void cellStart(QByteArrayView name) {
+        if (++m_cellOpen > 1) {
+            if (m_part == CellPart::Inline) m_inline.startElement(name);
+            return;   // markup inside a <v> keeps its text, inside a skipped child nothing
         }
-        if (!hasValue) return;
-        switch (type) {
+        if (xmlNameIs(name, "v")) {
+            m_part = CellPart::Value;
+            m_hasValue = true;
+        } else if (xmlNameIs(name, "is")) {
+            m_part = CellPart::Inline;
+            m_inline = StringItem();
+            m_value.resize(0);
+            m_hasValue = true;
+        } else {
+            m_part = CellPart::Skipped;
+        }
+    }
+
+    void cellEnd() {
+        if (m_cellOpen == 0) {
+            m_inCell = false;
+            if (m_hasValue) giveCell();
+            return;
+        }
+        if (m_cellOpen-- > 1) {
+            if (m_part == CellPart::Inline) m_inline.endElement();
+            return;
+        }
+        if (m_part == CellPart::Inline) decodeEscapes(m_value);
+        m_part = CellPart::None;
+    }
+
+    void giveCell() {
+        switch (m_type) {
         case CellType::Shared: {
-            bool ok = false;
-            const qint64 index = QStringView(m_value).trimmed().toLongLong(&ok);
-            if (!ok || index < 0 || index >= m_strings.size())
+            const qint64 index = decimalIndex(QByteArrayView(m_value).trimmed());
+            if (index < 0 || index >= m_strings.size())
                 throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("a cell of row %1 names shared text %2, but the file has %3")
                                                                    .arg(m_row + 1)
-                                                                   .arg(m_value)
+                                                                   .arg(QString::fromUtf8(m_value))
                                                                    .arg(m_strings.size())));
             m_out.cell(m_row, m_column, m_strings.at(index));
             break;
         }
         case CellType::Boolean: {
-            const QStringView v = QStringView(m_value).trimmed();
-            m_out.cell(m_row, m_column, QByteArrayView(v == L1("1") || v == L1("true") ? "1" : "0"));
+            const QByteArrayView v = QByteArrayView(m_value).trimmed();
+            m_out.cell(m_row, m_column, QByteArrayView(xmlNameIs(v, "1") || xmlNameIs(v, "true") ? "1" : "0"));
             break;
         }
         case CellType::Number: {
-            bool ok = false;
-            const double number = QStringView(m_value).trimmed().toDouble(&ok);
-            if (!ok) {
-                m_out.cell(m_row, m_column, QStringView(m_value));
+            static const CellNumberFormat general;
+            const CellNumberFormat& format = m_style >= 0 && size_t(m_style) < m_formats.size() ? m_formats[size_t(m_style)] : general;
+            const QByteArrayView digits = QByteArrayView(m_value).trimmed();
+            if (formatGeneralDigits(digits, format, m_rs, m_number)) {
+                m_out.cell(m_row, m_column, QByteArrayView(m_number));
                 break;
             }
-            static const CellNumberFormat general;
-            const CellNumberFormat& format =
-                styleIndex >= 0 && size_t(styleIndex) < m_formats.size() ? m_formats[size_t(styleIndex)] : general;
+            bool ok = false;
+            const double number = digits.toDouble(&ok);
+            if (!ok) {
+                m_out.cell(m_row, m_column, QByteArrayView(m_value));
+                break;
+            }
             m_out.cell(m_row, m_column, QStringView(formatCellNumber(number, format, m_rs)));
             break;
         }
         case CellType::Inline:
-            m_out.cell(m_row, m_column, QStringView(m_value));
+            m_out.cell(m_row, m_column, QByteArrayView(m_value));
             break;
         case CellType::Other:
             // Text results of formulas, errors (#N/A), ISO dates: as written.
             decodeEscapes(m_value);
-            m_out.cell(m_row, m_column, QStringView(m_value));
+            m_out.cell(m_row, m_column, QByteArrayView(m_value));
             break;
         }
     }
 
-    ZipXmlReader& m_r;
+    ZipXmlStream& m_r;
     SheetLinesBuilder& m_out;
     const SharedStrings& m_strings;
     const std::vector<CellNumberFormat>& m_formats;
     const RegionalSettings& m_rs;
+    bool m_inSheetData = false;
+    int m_skipped = 0;          // elements open in one skipped whole, 0 outside one
     int m_row = -1;
     int m_column = -1;
-    QString m_value;
+    // The cell being read.
+    bool m_inCell = false;
+    int m_cellOpen = 0;         // elements open inside it
+    CellPart m_part = CellPart::None;
+    StringItem m_inline;
+    CellType m_type = CellType::Number;
+    int m_style = 0;
+    bool m_hasValue = false;
+    QByteArray m_value;
+    QByteArray m_number;        // a number as shown
 };
 
 } // namespace
@@ -364,7 +444,7 @@ QString readXlsxSheet(SpreadsheetZip& zip, SheetLinesBuilder& out, const Regiona
     if (const std::optional<QString> part = targetOfType(rels, L1("/sharedStrings")); part && zip.has(*part))
         strings.read(zip, *part, out);
 
-    ZipXmlReader r(zip, sheet->target, Spreadsheet::tr("the first sheet is missing"));
+    ZipXmlStream r(zip, sheet->target, Spreadsheet::tr("the first sheet is missing"));
     SheetReader(r, out, strings, formats, rs).read();
     return sheetName;
 }
