@@ -8,8 +8,14 @@
 #include <QDir>
 #include <QHash>
 
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <span>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace brevant {
@@ -231,17 +237,180 @@ qint64 decimalIndex(QByteArrayView digits) {
     return n;
 }
 
+enum class CellType : quint8 { Number, Shared, Inline, Boolean, Other };
+
+// Where SheetReader gives the cells it reads: a cell's value as the sheet holds it.
+class CellSink {
+public:
+    virtual void cell(int row, int column, CellType type, int style, QByteArrayView value) = 0;
+
+protected:
+    ~CellSink() = default;
+};
+
+// Writes cells into the lines: shared strings looked up, numbers shown as the sheet
+// shows them, booleans as 1 or 0.
+class CellWriter : public CellSink {
+public:
+    CellWriter(SheetLinesBuilder& out, const SharedStrings& strings, const std::vector<CellNumberFormat>& formats,
+               const RegionalSettings& rs)
+        : m_out(out), m_strings(strings), m_formats(formats), m_rs(rs) {}
+
+    void cell(int row, int column, CellType type, int style, QByteArrayView value) override {
+        switch (type) {
+        case CellType::Shared: {
+            const qint64 index = decimalIndex(value.trimmed());
+            if (index < 0 || index >= m_strings.size())
+                throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("a cell of row %1 names shared text %2, but the file has %3")
+                                                                   .arg(row + 1)
+                                                                   .arg(QString::fromUtf8(value))
+                                                                   .arg(m_strings.size())));
+            m_out.cell(row, column, m_strings.at(index));
+            break;
+        }
+        case CellType::Boolean: {
+            const QByteArrayView v = value.trimmed();
+            m_out.cell(row, column, QByteArrayView(xmlNameIs(v, "1") || xmlNameIs(v, "true") ? "1" : "0"));
+            break;
+        }
+        case CellType::Number: {
+            static const CellNumberFormat general;
+            const CellNumberFormat& format = style >= 0 && size_t(style) < m_formats.size() ? m_formats[size_t(style)] : general;
+            const QByteArrayView digits = value.trimmed();
+            if (formatGeneralDigits(digits, format, m_rs, m_number)) {
+                m_out.cell(row, column, QByteArrayView(m_number));
+                break;
+            }
+            bool ok = false;
+            const double number = digits.toDouble(&ok);
+            if (!ok) {
+                m_out.cell(row, column, value);
+                break;
+            }
+            m_out.cell(row, column, QStringView(formatCellNumber(number, format, m_rs)));
+            break;
+        }
+        case CellType::Inline:
+            m_out.cell(row, column, value);
+            break;
+        case CellType::Other:
+            // Text results of formulas, errors (#N/A), ISO dates: as written.
+            m_text = value.toByteArray();
+            decodeEscapes(m_text);
+            m_out.cell(row, column, QByteArrayView(m_text));
+            break;
+        }
+    }
+
+private:
+    SheetLinesBuilder& m_out;
+    const SharedStrings& m_strings;
+    const std::vector<CellNumberFormat>& m_formats;
+    const RegionalSettings& m_rs;
+    QByteArray m_number;   // a number as shown
+    QByteArray m_text;
+};
+
+// Cells handed from the thread that reads the sheet's XML to the one that writes them
+// into the lines, in batches, so that the two share the machine's cores. The reader's
+// error reaches the writer after the cells read before it, as if one thread did both.
+class CellPipe : public CellSink {
+public:
+    /// Thrown to the reader when the writer has given up.
+    struct Cancelled {};
+
+    // The reader's side.
+    void cell(int row, int column, CellType type, int style, QByteArrayView value) override {
+        const Record r{row, column, style, quint32(value.size()), type};
+        m_filling.append(reinterpret_cast<const char*>(&r), sizeof r);
+        m_filling.append(value.data(), size_t(value.size()));
+        if (m_filling.size() >= kBatchBytes) handOver();
+    }
+    /// The end of the sheet, or the error that ended its reading.
+    void close(std::exception_ptr error) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_queue.size() < kBatches || m_cancelled; });
+        if (m_cancelled) return;
+        if (!m_filling.empty()) m_queue.push_back(std::move(m_filling));
+        m_closed = true;
+        m_error = error;
+        m_changed.notify_all();
+    }
+
+    // The writer's side: gives every cell to to, then throws the reader's error if any.
+    void drain(CellSink& to) {
+        std::string batch;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (!batch.empty()) {
+                    batch.clear();   // keeps its memory for the reader
+                    m_spare.push_back(std::move(batch));
+                }
+                m_changed.wait(lock, [&] { return !m_queue.empty() || m_closed; });
+                if (m_queue.empty()) {
+                    if (m_error) std::rethrow_exception(m_error);
+                    return;
+                }
+                batch = std::move(m_queue.front());
+                m_queue.pop_front();
+                m_changed.notify_all();
+            }
+            for (size_t at = 0; at < batch.size();) {
+                Record r;
+                std::memcpy(&r, batch.data() + at, sizeof r);
+                at += sizeof r;
+                to.cell(r.row, r.column, r.type, r.style, QByteArrayView(batch.data() + at, qsizetype(r.length)));
+                at += r.length;
+            }
+        }
+    }
+    void cancel() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_cancelled = true;
+        m_changed.notify_all();
+    }
+
+private:
+    static constexpr size_t kBatchBytes = 64 * 1024;
+    static constexpr size_t kBatches = 4;   // waiting for the writer, at most
+    struct Record {
+        qint32 row, column, style;
+        quint32 length;
+        CellType type;
+    };
+
+    void handOver() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_queue.size() < kBatches || m_cancelled; });
+        if (m_cancelled) throw Cancelled();
+        m_queue.push_back(std::move(m_filling));
+        m_filling.clear();
+        if (!m_spare.empty()) {
+            m_filling = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        m_changed.notify_all();
+    }
+
+    std::string m_filling;   // the reader's batch
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_queue;
+    std::vector<std::string> m_spare;
+    bool m_closed = false;
+    bool m_cancelled = false;
+    std::exception_ptr m_error;
+};
+
 // The cells of <sheetData>: its <row> elements and their <c> cells, anything else skipped.
 class SheetReader : XmlEvents {
 public:
-    SheetReader(ZipXmlStream& r, SheetLinesBuilder& out, const SharedStrings& strings,
-                const std::vector<CellNumberFormat>& formats, const RegionalSettings& rs)
-        : m_r(r), m_out(out), m_strings(strings), m_formats(formats), m_rs(rs) {}
+    SheetReader(ZipXmlStream& r, CellSink& out) : m_r(r), m_out(out) {}
 
     void read() { m_r.parse(*this); }
 
 private:
-    enum class CellType { Number, Shared, Inline, Boolean, Other };
     // What of a cell is being read: its value (<v>), its inline text (<is>), or a child
     // skipped (the formula, extensions).
     enum class CellPart { None, Value, Inline, Skipped };
@@ -332,7 +501,7 @@ private:
     void cellEnd() {
         if (m_cellOpen == 0) {
             m_inCell = false;
-            if (m_hasValue) giveCell();
+            if (m_hasValue) m_out.cell(m_row, m_column, m_type, m_style, m_value);
             return;
         }
         if (m_cellOpen-- > 1) {
@@ -343,56 +512,8 @@ private:
         m_part = CellPart::None;
     }
 
-    void giveCell() {
-        switch (m_type) {
-        case CellType::Shared: {
-            const qint64 index = decimalIndex(QByteArrayView(m_value).trimmed());
-            if (index < 0 || index >= m_strings.size())
-                throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("a cell of row %1 names shared text %2, but the file has %3")
-                                                                   .arg(m_row + 1)
-                                                                   .arg(QString::fromUtf8(m_value))
-                                                                   .arg(m_strings.size())));
-            m_out.cell(m_row, m_column, m_strings.at(index));
-            break;
-        }
-        case CellType::Boolean: {
-            const QByteArrayView v = QByteArrayView(m_value).trimmed();
-            m_out.cell(m_row, m_column, QByteArrayView(xmlNameIs(v, "1") || xmlNameIs(v, "true") ? "1" : "0"));
-            break;
-        }
-        case CellType::Number: {
-            static const CellNumberFormat general;
-            const CellNumberFormat& format = m_style >= 0 && size_t(m_style) < m_formats.size() ? m_formats[size_t(m_style)] : general;
-            const QByteArrayView digits = QByteArrayView(m_value).trimmed();
-            if (formatGeneralDigits(digits, format, m_rs, m_number)) {
-                m_out.cell(m_row, m_column, QByteArrayView(m_number));
-                break;
-            }
-            bool ok = false;
-            const double number = digits.toDouble(&ok);
-            if (!ok) {
-                m_out.cell(m_row, m_column, QByteArrayView(m_value));
-                break;
-            }
-            m_out.cell(m_row, m_column, QStringView(formatCellNumber(number, format, m_rs)));
-            break;
-        }
-        case CellType::Inline:
-            m_out.cell(m_row, m_column, QByteArrayView(m_value));
-            break;
-        case CellType::Other:
-            // Text results of formulas, errors (#N/A), ISO dates: as written.
-            decodeEscapes(m_value);
-            m_out.cell(m_row, m_column, QByteArrayView(m_value));
-            break;
-        }
-    }
-
     ZipXmlStream& m_r;
-    SheetLinesBuilder& m_out;
-    const SharedStrings& m_strings;
-    const std::vector<CellNumberFormat>& m_formats;
-    const RegionalSettings& m_rs;
+    CellSink& m_out;
     bool m_inSheetData = false;
     int m_skipped = 0;          // elements open in one skipped whole, 0 outside one
     int m_row = -1;
@@ -406,7 +527,6 @@ private:
     int m_style = 0;
     bool m_hasValue = false;
     QByteArray m_value;
-    QByteArray m_number;        // a number as shown
 };
 
 } // namespace
@@ -444,8 +564,28 @@ QString readXlsxSheet(SpreadsheetZip& zip, SheetLinesBuilder& out, const Regiona
     if (const std::optional<QString> part = targetOfType(rels, L1("/sharedStrings")); part && zip.has(*part))
         strings.read(zip, *part, out);
 
-    ZipXmlStream r(zip, sheet->target, Spreadsheet::tr("the first sheet is missing"));
-    SheetReader(r, out, strings, formats, rs).read();
+    // The sheet's XML is read on a thread of its own while this one writes its cells.
+    CellPipe pipe;
+    std::thread reader([&zip, &pipe, target = sheet->target] {
+        try {
+            ZipXmlStream r(zip, target, Spreadsheet::tr("the first sheet is missing"));
+            SheetReader(r, pipe).read();
+            pipe.close(nullptr);
+        } catch (const CellPipe::Cancelled&) {
+        } catch (...) {
+            pipe.close(std::current_exception());
+        }
+    });
+    struct Join {
+        CellPipe& pipe;
+        std::thread& reader;
+        ~Join() {
+            pipe.cancel();
+            reader.join();
+        }
+    } join{pipe, reader};
+    CellWriter writer(out, strings, formats, rs);
+    pipe.drain(writer);
     return sheetName;
 }
 

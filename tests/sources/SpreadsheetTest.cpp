@@ -385,6 +385,8 @@ TEST_F(SpreadsheetTest, RefusesHostileFilesWithAReasonAndTheProgramGoesOn) {
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
         "<worksheet " + QByteArray(kMain) + "><sheetData><row><c t=\"inlineStr\"><is><t>MODEL &d;</t></is></c></row>"
         "</sheetData></worksheet>";
+    QByteArray manySharedRows;
+    for (int i = 1; i <= 20000; ++i) manySharedRows += "<row r=\"" + QByteArray::number(i) + "\"><c t=\"s\"><v>0</v></c></row>";
     QByteArray deep;
     for (int i = 0; i < 300; ++i) deep = "<x>" + deep + "</x>";
     const HostileCase cases[] = {
@@ -410,6 +412,16 @@ TEST_F(SpreadsheetTest, RefusesHostileFilesWithAReasonAndTheProgramGoesOn) {
         {"a shared text that is not there",
          test::xlsxWith(sheetXml("<row><c t=\"s\"><v>7</v></c></row>"), QByteArray("<sst ") + kMain + "><si><t>MODEL</t></si></sst>"),
          "strings.xlsx", "shared text 7, but the file has 1"},
+        // The sheet's XML is read on one thread and its cells written on another: the
+        // first fault in the file is the one told, after many rows as at the start.
+        {"a shared text that is not there, the XML broken after it",
+         test::xlsxWith(sheetXml(manySharedRows + "<row><c t=\"s\"><v>7</v></c></row><row><c></row>"),
+                        QByteArray("<sst ") + kMain + "><si><t>MODEL</t></si></sst>"),
+         "strings-then-xml.xlsx", "shared text 7, but the file has 1"},
+        {"the XML broken, a shared text that is not there after it",
+         test::xlsxWith(sheetXml(manySharedRows + "<row><c></row><row><c t=\"s\"><v>7</v></c></row>"),
+                        QByteArray("<sst ") + kMain + "><si><t>MODEL</t></si></sst>"),
+         "xml-then-strings.xlsx", "</c> belongs"},
         {"rows out of order", test::xlsxWith(sheetXml(rows + "<row r=\"3\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v></c></row>")),
          "order.xlsx", "comes after"},
         {"a zip cut short", truncatedZip, "cut.xlsx", "damaged"},
