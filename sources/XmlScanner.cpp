@@ -165,7 +165,7 @@ const char* XmlScanner::instruction(const char* p, const char* end) {
     const char* target = p + 2;
     const char* targetEnd = target;
     while (targetEnd < p + close && !endsName(*targetEnd)) ++targetEnd;
-    if (QByteArrayView(target, targetEnd - target).compare("xml", Qt::CaseInsensitive) == 0) {
+    if (xmlNameIs(QByteArrayView(target, targetEnd - target), "xml")) {
         if (!m_atStart) fail(QStringLiteral("an XML declaration after the start of the document"));
         checkDeclaration(QByteArrayView(targetEnd, p + close - targetEnd));
     }
