@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstring>
 
 namespace brevant {
 
@@ -80,17 +81,22 @@ SheetLinesBuilder::SheetLinesBuilder(qint64 maxTextBytes) : m_maxBytes(maxTextBy
 
 void SheetLinesBuilder::charge(qint64 bytes) {
     m_charged += bytes;
-    if (m_charged + m_bytes.size() > m_maxBytes) throw SpreadsheetError(spreadsheetTooLargeError());
+    if (m_charged + m_used > m_maxBytes) throw SpreadsheetError(spreadsheetTooLargeError());
 }
 
-void SheetLinesBuilder::reserve(qsizetype more) {
-    if (m_charged + m_bytes.size() + more > m_maxBytes) throw SpreadsheetError(spreadsheetTooLargeError());
+char* SheetLinesBuilder::extend(qsizetype more) {
+    if (m_charged + m_used + more > m_maxBytes) throw SpreadsheetError(spreadsheetTooLargeError());
+    // Grown by doubling and written in place: appending to a QByteArray costs a call
+    // more than the copy for most cells, and a sheet has millions.
+    if (m_used + more > m_bytes.size()) m_bytes.resize(std::max({m_used + more, 2 * m_bytes.size(), qsizetype(64 << 10)}));
+    char* at = m_bytes.data() + m_used;
+    m_used += more;
+    return at;
 }
 
 void SheetLinesBuilder::appendSeparators(qsizetype count) {
     if (count <= 0) return;
-    reserve(count);
-    m_bytes.append(count, kSeparator);
+    std::memset(extend(count), kSeparator, size_t(count));
 }
 
 void SheetLinesBuilder::cell(int row, int column, QByteArrayView utf8) {
@@ -137,17 +143,16 @@ void SheetLinesBuilder::place(int row, int column, QByteArrayView text) {
         // The first value of the row: the empty rows above it become lines now.
         const qsizetype emptyLine = std::max(m_headerFields, 1) - 1;
         for (; m_linesDone < m_row; ++m_linesDone) {
-            const qsizetype start = m_bytes.size();
+            const qsizetype start = m_used;
             appendSeparators(emptyLine);
             m_spans.emplace_back(start, emptyLine);
         }
-        m_rowStart = m_bytes.size();
+        m_rowStart = m_used;
         appendSeparators(column);
     } else {
         appendSeparators(column - m_fields + 1);
     }
-    reserve(text.size());
-    m_bytes.append(text);
+    if (!text.isEmpty()) std::memcpy(extend(text.size()), text.data(), size_t(text.size()));
     m_fields = column + 1;
 }
 
@@ -155,16 +160,18 @@ void SheetLinesBuilder::closeRow() {
     if (m_row < 0 || m_fields == 0) return;
     if (m_row == 0) m_headerFields = m_fields;
     appendSeparators(qsizetype(m_headerFields) - m_fields);
-    m_spans.emplace_back(m_rowStart, m_bytes.size() - m_rowStart);
+    m_spans.emplace_back(m_rowStart, m_used - m_rowStart);
     m_linesDone = m_row + 1;
     m_fields = 0;
 }
 
 TextLines SheetLinesBuilder::finish() {
     closeRow();
+    m_bytes.truncate(m_used);
     m_bytes.squeeze();
     TextLines lines(std::move(m_bytes), std::move(m_spans));
     m_bytes = QByteArray();
+    m_used = 0;
     m_spans.clear();
     m_row = -1;
     m_lastColumn = -1;

@@ -96,11 +96,13 @@ private:
     void place(int row, int column, QByteArrayView text);   // text: cleaned
     void closeRow();
     void appendSeparators(qsizetype count);
-    void reserve(qsizetype more);
+    char* extend(qsizetype more);   // room for more bytes at the end, within the bound
+
 
     qint64 m_maxBytes;
     qint64 m_charged = 0;
-    QByteArray m_bytes;
+    QByteArray m_bytes;           // the lines, in its first m_used bytes
+    qsizetype m_used = 0;
     std::vector<std::pair<qsizetype, qsizetype>> m_spans;
     QByteArray m_text;            // scratch: a cell's text in UTF-8
     QStringEncoder m_encoder{QStringEncoder::Utf8};

@@ -97,12 +97,15 @@ void decodeEscapes(QString& s) {
 }
 
 // decodeEscapes on UTF-8 text; a text without the escapes stays as it is.
-void decodeEscapes(QByteArray& utf8) {
-    if (!utf8.contains("_x")) return;
-    QString text = QString::fromUtf8(utf8);
+void decodeEscapes(std::string& utf8) {
+    if (utf8.find("_x") == std::string::npos) return;
+    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     decodeEscapes(text);
-    utf8 = text.toUtf8();
+    const QByteArray decoded = text.toUtf8();
+    utf8.assign(decoded.constData(), size_t(decoded.size()));
 }
+
+QByteArrayView viewOf(const std::string& s) { return QByteArrayView(s.data(), qsizetype(s.size())); }
 
 // Which texts of a string item (<si> of the shared strings, <is> of a cell) are its text:
 // those of its <t>, or of the <t> of each rich text run (<r>); phonetic guides (<rPh>) and
@@ -136,7 +139,7 @@ class SharedStrings : XmlEvents {
 public:
     qsizetype size() const { return qsizetype(m_offsets.size()) - 1; }
     QByteArrayView at(qsizetype i) const {
-        return QByteArrayView(m_bytes).sliced(m_offsets[size_t(i)], m_offsets[size_t(i) + 1] - m_offsets[size_t(i)]);
+        return viewOf(m_bytes).sliced(m_offsets[size_t(i)], m_offsets[size_t(i) + 1] - m_offsets[size_t(i)]);
     }
     void read(SpreadsheetZip& zip, const QString& part, SheetLinesBuilder& budget) {
         m_budget = &budget;
@@ -156,19 +159,19 @@ private:
         }
         m_item.reset();
         decodeEscapes(m_text);
-        m_budget->charge(m_text.size() + qsizetype(sizeof(qsizetype)));
+        m_budget->charge(qsizetype(m_text.size() + sizeof(qsizetype)));
         m_bytes.append(m_text);
-        m_offsets.push_back(m_bytes.size());
-        m_text.resize(0);
+        m_offsets.push_back(qsizetype(m_bytes.size()));
+        m_text.clear();
     }
     void text(QByteArrayView utf8) override {
-        if (m_item && m_item->takesText()) m_text.append(utf8);
+        if (m_item && m_item->takesText()) m_text.append(utf8.data(), size_t(utf8.size()));
     }
 
     SheetLinesBuilder* m_budget = nullptr;
     std::optional<StringItem> m_item;   // while inside an <si>
-    QByteArray m_text;                  // its text so far
-    QByteArray m_bytes;
+    std::string m_text;                 // its text so far
+    std::string m_bytes;
     std::vector<qsizetype> m_offsets{0};
 };
 
@@ -295,9 +298,9 @@ public:
             break;
         case CellType::Other:
             // Text results of formulas, errors (#N/A), ISO dates: as written.
-            m_text = value.toByteArray();
+            m_text.assign(value.data(), size_t(value.size()));
             decodeEscapes(m_text);
-            m_out.cell(row, column, QByteArrayView(m_text));
+            m_out.cell(row, column, viewOf(m_text));
             break;
         }
     }
@@ -308,7 +311,7 @@ private:
     const std::vector<CellNumberFormat>& m_formats;
     const RegionalSettings& m_rs;
     QByteArray m_number;   // a number as shown
-    QByteArray m_text;
+    std::string m_text;
 };
 
 // Cells handed from the thread that reads the sheet's XML to the one that writes them
@@ -447,7 +450,7 @@ private:
     }
 
     void text(QByteArrayView utf8) override {
-        if (m_part == CellPart::Value || (m_part == CellPart::Inline && m_inline.takesText())) m_value.append(utf8);
+        if (m_part == CellPart::Value || (m_part == CellPart::Inline && m_inline.takesText())) m_value.append(utf8.data(), size_t(utf8.size()));
     }
 
     void cellBegin(std::span<const XmlAttribute> attributes) {
@@ -457,7 +460,7 @@ private:
         m_type = CellType::Number;
         m_style = 0;
         m_hasValue = false;
-        m_value.resize(0);   // keeps its buffer for the next cell
+        m_value.clear();   // keeps its buffer for the next cell
         if (m_row < 0) m_row = 0;   // a cell outside any row element
         bool named = false;
         for (const auto& [n, v] : attributes) {
@@ -491,7 +494,7 @@ private:
         } else if (xmlNameIs(name, "is")) {
             m_part = CellPart::Inline;
             m_inline = StringItem();
-            m_value.resize(0);
+            m_value.clear();
             m_hasValue = true;
         } else {
             m_part = CellPart::Skipped;
@@ -501,7 +504,7 @@ private:
     void cellEnd() {
         if (m_cellOpen == 0) {
             m_inCell = false;
-            if (m_hasValue) m_out.cell(m_row, m_column, m_type, m_style, m_value);
+            if (m_hasValue) m_out.cell(m_row, m_column, m_type, m_style, viewOf(m_value));
             return;
         }
         if (m_cellOpen-- > 1) {
@@ -526,7 +529,7 @@ private:
     CellType m_type = CellType::Number;
     int m_style = 0;
     bool m_hasValue = false;
-    QByteArray m_value;
+    std::string m_value;
 };
 
 } // namespace
