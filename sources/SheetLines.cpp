@@ -84,6 +84,11 @@ void SheetLinesBuilder::charge(qint64 bytes) {
     if (m_charged + m_used > m_maxBytes) throw SpreadsheetError(spreadsheetTooLargeError());
 }
 
+void SheetLinesBuilder::expect(qint64 bytes) {
+    const qint64 room = std::min(bytes, m_maxBytes - m_charged);
+    if (room > m_bytes.size()) m_bytes.resize(qsizetype(room));
+}
+
 char* SheetLinesBuilder::extend(qsizetype more) {
     if (m_charged + m_used + more > m_maxBytes) throw SpreadsheetError(spreadsheetTooLargeError());
     // Grown by doubling and written in place: appending to a QByteArray costs a call

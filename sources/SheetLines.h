@@ -90,6 +90,10 @@ public:
     /// What the texts kept so far take, for readers that keep texts of their own (shared
     /// strings) within the same bound.
     void charge(qint64 bytes);
+    /// The lines will likely take about this many bytes: room is set aside at once (it
+    /// costs memory only where it is written), not grown step by step, each step leaving
+    /// the last one's copy behind.
+    void expect(qint64 bytes);
     qint64 maxBytes() const { return m_maxBytes; }
 
 private:

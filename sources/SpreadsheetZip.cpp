@@ -64,6 +64,13 @@ bool SpreadsheetZip::has(const QString& name) const {
     return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
+qint64 SpreadsheetZip::claimedSize(const QString& name) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return -1;
+    return qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 62));
+}
+
 void SpreadsheetZip::count(qint64 amount) {
     m_counted += amount;
     if (m_counted > m_max) throw SpreadsheetError(spreadsheetTooLargeError());

@@ -31,6 +31,9 @@ public:
 
     /// Whether an entry of that name is there (letter case aside, as part names go).
     bool has(const QString& name) const;
+    /// The size an entry says it unpacks to (which a damaged or hostile file may not
+    /// keep to); -1 when there is no such entry.
+    qint64 claimedSize(const QString& name) const;
     /// A small entry whole, at most maxBytes of it; a null array when there is no such
     /// entry. Throws SpreadsheetError when the entry is damaged or locked.
     QByteArray read(const QString& name, qint64 maxBytes);

@@ -138,11 +138,18 @@ private:
 class SharedStrings : XmlEvents {
 public:
     qsizetype size() const { return qsizetype(m_offsets.size()) - 1; }
+    qint64 bytes() const { return qint64(m_bytes.size()); }
     QByteArrayView at(qsizetype i) const {
         return viewOf(m_bytes).sliced(m_offsets[size_t(i)], m_offsets[size_t(i) + 1] - m_offsets[size_t(i)]);
     }
     void read(SpreadsheetZip& zip, const QString& part, SheetLinesBuilder& budget) {
         m_budget = &budget;
+        // The texts take less than their XML: room for them at once, not grown in steps.
+        const qint64 claimed = std::min(zip.claimedSize(part), budget.maxBytes());
+        if (claimed > 0) {
+            m_bytes.reserve(size_t(claimed));
+            m_offsets.reserve(size_t(claimed / 32));
+        }
         ZipXmlStream(zip, part, part).parse(*this);
     }
 
@@ -564,8 +571,14 @@ QString readXlsxSheet(SpreadsheetZip& zip, SheetLinesBuilder& out, const Regiona
 
     const std::vector<CellNumberFormat> formats = readCellFormats(zip, targetOfType(rels, L1("/styles")));
     SharedStrings strings;
-    if (const std::optional<QString> part = targetOfType(rels, L1("/sharedStrings")); part && zip.has(*part))
+    qint64 stringsSize = 0;
+    if (const std::optional<QString> part = targetOfType(rels, L1("/sharedStrings")); part && zip.has(*part)) {
         strings.read(zip, *part, out);
+        stringsSize = strings.bytes();
+    }
+    // A sheet's lines take a fraction of its XML (a fifth in the benchmark's, with its
+    // texts shared), more with the texts inline.
+    out.expect(std::max<qint64>(zip.claimedSize(sheet->target), 0) / 2 + stringsSize);
 
     // The sheet's XML is read on a thread of its own while this one writes its cells.
     CellPipe pipe;
