@@ -110,7 +110,9 @@ gen_bench="$build/bench/generation_bench"
 floor_bench="$build/bench/picture_floor_bench"
 vacuum_bench="$build/bench/vacuum_bench"
 template="$build/dist/Quarzel-Empty.sqlite"
-if [[ ! -x $csv_bench || ! -x $gen_bench || ! -x $floor_bench || ! -x $vacuum_bench || ! -f $template ]]; then
+if [[ $only == sheets && -x $csv_bench ]]; then
+    :   # the CSV loader's benchmark is all it runs
+elif [[ ! -x $csv_bench || ! -x $gen_bench || ! -x $floor_bench || ! -x $vacuum_bench || ! -f $template ]]; then
     echo "building the benchmarks in $build"
     [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANT_BUILD_BENCH=ON >/dev/null
     ninja -C "$build" csv_load_bench generation_bench picture_floor_bench vacuum_bench brevant_resources
