@@ -5,6 +5,7 @@
 #
 #   bench/compare.sh [rows=100000] [photos=60] [seed=1] [dir=/tmp/brevant-bench]
 #                    [build=<repo>/build] [repeat=1] [memory_factor=4] [vacuum=1] [sheets=1]
+#                    [only=sheets]
 #
 # rows     models in the CSV (CSV load and generation run without pictures)
 # photos   4000 x 3000 photos (generation run with pictures at "Normal")
@@ -20,6 +21,8 @@
 # sheets   1: the same rows saved as an .xlsx workbook (bench/csv_to_xlsx.py, as Excel
 #          saves one: shared strings, deflated) loaded by Brevant against its CSV load
 #          and against xlsx2csv converting it; 0: leave out
+# only     sheets: only the spreadsheet figures (the CSV load, the .xlsx load, xlsx2csv),
+#          in about a minute, without the photos and catalogues of the rest
 #
 # What is compared:
 # - pictures: a generation run whose models each get their own photo, stored at
@@ -78,11 +81,11 @@ export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 
-rows=100000 photos=60 seed=1 dir=/tmp/brevant-bench build="$root/build" repeat=1 memory_factor=4 vacuum=1 sheets=1
+rows=100000 photos=60 seed=1 dir=/tmp/brevant-bench build="$root/build" repeat=1 memory_factor=4 vacuum=1 sheets=1 only=""
 for arg in "$@"; do
     case "$arg" in
-        rows=*|photos=*|seed=*|dir=*|build=*|repeat=*|memory_factor=*|vacuum=*|sheets=*) declare "${arg%%=*}=${arg#*=}" ;;
-        -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+        rows=*|photos=*|seed=*|dir=*|build=*|repeat=*|memory_factor=*|vacuum=*|sheets=*|only=*) declare "${arg%%=*}=${arg#*=}" ;;
+        -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
         *) echo "unknown argument: $arg (see $0 --help)" >&2; exit 2 ;;
     esac
 done
@@ -90,6 +93,8 @@ for n in rows photos seed repeat memory_factor vacuum sheets; do
     [[ ${!n} =~ ^[0-9]+$ ]] || { echo "$n= wants a whole number" >&2; exit 2; }
 done
 (( rows > 0 && photos > 0 && repeat > 0 && memory_factor > 0 )) || { echo "sizes must be above 0" >&2; exit 2; }
+[[ -z $only || $only == sheets ]] || { echo "only= takes sheets" >&2; exit 2; }
+[[ $only != sheets ]] || sheets=1
 
 convert_bin=/usr/bin/convert
 for tool in sqlite3 vipsthumbnail vipsheader xargs awk cmake ninja; do
@@ -105,7 +110,9 @@ gen_bench="$build/bench/generation_bench"
 floor_bench="$build/bench/picture_floor_bench"
 vacuum_bench="$build/bench/vacuum_bench"
 template="$build/dist/Quarzel-Empty.sqlite"
-if [[ ! -x $csv_bench || ! -x $gen_bench || ! -x $floor_bench || ! -x $vacuum_bench || ! -f $template ]]; then
+if [[ $only == sheets && -x $csv_bench ]]; then
+    :   # the CSV loader's benchmark is all it runs
+elif [[ ! -x $csv_bench || ! -x $gen_bench || ! -x $floor_bench || ! -x $vacuum_bench || ! -f $template ]]; then
     echo "building the benchmarks in $build"
     [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANT_BUILD_BENCH=ON >/dev/null
     ninja -C "$build" csv_load_bench generation_bench picture_floor_bench vacuum_bench brevant_resources
@@ -125,7 +132,11 @@ best() { printf '%s\n' "$@" | sort -g | tail -n1; }
 line() { grep "^$1 .*$2=" <<<"$3" | head -n1; }
 
 # ------------------------------------------------------------------ Brevant
-"$gen_bench" rows="$rows" photos="$photos" seed="$seed" dir="$dir" template="$template" prepare=1
+if [[ $only == sheets ]]; then
+    "$csv_bench" rows="$rows" seed="$seed" dir="$dir" >/dev/null   # makes the CSV
+else
+    "$gen_bench" rows="$rows" photos="$photos" seed="$seed" dir="$dir" template="$template" prepare=1
+fi
 # Each run in a process of its own, so that one run's memory does not show in the
 # peak of the next.
 csv_rates=() csv_out="" gen_models=() gen_updates=() gen_pictures=() gen_out="" pic_out=""
@@ -167,6 +178,37 @@ measure_sheets() {
     ((sheets)) || return 0
     if ((${#xlsx_rates[@]} % 2 == 0)); then measure_xlsx; measure_xlsx2csv; else measure_xlsx2csv; measure_xlsx; fi
 }
+verdict() { awk "BEGIN { exit !($1) }" && echo "met" || echo "NOT met"; }
+sheet_summary() {
+    local csv_rate xlsx_rate xlsx2csv_rate csv_peak xlsx_peak xlsx_mb
+    csv_rate=$(best "${csv_rates[@]}")
+    csv_peak=$(value peak_rss_mb "$(line csv_load peak_rss_mb "$csv_out")")
+    xlsx_rate=$(best "${xlsx_rates[@]}")
+    xlsx2csv_rate=$(best "${xlsx2csv_rates[@]}")
+    xlsx_peak=$(value peak_rss_mb "$(line xlsx_load peak_rss_mb "$xlsx_out")")
+    xlsx_mb=$(calc "$(stat -c %s "$xlsx") / 1048576" 1)
+    printf 'sheets    Brevant .xlsx load     %8s rows/s (the same rows as an .xlsx of %s MB)\n' "$xlsx_rate" "$xlsx_mb"
+    printf 'Brevant .xlsx / CSV load = %s  (target >= 0.5: %s)\n' \
+        "$(calc "$xlsx_rate / $csv_rate")" "$(verdict "$xlsx_rate >= 0.5 * $csv_rate")"
+    printf '          xlsx2csv to a CSV      %8s rows/s\n' "$xlsx2csv_rate"
+    printf 'Brevant .xlsx / xlsx2csv = %s  (target >= 5: %s)\n' \
+        "$(calc "$xlsx_rate / $xlsx2csv_rate")" "$(verdict "$xlsx_rate >= 5 * $xlsx2csv_rate")"
+    printf 'memory    .xlsx load: peak %s MB; CSV load %s MB + the file %s MB = %s MB  (target: no more: %s)\n' \
+        "$xlsx_peak" "$csv_peak" "$xlsx_mb" "$(calc "$csv_peak + $xlsx_mb" 1)" "$(verdict "$xlsx_peak <= $csv_peak + $xlsx_mb")"
+}
+if [[ $only == sheets ]]; then
+    for ((i = 0; i < repeat; i++)); do
+        if ((i % 2 == 0)); then measure_csv; measure_sheets; else measure_sheets; measure_csv; fi
+    done
+    rm -f "$dir/xlsx2csv.csv"
+    echo "$csv_out" | sed 's/^/  /'
+    echo "$xlsx_out" | sed 's/^/  /'
+    echo
+    printf 'rows      Brevant CSV load       %8s rows/s\n' "$(best "${csv_rates[@]}")"
+    sheet_summary
+    echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+    exit 0
+fi
 
 # ------------------------------------------------------------------ sqlite3
 csv="$dir/models.csv"
@@ -396,7 +438,6 @@ if ((vacuum)); then
 fi
 
 # ------------------------------------------------------------------ summary
-verdict() { awk "BEGIN { exit !($1) }" && echo "met" || echo "NOT met"; }
 echo
 echo "== Brevant / tool, same data, same machine (above 1: Brevant is faster) =="
 printf 'pictures  Brevant generation run %8s pictures/s\n' "$pictures_rate"
@@ -428,20 +469,7 @@ printf 'update    Brevant update run     %8s rows/s (every model already in the 
 printf '          sqlite3 .import + UPDATE ... FROM %8s rows/s\n' "$update_sql_rate"
 printf 'Brevant / sqlite3 .import + UPDATE ... FROM = %s  (target >= 0.8: %s)\n' \
     "$(calc "$update_rate / $update_sql_rate")" "$(verdict "$update_rate >= 0.8 * $update_sql_rate")"
-if ((sheets)); then
-    xlsx_rate=$(best "${xlsx_rates[@]}")
-    xlsx2csv_rate=$(best "${xlsx2csv_rates[@]}")
-    xlsx_peak=$(value peak_rss_mb "$(line xlsx_load peak_rss_mb "$xlsx_out")")
-    xlsx_mb=$(calc "$(stat -c %s "$xlsx") / 1048576" 1)
-    printf 'sheets    Brevant .xlsx load     %8s rows/s (the same rows as an .xlsx of %s MB)\n' "$xlsx_rate" "$xlsx_mb"
-    printf 'Brevant .xlsx / CSV load = %s  (target >= 0.5: %s)\n' \
-        "$(calc "$xlsx_rate / $csv_rate")" "$(verdict "$xlsx_rate >= 0.5 * $csv_rate")"
-    printf '          xlsx2csv to a CSV      %8s rows/s\n' "$xlsx2csv_rate"
-    printf 'Brevant .xlsx / xlsx2csv = %s  (target >= 5: %s)\n' \
-        "$(calc "$xlsx_rate / $xlsx2csv_rate")" "$(verdict "$xlsx_rate >= 5 * $xlsx2csv_rate")"
-    printf 'memory    .xlsx load: peak %s MB; CSV load %s MB + the file %s MB = %s MB  (target: no more: %s)\n' \
-        "$xlsx_peak" "$csv_peak" "$xlsx_mb" "$(calc "$csv_peak + $xlsx_mb" 1)" "$(verdict "$xlsx_peak <= $csv_peak + $xlsx_mb")"
-fi
+((sheets)) && sheet_summary
 printf 'memory    CSV load of %s rows: peak %s MB\n' "$rows" "$csv_peak"
 printf '          run with pictures: peak %s MB at %s pictures, %s MB at %s (x%s)  (flat: %s)\n' \
     "$peak_small" "$photos" "$peak_big" "$big" "$(calc "$peak_big / $peak_small")" \

@@ -210,7 +210,11 @@ Digits digitsOf(double absValue) {
     const char* p = text;
     for (; p < end && *p != 'e'; ++p)
         if (*p != '.') d.digits[d.count++] = *p;
-    d.integerLength = std::atoi(p + 1) + 1;
+    // The exponent ends the text, which has no terminating NUL.
+    int exponent = 0;
+    if (p + 1 < end && p[1] == '+') ++p;
+    std::from_chars(p + 1, end, exponent);
+    d.integerLength = exponent + 1;
     if (d.count > 15) roundTo(d, 15 - d.integerLength);
     return d;
 }
@@ -327,6 +331,40 @@ QString formatCellNumber(double value, const CellNumberFormat& format, const Reg
     const QString text = renderSection(std::fabs(value), *section, rs, &zero);
     if (value < 0 && !format.sectionsShowSign && !zero && !section->hidden) return QLatin1Char('-') + text;
     return text;
+}
+
+bool formatGeneralDigits(QByteArrayView digits, const CellNumberFormat& format, const RegionalSettings& rs, QByteArray& out) {
+    const NumberSection& s = format.otherwise;
+    if (!format.choices.empty() || !s.general || s.hidden || s.minIntegerDigits < 0 || !s.prefix.isEmpty() || !s.suffix.isEmpty())
+        return false;
+    // -?(0|[1-9][0-9]*)(\.[0-9]*[1-9])?: no sign but a minus, no leading or trailing
+    // zeros, no exponent. With at most 15 digits the double holds exactly these digits,
+    // and General shows them all.
+    const char* p = digits.data();
+    const char* const end = p + digits.size();
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const char* integer = p;
+    while (p < end && *p >= '0' && *p <= '9') ++p;
+    const qsizetype integerDigits = p - integer;
+    if (integerDigits == 0 || (integerDigits > 1 && *integer == '0')) return false;
+    const char* point = p;
+    qsizetype decimals = 0;
+    if (p < end && *p == '.') {
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p) ++decimals;
+        if (decimals == 0 || p[-1] == '0') return false;
+    }
+    if (p != end || integerDigits + decimals > 15) return false;
+    if (negative && decimals == 0 && *integer == '0') return false;   // -0
+    out.resize(0);
+    out.append(digits.data(), point - digits.data());
+    if (decimals > 0) {
+        const QChar separator = rs.decimalSeparator;
+        if (separator.unicode() < 0x80) out.append(char(separator.unicode()));
+        else out.append(QString(separator).toUtf8());
+        out.append(point + 1, decimals);
+    }
+    return true;
 }
 
 } // namespace brevant

@@ -4,6 +4,8 @@
 // shops use are read as shown; any other format gives the General form.
 #include "sources/ValueParsers.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -56,5 +58,11 @@ QString builtInExcelNumberFormat(int id);
 /// thousands separators. General: no grouping, no exponent, up to 15 significant
 /// digits, integers without decimals.
 QString formatCellNumber(double value, const CellNumberFormat& format, const RegionalSettings& rs);
+
+/// The same text as formatCellNumber, in UTF-8 into out, made straight from the number as
+/// a sheet stores it ("12.5", "-8001234567890") without reading it as a double: for
+/// General, the form of nearly every number cell, and a plain decimal of at most 15
+/// digits. False, out left as it was, for anything else, which needs the value read.
+bool formatGeneralDigits(QByteArrayView digits, const CellNumberFormat& format, const RegionalSettings& rs, QByteArray& out);
 
 } // namespace brevant

@@ -38,6 +38,10 @@ constexpr qint64 kMaxSheetTextBytes = qint64(512) << 20;
 /// time that grows with the square of a comment's length. The longest text a cell holds
 /// (32,767 characters, written as character references) is a third of it.
 constexpr qint64 kMaxXmlPieceBytes = qint64(2) << 20;
+/// Elements nested deeper than this: a spreadsheet's XML nests a dozen at most, and each
+/// open element costs the reader memory of its own, so a file of nothing but start tags
+/// would cost many times its size.
+constexpr int kMaxXmlDepth = 256;
 /// The sheet limits of the spreadsheet programs: rows 1..1,048,576, columns A..XFD.
 constexpr int kMaxSheetRows = 1048576;
 constexpr int kMaxSheetColumns = 16384;
@@ -52,6 +56,8 @@ struct SpreadsheetLimits {
 QString spreadsheetDamagedError(const QString& detail);
 QString spreadsheetTooLargeError();
 QString xmlPieceTooLargeError();
+QString xmlTooDeepError();
+QString xmlDocumentTypeError();
 QString workbookClaimsTooMuchError();
 QString spreadsheetPasswordError();
 QString cellOutsideSheetError(const QString& cell);
@@ -84,17 +90,23 @@ public:
     /// What the texts kept so far take, for readers that keep texts of their own (shared
     /// strings) within the same bound.
     void charge(qint64 bytes);
+    /// The lines will likely take about this many bytes: room is set aside at once (it
+    /// costs memory only where it is written), not grown step by step, each step leaving
+    /// the last one's copy behind.
+    void expect(qint64 bytes);
     qint64 maxBytes() const { return m_maxBytes; }
 
 private:
-    void place(int row, int column);   // the cell whose text is in m_text
+    void place(int row, int column, QByteArrayView text);   // text: cleaned
     void closeRow();
     void appendSeparators(qsizetype count);
-    void reserve(qsizetype more);
+    char* extend(qsizetype more);   // room for more bytes at the end, within the bound
+
 
     qint64 m_maxBytes;
     qint64 m_charged = 0;
-    QByteArray m_bytes;
+    QByteArray m_bytes;           // the lines, in its first m_used bytes
+    qsizetype m_used = 0;
     std::vector<std::pair<qsizetype, qsizetype>> m_spans;
     QByteArray m_text;            // scratch: a cell's text in UTF-8
     QStringEncoder m_encoder{QStringEncoder::Utf8};

@@ -4,15 +4,23 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <zip.h>
+
+#include <array>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace brevant {
 
 namespace {
 
-// An entity of the file's own DTD may expand to this many characters; QXmlStreamReader
-// refuses the document beyond it, so a "billion laughs" stops at its first entity.
+// A document type declaration is refused as soon as it is met (spreadsheet programs write
+// none); this bounds what an entity might expand to before that, just in case.
 constexpr int kEntityExpansionLimit = 4096;
 constexpr qint64 kChunk = 128 * 1024;
 
@@ -54,6 +62,13 @@ SpreadsheetZip::~SpreadsheetZip() {
 
 bool SpreadsheetZip::has(const QString& name) const {
     return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+}
+
+qint64 SpreadsheetZip::claimedSize(const QString& name) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return -1;
+    return qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 62));
 }
 
 void SpreadsheetZip::count(qint64 amount) {
@@ -131,8 +146,16 @@ QXmlStreamReader::TokenType ZipXmlReader::next() {
                                                                .arg(m_xml.errorString())));
         }
         m_fedWithoutToken = 0;
+        switch (t) {
+        case QXmlStreamReader::DTD: throw SpreadsheetError(xmlDocumentTypeError());
+        case QXmlStreamReader::StartElement:
+            if (++m_depth > kMaxXmlDepth) throw SpreadsheetError(xmlTooDeepError());
+            break;
+        case QXmlStreamReader::EndElement: --m_depth; break;
         // Entities may make more text than bytes: the text counts against the bound too.
-        if (t == QXmlStreamReader::Characters) m_zip.count(m_xml.text().size());
+        case QXmlStreamReader::Characters: m_zip.count(m_xml.text().size()); break;
+        default: break;
+        }
         return t;
     }
 }
@@ -178,6 +201,134 @@ void ZipXmlReader::skipElement() {
         case QXmlStreamReader::EndDocument: return;
         default: break;
         }
+    }
+}
+
+// ------------------------------------------------------------------ ZipXmlStream
+
+namespace {
+
+// Inflates an entry on a thread of its own, a few chunks ahead of the one who reads them.
+class InflatingReader {
+public:
+    using Read = std::function<qint64(char*, qint64)>;
+
+    explicit InflatingReader(Read read) : m_read(std::move(read)) {
+        for (Slot& s : m_slots) s.bytes.resize(kChunk);
+        m_thread = std::thread([this] { inflate(); });
+    }
+    ~InflatingReader() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    InflatingReader(const InflatingReader&) = delete;
+    InflatingReader& operator=(const InflatingReader&) = delete;
+
+    /// The next chunk, empty at the entry's end; valid until the next call. Throws what
+    /// inflating threw.
+    QByteArrayView next() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_taken >= 0) {
+            m_slots[size_t(m_taken)].full = false;
+            m_changed.notify_all();
+        }
+        m_taken = m_reading;
+        Slot& slot = m_slots[size_t(m_reading)];
+        m_changed.wait(lock, [&] { return slot.full; });
+        if (slot.error) std::rethrow_exception(slot.error);
+        m_reading = (m_reading + 1) % kSlots;
+        return QByteArrayView(slot.bytes.constData(), slot.size);
+    }
+
+private:
+    static constexpr int kSlots = 3;
+    struct Slot {
+        QByteArray bytes;
+        qint64 size = 0;
+        bool full = false;
+        std::exception_ptr error;
+    };
+
+    void inflate() {
+        for (int i = 0;; i = (i + 1) % kSlots) {
+            Slot& slot = m_slots[size_t(i)];
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stop || !slot.full; });
+                if (m_stop) return;
+            }
+            // The slot is this thread's alone until it is marked full.
+            qint64 n = 0;
+            std::exception_ptr error;
+            try {
+                n = m_read(slot.bytes.data(), slot.bytes.size());
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                slot.size = n;
+                slot.error = error;
+                slot.full = true;
+            }
+            m_changed.notify_all();
+            if (n == 0 || error) return;
+        }
+    }
+
+    Read m_read;
+    std::array<Slot, kSlots> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    int m_reading = 0;   // the slot next() gives next
+    int m_taken = -1;    // the slot next() gave last, until the next call
+    std::thread m_thread;
+};
+
+} // namespace
+
+ZipXmlStream::ZipXmlStream(SpreadsheetZip& zip, const QString& name, const QString& missing) : m_zip(zip), m_name(name) {
+    m_file = zip.open(name);
+    if (!m_file) throw SpreadsheetError(spreadsheetDamagedError(missing));
+}
+
+ZipXmlStream::~ZipXmlStream() {
+    if (m_file) zip_fclose(m_file);
+}
+
+void ZipXmlStream::stop() {
+    if (m_scanner) m_scanner->stop();
+}
+
+void ZipXmlStream::parse(XmlEvents& events) {
+    XmlScanner scanner(events, m_name);
+    m_scanner = &scanner;
+    struct Detach {
+        XmlScanner*& scanner;
+        ~Detach() { scanner = nullptr; }
+    } detach{m_scanner};
+    // Joined before the scanner goes and the entry is closed.
+    InflatingReader reader([this](char* to, qint64 size) { return m_zip.readSome(m_file, to, size, m_name); });
+    std::optional<QStringDecoder> utf16;
+    for (bool first = true;; first = false) {
+        const QByteArrayView chunk = reader.next();
+        if (chunk.isEmpty()) {
+            scanner.finish();
+            return;
+        }
+        // Its byte-order mark tells a UTF-16 entry, which the format allows.
+        if (first && chunk.size() >= 2 && (chunk.startsWith("\xFF\xFE") || chunk.startsWith("\xFE\xFF"))) {
+            utf16.emplace(QStringConverter::Utf16);
+            scanner.setTranscodedFromUtf16();
+        }
+        if (utf16) scanner.feed(QString((*utf16)(chunk)).toUtf8());
+        else scanner.feed(chunk);
+        if (scanner.stopped()) return;
     }
 }
 

@@ -1,7 +1,13 @@
 #pragma once
 // The zip container of .xlsx and .ods files: its entries read from memory, XML streamed
-// through QXmlStreamReader as it is inflated, every byte counted against one bound.
+// as it is inflated, every byte counted against one bound. Small parts and the .ods
+// content go through QXmlStreamReader (ZipXmlReader); a workbook's sheet and shared
+// strings, tens of MB of XML in a large catalogue, through XmlScanner (ZipXmlStream),
+// which reads them several times faster.
+#include "sources/XmlScanner.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -25,6 +31,9 @@ public:
 
     /// Whether an entry of that name is there (letter case aside, as part names go).
     bool has(const QString& name) const;
+    /// The size an entry says it unpacks to (which a damaged or hostile file may not
+    /// keep to); -1 when there is no such entry.
+    qint64 claimedSize(const QString& name) const;
     /// A small entry whole, at most maxBytes of it; a null array when there is no such
     /// entry. Throws SpreadsheetError when the entry is damaged or locked.
     QByteArray read(const QString& name, qint64 maxBytes);
@@ -35,6 +44,7 @@ public:
 
 private:
     friend class ZipXmlReader;
+    friend class ZipXmlStream;
     zip_file* open(const QString& name);
     qint64 readSome(zip_file* file, char* to, qint64 size, const QString& name);
 
@@ -75,6 +85,32 @@ private:
     QByteArray m_buffer;
     bool m_eof = false;
     qint64 m_fedWithoutToken = 0;
+    int m_depth = 0;
+};
+
+/// An XML entry of the archive read by XmlScanner while a thread of its own inflates the
+/// next chunks, so that the two share the machine's cores. A UTF-16 entry is read as
+/// well, converted as it comes.
+class ZipXmlStream {
+public:
+    /// Throws SpreadsheetError naming missing when the entry is not there.
+    ZipXmlStream(SpreadsheetZip& zip, const QString& name, const QString& missing);
+    ~ZipXmlStream();
+    ZipXmlStream(const ZipXmlStream&) = delete;
+    ZipXmlStream& operator=(const ZipXmlStream&) = delete;
+
+    /// Gives the entry's elements and texts to events, up to its end or to stop().
+    /// Throws SpreadsheetError when XmlScanner cannot read the XML, when the entry is
+    /// damaged or past the bound.
+    void parse(XmlEvents& events);
+    /// From a handler: the rest of the entry is not needed (and is not checked).
+    void stop();
+
+private:
+    SpreadsheetZip& m_zip;
+    QString m_name;
+    zip_file* m_file = nullptr;
+    XmlScanner* m_scanner = nullptr;   // while parse() runs
 };
 
 } // namespace brevant

@@ -8,7 +8,14 @@
 #include <QDir>
 #include <QHash>
 
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <span>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace brevant {
@@ -89,52 +96,89 @@ void decodeEscapes(QString& s) {
     s = std::move(out);
 }
 
-// The text of a string item (<si> or <is>): its <t>, or the <t> of each rich text run
-// joined; phonetic guides (<rPh>) are not part of the text.
-QString richText(ZipXmlReader& r) {
-    QString text;
-    int depth = 1;
-    while (depth > 0) {
-        const Token t = r.next();
-        if (t == Token::StartElement) {
-            const QStringView name = r.xml().name();
-            if (name == L1("t")) {
-                text += r.elementText();
-            } else if (name == L1("r")) {
-                ++depth;
-            } else {
-                r.skipElement();
-            }
-        } else if (t == Token::EndElement) {
-            --depth;
-        } else if (t == Token::EndDocument) {
-            break;
-        }
-    }
+// decodeEscapes on UTF-8 text; a text without the escapes stays as it is.
+void decodeEscapes(std::string& utf8) {
+    if (utf8.find("_x") == std::string::npos) return;
+    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     decodeEscapes(text);
-    return text;
+    const QByteArray decoded = text.toUtf8();
+    utf8.assign(decoded.constData(), size_t(decoded.size()));
 }
 
+QByteArrayView viewOf(const std::string& s) { return QByteArrayView(s.data(), qsizetype(s.size())); }
+
+// Which texts of a string item (<si> of the shared strings, <is> of a cell) are its text:
+// those of its <t>, or of the <t> of each rich text run (<r>); phonetic guides (<rPh>) and
+// run properties are not. Fed the elements inside the item.
+class StringItem {
+public:
+    void startElement(QByteArrayView name) {
+        ++m_open;
+        // Inside a <t> every text counts, markup within it aside; inside anything else
+        // nothing does.
+        if (m_textFrom > 0 || m_skipFrom > 0) return;
+        if (xmlNameIs(name, "t")) m_textFrom = m_open;
+        else if (!xmlNameIs(name, "r")) m_skipFrom = m_open;
+    }
+    void endElement() {
+        if (m_textFrom == m_open) m_textFrom = 0;
+        if (m_skipFrom == m_open) m_skipFrom = 0;
+        --m_open;
+    }
+    bool takesText() const { return m_textFrom > 0; }
+    int open() const { return m_open; }
+
+private:
+    int m_open = 0;       // elements open inside the item
+    int m_textFrom = 0;   // the level of the <t> whose text is read, 0 outside one
+    int m_skipFrom = 0;   // the level of the element skipped, 0 outside one
+};
+
 /// The shared strings, as UTF-8 one after the other.
-class SharedStrings {
+class SharedStrings : XmlEvents {
 public:
     qsizetype size() const { return qsizetype(m_offsets.size()) - 1; }
+    qint64 bytes() const { return qint64(m_bytes.size()); }
     QByteArrayView at(qsizetype i) const {
-        return QByteArrayView(m_bytes).sliced(m_offsets[size_t(i)], m_offsets[size_t(i) + 1] - m_offsets[size_t(i)]);
+        return viewOf(m_bytes).sliced(m_offsets[size_t(i)], m_offsets[size_t(i) + 1] - m_offsets[size_t(i)]);
     }
     void read(SpreadsheetZip& zip, const QString& part, SheetLinesBuilder& budget) {
-        ZipXmlReader r(zip, part, part);
-        while (!r.atEnd()) {
-            if (r.next() != Token::StartElement || r.xml().name() != L1("si")) continue;
-            const QByteArray utf8 = richText(r).toUtf8();
-            budget.charge(utf8.size() + qsizetype(sizeof(qsizetype)));
-            m_bytes.append(utf8);
-            m_offsets.push_back(m_bytes.size());
+        m_budget = &budget;
+        // The texts take less than their XML: room for them at once, not grown in steps.
+        const qint64 claimed = std::min(zip.claimedSize(part), budget.maxBytes());
+        if (claimed > 0) {
+            m_bytes.reserve(size_t(claimed));
+            m_offsets.reserve(size_t(claimed / 32));
         }
+        ZipXmlStream(zip, part, part).parse(*this);
     }
 
 private:
-    QByteArray m_bytes;
+    void startElement(QByteArrayView name, std::span<const XmlAttribute>) override {
+        if (m_item) m_item->startElement(name);
+        else if (xmlNameIs(name, "si")) m_item.emplace();
+    }
+    void endElement(QByteArrayView) override {
+        if (!m_item) return;
+        if (m_item->open() > 0) {
+            m_item->endElement();
+            return;
+        }
+        m_item.reset();
+        decodeEscapes(m_text);
+        m_budget->charge(qsizetype(m_text.size() + sizeof(qsizetype)));
+        m_bytes.append(m_text);
+        m_offsets.push_back(qsizetype(m_bytes.size()));
+        m_text.clear();
+    }
+    void text(QByteArrayView utf8) override {
+        if (m_item && m_item->takesText()) m_text.append(utf8.data(), size_t(utf8.size()));
+    }
+
+    SheetLinesBuilder* m_budget = nullptr;
+    std::optional<StringItem> m_item;   // while inside an <si>
+    std::string m_text;                 // its text so far
+    std::string m_bytes;
     std::vector<qsizetype> m_offsets{0};
 };
 
@@ -169,164 +213,330 @@ std::vector<CellNumberFormat> readCellFormats(SpreadsheetZip& zip, const std::op
 
 // "AB12" → column 27 (from 0) and row 11 (from 0); nothing when it is no cell name.
 // Throws when the name lies beyond the sheet limits.
-std::optional<std::pair<int, int>> parseCellName(QStringView ref) {
+std::optional<std::pair<int, int>> parseCellName(QByteArrayView ref) {
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     qsizetype i = 0;
     qint64 column = 0, row = 0;
-    for (; i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128; ++i)
-        column = std::min<qint64>(column * 26 + (ref[i].toUpper().unicode() - u'A' + 1), qint64(1) << 40);
+    for (; i < ref.size() && letter(ref[i]); ++i)
+        column = std::min<qint64>(column * 26 + ((ref[i] & ~0x20) - 'A' + 1), qint64(1) << 40);
     const qsizetype letters = i;
-    for (; i < ref.size() && ref[i].isDigit() && ref[i].unicode() < 128; ++i)
-        row = std::min<qint64>(row * 10 + (ref[i].unicode() - u'0'), qint64(1) << 40);
+    for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9'; ++i) row = std::min<qint64>(row * 10 + (ref[i] - '0'), qint64(1) << 40);
     if (letters == 0 || i == letters || i != ref.size() || row == 0) return std::nullopt;
     if (column > kMaxSheetColumns || row > kMaxSheetRows)
-        throw SpreadsheetError(cellOutsideSheetError(ref.toString()));
+        throw SpreadsheetError(cellOutsideSheetError(QString::fromUtf8(ref)));
     return std::pair<int, int>{int(row - 1), int(column - 1)};
 }
 
 // A row number of <row r="...">, from 0.
-int parseRowNumber(QStringView r) {
+int parseRowNumber(QByteArrayView r) {
     bool ok = false;
     const qint64 n = r.toLongLong(&ok);
-    if (!ok || n < 1) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("row number \"%1\"").arg(r.toString())));
+    if (!ok || n < 1) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("row number \"%1\"").arg(QString::fromUtf8(r))));
     if (n > kMaxSheetRows) throw SpreadsheetError(cellOutsideSheetError(QStringLiteral("A%1").arg(n)));
     return int(n - 1);
 }
 
-class SheetReader {
-public:
-    SheetReader(ZipXmlReader& r, SheetLinesBuilder& out, const SharedStrings& strings,
-                const std::vector<CellNumberFormat>& formats, const RegionalSettings& rs)
-        : m_r(r), m_out(out), m_strings(strings), m_formats(formats), m_rs(rs) {}
+// An index (a shared string's, a style's): decimal digits; -1 for anything else.
+qint64 decimalIndex(QByteArrayView digits) {
+    if (digits.isEmpty() || digits.size() > 12) return -1;
+    qint64 n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
 
-    void read() {
-        bool inSheetData = false;
-        while (!m_r.atEnd()) {
-            const Token t = m_r.next();
-            if (t == Token::EndElement && inSheetData && m_r.xml().name() == L1("sheetData")) return;
-            if (t != Token::StartElement) continue;
-            const QStringView name = m_r.xml().name();
-            if (!inSheetData) {
-                inSheetData = name == L1("sheetData");
-                continue;
+enum class CellType : quint8 { Number, Shared, Inline, Boolean, Other };
+
+// Where SheetReader gives the cells it reads: a cell's value as the sheet holds it.
+class CellSink {
+public:
+    virtual void cell(int row, int column, CellType type, int style, QByteArrayView value) = 0;
+
+protected:
+    ~CellSink() = default;
+};
+
+// Writes cells into the lines: shared strings looked up, numbers shown as the sheet
+// shows them, booleans as 1 or 0.
+class CellWriter : public CellSink {
+public:
+    CellWriter(SheetLinesBuilder& out, const SharedStrings& strings, const std::vector<CellNumberFormat>& formats,
+               const RegionalSettings& rs)
+        : m_out(out), m_strings(strings), m_formats(formats), m_rs(rs) {}
+
+    void cell(int row, int column, CellType type, int style, QByteArrayView value) override {
+        switch (type) {
+        case CellType::Shared: {
+            const qint64 index = decimalIndex(value.trimmed());
+            if (index < 0 || index >= m_strings.size())
+                throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("a cell of row %1 names shared text %2, but the file has %3")
+                                                                   .arg(row + 1)
+                                                                   .arg(QString::fromUtf8(value))
+                                                                   .arg(m_strings.size())));
+            m_out.cell(row, column, m_strings.at(index));
+            break;
+        }
+        case CellType::Boolean: {
+            const QByteArrayView v = value.trimmed();
+            m_out.cell(row, column, QByteArrayView(xmlNameIs(v, "1") || xmlNameIs(v, "true") ? "1" : "0"));
+            break;
+        }
+        case CellType::Number: {
+            static const CellNumberFormat general;
+            const CellNumberFormat& format = style >= 0 && size_t(style) < m_formats.size() ? m_formats[size_t(style)] : general;
+            const QByteArrayView digits = value.trimmed();
+            if (formatGeneralDigits(digits, format, m_rs, m_number)) {
+                m_out.cell(row, column, QByteArrayView(m_number));
+                break;
             }
-            if (name == L1("row")) {
-                const QXmlStreamAttributes a = m_r.xml().attributes();
-                const QStringView r = attribute(a, L1("r"));
-                m_row = r.isEmpty() ? m_row + 1 : parseRowNumber(r);
-                if (m_row >= kMaxSheetRows) throw SpreadsheetError(cellOutsideSheetError(QStringLiteral("A%1").arg(qint64(m_row) + 1)));
-                m_column = -1;
-            } else if (name == L1("c")) {
-                readCell();
-            } else {
-                m_r.skipElement();
+            bool ok = false;
+            const double number = digits.toDouble(&ok);
+            if (!ok) {
+                m_out.cell(row, column, value);
+                break;
             }
+            m_out.cell(row, column, QStringView(formatCellNumber(number, format, m_rs)));
+            break;
+        }
+        case CellType::Inline:
+            m_out.cell(row, column, value);
+            break;
+        case CellType::Other:
+            // Text results of formulas, errors (#N/A), ISO dates: as written.
+            m_text.assign(value.data(), size_t(value.size()));
+            decodeEscapes(m_text);
+            m_out.cell(row, column, viewOf(m_text));
+            break;
         }
     }
 
 private:
-    enum class CellType { Number, Shared, Inline, Boolean, Other };
-
-    void readCell() {
-        CellType type = CellType::Number;
-        int styleIndex = 0;
-        if (m_row < 0) m_row = 0;   // a cell outside any row element
-        bool named = false;
-        {
-            // The attributes are let go before the next token: held, they would be
-            // copied at every token that follows.
-            const QXmlStreamAttributes a = m_r.xml().attributes();
-            for (const QXmlStreamAttribute& at : a) {
-                const QStringView name = at.name();
-                const QStringView value = at.value();
-                if (name == L1("r")) {
-                    const std::optional<std::pair<int, int>> cell = parseCellName(value);
-                    if (!cell) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("cell name \"%1\"").arg(value.toString())));
-                    m_column = cell->second;
-                    named = true;
-                } else if (name == L1("t")) {
-                    type = value == L1("s")           ? CellType::Shared
-                           : value == L1("inlineStr") ? CellType::Inline
-                           : value == L1("b")         ? CellType::Boolean
-                           : value == L1("n")         ? CellType::Number
-                                                      : CellType::Other;
-                } else if (name == L1("s")) {
-                    styleIndex = value.toInt();
-                }
-            }
-        }
-        if (!named) ++m_column;
-        m_value.resize(0);   // keeps its buffer for the next cell
-        bool hasValue = false;
-        int depth = 1;
-        while (depth > 0) {
-            const Token t = m_r.next();
-            if (t == Token::StartElement) {
-                const QStringView name = m_r.xml().name();
-                if (name == L1("v")) {
-                    m_r.appendElementText(m_value);
-                    hasValue = true;
-                } else if (name == L1("is")) {
-                    m_value = richText(m_r);
-                    hasValue = true;
-                } else {
-                    m_r.skipElement();   // the formula, extensions
-                }
-            } else if (t == Token::EndElement) {
-                --depth;
-            } else if (t == Token::EndDocument) {
-                return;
-            }
-        }
-        if (!hasValue) return;
-        switch (type) {
-        case CellType::Shared: {
-            bool ok = false;
-            const qint64 index = QStringView(m_value).trimmed().toLongLong(&ok);
-            if (!ok || index < 0 || index >= m_strings.size())
-                throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("a cell of row %1 names shared text %2, but the file has %3")
-                                                                   .arg(m_row + 1)
-                                                                   .arg(m_value)
-                                                                   .arg(m_strings.size())));
-            m_out.cell(m_row, m_column, m_strings.at(index));
-            break;
-        }
-        case CellType::Boolean: {
-            const QStringView v = QStringView(m_value).trimmed();
-            m_out.cell(m_row, m_column, QByteArrayView(v == L1("1") || v == L1("true") ? "1" : "0"));
-            break;
-        }
-        case CellType::Number: {
-            bool ok = false;
-            const double number = QStringView(m_value).trimmed().toDouble(&ok);
-            if (!ok) {
-                m_out.cell(m_row, m_column, QStringView(m_value));
-                break;
-            }
-            static const CellNumberFormat general;
-            const CellNumberFormat& format =
-                styleIndex >= 0 && size_t(styleIndex) < m_formats.size() ? m_formats[size_t(styleIndex)] : general;
-            m_out.cell(m_row, m_column, QStringView(formatCellNumber(number, format, m_rs)));
-            break;
-        }
-        case CellType::Inline:
-            m_out.cell(m_row, m_column, QStringView(m_value));
-            break;
-        case CellType::Other:
-            // Text results of formulas, errors (#N/A), ISO dates: as written.
-            decodeEscapes(m_value);
-            m_out.cell(m_row, m_column, QStringView(m_value));
-            break;
-        }
-    }
-
-    ZipXmlReader& m_r;
     SheetLinesBuilder& m_out;
     const SharedStrings& m_strings;
     const std::vector<CellNumberFormat>& m_formats;
     const RegionalSettings& m_rs;
+    QByteArray m_number;   // a number as shown
+    std::string m_text;
+};
+
+// Cells handed from the thread that reads the sheet's XML to the one that writes them
+// into the lines, in batches, so that the two share the machine's cores. The reader's
+// error reaches the writer after the cells read before it, as if one thread did both.
+class CellPipe : public CellSink {
+public:
+    /// Thrown to the reader when the writer has given up.
+    struct Cancelled {};
+
+    // The reader's side.
+    void cell(int row, int column, CellType type, int style, QByteArrayView value) override {
+        const Record r{row, column, style, quint32(value.size()), type};
+        m_filling.append(reinterpret_cast<const char*>(&r), sizeof r);
+        m_filling.append(value.data(), size_t(value.size()));
+        if (m_filling.size() >= kBatchBytes) handOver();
+    }
+    /// The end of the sheet, or the error that ended its reading.
+    void close(std::exception_ptr error) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_queue.size() < kBatches || m_cancelled; });
+        if (m_cancelled) return;
+        if (!m_filling.empty()) m_queue.push_back(std::move(m_filling));
+        m_closed = true;
+        m_error = error;
+        m_changed.notify_all();
+    }
+
+    // The writer's side: gives every cell to to, then throws the reader's error if any.
+    void drain(CellSink& to) {
+        std::string batch;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (!batch.empty()) {
+                    batch.clear();   // keeps its memory for the reader
+                    m_spare.push_back(std::move(batch));
+                }
+                m_changed.wait(lock, [&] { return !m_queue.empty() || m_closed; });
+                if (m_queue.empty()) {
+                    if (m_error) std::rethrow_exception(m_error);
+                    return;
+                }
+                batch = std::move(m_queue.front());
+                m_queue.pop_front();
+                m_changed.notify_all();
+            }
+            for (size_t at = 0; at < batch.size();) {
+                Record r;
+                std::memcpy(&r, batch.data() + at, sizeof r);
+                at += sizeof r;
+                to.cell(r.row, r.column, r.type, r.style, QByteArrayView(batch.data() + at, qsizetype(r.length)));
+                at += r.length;
+            }
+        }
+    }
+    void cancel() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_cancelled = true;
+        m_changed.notify_all();
+    }
+
+private:
+    static constexpr size_t kBatchBytes = 64 * 1024;
+    static constexpr size_t kBatches = 4;   // waiting for the writer, at most
+    struct Record {
+        qint32 row, column, style;
+        quint32 length;
+        CellType type;
+    };
+
+    void handOver() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_queue.size() < kBatches || m_cancelled; });
+        if (m_cancelled) throw Cancelled();
+        m_queue.push_back(std::move(m_filling));
+        m_filling.clear();
+        if (!m_spare.empty()) {
+            m_filling = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        m_changed.notify_all();
+    }
+
+    std::string m_filling;   // the reader's batch
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_queue;
+    std::vector<std::string> m_spare;
+    bool m_closed = false;
+    bool m_cancelled = false;
+    std::exception_ptr m_error;
+};
+
+// The cells of <sheetData>: its <row> elements and their <c> cells, anything else skipped.
+class SheetReader : XmlEvents {
+public:
+    SheetReader(ZipXmlStream& r, CellSink& out) : m_r(r), m_out(out) {}
+
+    void read() { m_r.parse(*this); }
+
+private:
+    // What of a cell is being read: its value (<v>), its inline text (<is>), or a child
+    // skipped (the formula, extensions).
+    enum class CellPart { None, Value, Inline, Skipped };
+
+    void startElement(QByteArrayView name, std::span<const XmlAttribute> attributes) override {
+        if (m_skipped > 0) {
+            ++m_skipped;
+        } else if (m_inCell) {
+            cellStart(name);
+        } else if (!m_inSheetData) {
+            m_inSheetData = xmlNameIs(name, "sheetData");
+        } else if (xmlNameIs(name, "row")) {
+            QByteArrayView r;
+            for (const XmlAttribute& a : attributes)
+                if (xmlNameIs(a.name, "r")) r = a.value;
+            m_row = r.isEmpty() ? m_row + 1 : parseRowNumber(r);
+            if (m_row >= kMaxSheetRows) throw SpreadsheetError(cellOutsideSheetError(QStringLiteral("A%1").arg(qint64(m_row) + 1)));
+            m_column = -1;
+        } else if (xmlNameIs(name, "c")) {
+            cellBegin(attributes);
+        } else {
+            m_skipped = 1;
+        }
+    }
+
+    void endElement(QByteArrayView name) override {
+        if (m_skipped > 0) {
+            --m_skipped;
+        } else if (m_inCell) {
+            cellEnd();
+        } else if (m_inSheetData && xmlNameIs(name, "sheetData")) {
+            m_r.stop();
+        }
+    }
+
+    void text(QByteArrayView utf8) override {
+        if (m_part == CellPart::Value || (m_part == CellPart::Inline && m_inline.takesText())) m_value.append(utf8.data(), size_t(utf8.size()));
+    }
+
+    void cellBegin(std::span<const XmlAttribute> attributes) {
+        m_inCell = true;
+        m_cellOpen = 0;
+        m_part = CellPart::None;
+        m_type = CellType::Number;
+        m_style = 0;
+        m_hasValue = false;
+        m_value.clear();   // keeps its buffer for the next cell
+        if (m_row < 0) m_row = 0;   // a cell outside any row element
+        bool named = false;
+        for (const auto& [n, v] : attributes) {
+            if (xmlNameIs(n, "r")) {
+                const std::optional<std::pair<int, int>> cell = parseCellName(v);
+                if (!cell) throw SpreadsheetError(spreadsheetDamagedError(Spreadsheet::tr("cell name \"%1\"").arg(QString::fromUtf8(v))));
+                m_column = cell->second;
+                named = true;
+            } else if (xmlNameIs(n, "t")) {
+                m_type = xmlNameIs(v, "s")           ? CellType::Shared
+                         : xmlNameIs(v, "inlineStr") ? CellType::Inline
+                         : xmlNameIs(v, "b")         ? CellType::Boolean
+                         : xmlNameIs(v, "n")         ? CellType::Number
+                                                     : CellType::Other;
+            } else if (xmlNameIs(n, "s")) {
+                const qint64 style = decimalIndex(v);
+                m_style = style >= 0 && style <= INT32_MAX ? int(style) : v.toInt();
+            }
+        }
+        if (!named) ++m_column;
+    }
+
+    void cellStart(QByteArrayView name) {
+        if (++m_cellOpen > 1) {
+            if (m_part == CellPart::Inline) m_inline.startElement(name);
+            return;   // markup inside a <v> keeps its text, inside a skipped child nothing
+        }
+        if (xmlNameIs(name, "v")) {
+            m_part = CellPart::Value;
+            m_hasValue = true;
+        } else if (xmlNameIs(name, "is")) {
+            m_part = CellPart::Inline;
+            m_inline = StringItem();
+            m_value.clear();
+            m_hasValue = true;
+        } else {
+            m_part = CellPart::Skipped;
+        }
+    }
+
+    void cellEnd() {
+        if (m_cellOpen == 0) {
+            m_inCell = false;
+            if (m_hasValue) m_out.cell(m_row, m_column, m_type, m_style, viewOf(m_value));
+            return;
+        }
+        if (m_cellOpen-- > 1) {
+            if (m_part == CellPart::Inline) m_inline.endElement();
+            return;
+        }
+        if (m_part == CellPart::Inline) decodeEscapes(m_value);
+        m_part = CellPart::None;
+    }
+
+    ZipXmlStream& m_r;
+    CellSink& m_out;
+    bool m_inSheetData = false;
+    int m_skipped = 0;          // elements open in one skipped whole, 0 outside one
     int m_row = -1;
     int m_column = -1;
-    QString m_value;
+    // The cell being read.
+    bool m_inCell = false;
+    int m_cellOpen = 0;         // elements open inside it
+    CellPart m_part = CellPart::None;
+    StringItem m_inline;
+    CellType m_type = CellType::Number;
+    int m_style = 0;
+    bool m_hasValue = false;
+    std::string m_value;
 };
 
 } // namespace
@@ -361,11 +571,37 @@ QString readXlsxSheet(SpreadsheetZip& zip, SheetLinesBuilder& out, const Regiona
 
     const std::vector<CellNumberFormat> formats = readCellFormats(zip, targetOfType(rels, L1("/styles")));
     SharedStrings strings;
-    if (const std::optional<QString> part = targetOfType(rels, L1("/sharedStrings")); part && zip.has(*part))
+    qint64 stringsSize = 0;
+    if (const std::optional<QString> part = targetOfType(rels, L1("/sharedStrings")); part && zip.has(*part)) {
         strings.read(zip, *part, out);
+        stringsSize = strings.bytes();
+    }
+    // A sheet's lines take a fraction of its XML (a fifth in the benchmark's, with its
+    // texts shared), more with the texts inline.
+    out.expect(std::max<qint64>(zip.claimedSize(sheet->target), 0) / 2 + stringsSize);
 
-    ZipXmlReader r(zip, sheet->target, Spreadsheet::tr("the first sheet is missing"));
-    SheetReader(r, out, strings, formats, rs).read();
+    // The sheet's XML is read on a thread of its own while this one writes its cells.
+    CellPipe pipe;
+    std::thread reader([&zip, &pipe, target = sheet->target] {
+        try {
+            ZipXmlStream r(zip, target, Spreadsheet::tr("the first sheet is missing"));
+            SheetReader(r, pipe).read();
+            pipe.close(nullptr);
+        } catch (const CellPipe::Cancelled&) {
+        } catch (...) {
+            pipe.close(std::current_exception());
+        }
+    });
+    struct Join {
+        CellPipe& pipe;
+        std::thread& reader;
+        ~Join() {
+            pipe.cancel();
+            reader.join();
+        }
+    } join{pipe, reader};
+    CellWriter writer(out, strings, formats, rs);
+    pipe.drain(writer);
     return sheetName;
 }
 

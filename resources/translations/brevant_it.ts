@@ -1308,6 +1308,14 @@ Controlla i dati di collegamento.</translation>
         <translation>un singolo elemento del suo XML supera %1 MB, più di quanto possa contenere una cella: il file è danneggiato o fatto per nuocere</translation>
     </message>
     <message>
+        <source>its XML nests elements more than %1 levels deep, more than any spreadsheet: the file is damaged or made to harm</source>
+        <translation>il suo XML annida elementi per più di %1 livelli, più di qualsiasi foglio di calcolo: il file è danneggiato o fatto per nuocere</translation>
+    </message>
+    <message>
+        <source>its XML declares a document type (&lt;!DOCTYPE&gt;), which spreadsheet programs never write and which may declare entities that expand without end: the file is damaged or made to harm</source>
+        <translation>il suo XML dichiara un tipo di documento (&lt;!DOCTYPE&gt;), che i programmi di fogli di calcolo non scrivono mai e che può dichiarare entità che si espandono senza fine: il file è danneggiato o fatto per nuocere</translation>
+    </message>
+    <message>
         <source>its sheets claim more cells than any catalogue has: the file is damaged or made to harm</source>
         <translation>i suoi fogli dichiarano più celle di qualsiasi catalogo: il file è danneggiato o fatto per nuocere</translation>
     </message>

@@ -109,6 +109,26 @@ TEST(CellNumberFormat, ShowsNumbersAsTheSheetShowsThem) {
         EXPECT_EQ(formatCellNumber(c.value, f, RegionalSettings::comma()), c.comma) << c.code << " " << c.value;
         EXPECT_EQ(formatCellNumber(c.value, f, RegionalSettings::fullStop()), c.fullStop) << c.code << " " << c.value;
     }
+    // Number cells as a sheet stores them, shown without being read as a double first:
+    // the same text as the value read and shown.
+    const CellNumberFormat general = parseExcelNumberFormat(u"General");
+    for (const char* digits : {"0", "7", "12.5", "-12.5", "8001234567890", "123456789012345", "-0.5", "0.000123",
+                               "99999999999999.9", "1.25"}) {
+        for (const RegionalSettings& rs : {RegionalSettings::comma(), RegionalSettings::fullStop()}) {
+            QByteArray out;
+            ASSERT_TRUE(formatGeneralDigits(digits, general, rs, out)) << digits;
+            EXPECT_EQ(QString::fromUtf8(out), formatCellNumber(QByteArray(digits).toDouble(), general, rs)) << digits;
+        }
+    }
+    // What the value must be read for: another form, more digits, another format.
+    for (const char* digits : {"007", "1.50", "-0", "1E-3", "+5", ".5", "5.", "1234567890123456", "12,5", " 5", ""}) {
+        QByteArray out = "kept";
+        EXPECT_FALSE(formatGeneralDigits(digits, general, RegionalSettings::comma(), out)) << digits;
+        EXPECT_EQ(out, "kept");
+    }
+    QByteArray out;
+    EXPECT_FALSE(formatGeneralDigits("5", parseExcelNumberFormat(u"00"), RegionalSettings::comma(), out));
+
     // Excel's own numbered formats.
     EXPECT_EQ(formatCellNumber(1234.5, parseExcelNumberFormat(builtInExcelNumberFormat(4)), RegionalSettings::comma()),
               QStringLiteral("1.234,50"));
@@ -365,12 +385,26 @@ TEST_F(SpreadsheetTest, RefusesHostileFilesWithAReasonAndTheProgramGoesOn) {
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
         "<worksheet " + QByteArray(kMain) + "><sheetData><row><c t=\"inlineStr\"><is><t>MODEL &d;</t></is></c></row>"
         "</sheetData></worksheet>";
+    QByteArray manySharedRows;
+    for (int i = 1; i <= 20000; ++i) manySharedRows += "<row r=\"" + QByteArray::number(i) + "\"><c t=\"s\"><v>0</v></c></row>";
+    QByteArray deep;
+    for (int i = 0; i < 300; ++i) deep = "<x>" + deep + "</x>";
     const HostileCase cases[] = {
         {"a zip bomb", deflatedXlsx(dir.filePath(QStringLiteral("bomb.zip")), sheetXml(rows + manyRows)), "bomb.xlsx",
          "more than"},
         {"a comment of 8 MB", deflatedXlsx(dir.filePath(QStringLiteral("comment.zip")), sheetXml(rows + longComment)),
          "comment.xlsx", "single piece"},
-        {"an entity that expands", test::xlsxWith(laughs), "laughs.xlsx", "expansion limit"},
+        {"an entity that expands", test::xlsxWith(laughs), "laughs.xlsx", "declares a document type"},
+        {"a document type in the styles",
+         test::xlsxWith(sheetXml(rows), QByteArray(),
+                        "<!DOCTYPE styleSheet [<!ENTITY e \"x\">]><styleSheet " + QByteArray(kMain) + "/>"),
+         "doctype.xlsx", "declares a document type"},
+        {"elements nested without end in the sheet", test::xlsxWith(sheetXml(rows + "<row>" + deep + "</row>")), "deep.xlsx",
+         "more than 256 levels deep"},
+        {"elements nested without end in the content",
+         test::odsWith(odsContent("<table:table><table:table-row><table:table-cell><text:p>" + deep +
+                                  "</text:p></table:table-cell></table:table-row></table:table>")),
+         "deep.ods", "more than 256 levels deep"},
         {"a cell past the last column", test::xlsxWith(sheetXml("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>")),
          "wide.xlsx", "XFE1 lies beyond"},
         {"a row past the last one", test::xlsxWith(sheetXml(rows + "<row r=\"1048577\"><c><v>1</v></c></row>")),
@@ -378,6 +412,16 @@ TEST_F(SpreadsheetTest, RefusesHostileFilesWithAReasonAndTheProgramGoesOn) {
         {"a shared text that is not there",
          test::xlsxWith(sheetXml("<row><c t=\"s\"><v>7</v></c></row>"), QByteArray("<sst ") + kMain + "><si><t>MODEL</t></si></sst>"),
          "strings.xlsx", "shared text 7, but the file has 1"},
+        // The sheet's XML is read on one thread and its cells written on another: the
+        // first fault in the file is the one told, after many rows as at the start.
+        {"a shared text that is not there, the XML broken after it",
+         test::xlsxWith(sheetXml(manySharedRows + "<row><c t=\"s\"><v>7</v></c></row><row><c></row>"),
+                        QByteArray("<sst ") + kMain + "><si><t>MODEL</t></si></sst>"),
+         "strings-then-xml.xlsx", "shared text 7, but the file has 1"},
+        {"the XML broken, a shared text that is not there after it",
+         test::xlsxWith(sheetXml(manySharedRows + "<row><c></row><row><c t=\"s\"><v>7</v></c></row>"),
+                        QByteArray("<sst ") + kMain + "><si><t>MODEL</t></si></sst>"),
+         "xml-then-strings.xlsx", "</c> belongs"},
         {"rows out of order", test::xlsxWith(sheetXml(rows + "<row r=\"3\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v></c></row>")),
          "order.xlsx", "comes after"},
         {"a zip cut short", truncatedZip, "cut.xlsx", "damaged"},
