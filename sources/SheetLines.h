@@ -102,7 +102,6 @@ private:
     void appendSeparators(qsizetype count);
     char* extend(qsizetype more);   // room for more bytes at the end, within the bound
 
-
     qint64 m_maxBytes;
     qint64 m_charged = 0;
     QByteArray m_bytes;           // the lines, in its first m_used bytes
