@@ -226,6 +226,20 @@ void MainWindow::guarded(const std::function<void()>& work) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_session.runActive()) {
+        // The run goes on inside the Next handler further down this thread's stack: the
+        // window can only close once it has returned, and cleaned up after itself.
+        event->ignore();
+        if (m_closeAfterRun || m_askingToClose) return;
+        m_askingToClose = true;
+        const bool stop = m_ui.questionYesNo(tr("A run is writing the catalogue. Stop it and close?")) ==
+                          PlatformUi::Answer::Yes;
+        m_askingToClose = false;
+        if (!stop) return;
+        m_closeAfterRun = true;
+        m_runCancel->cancel();
+        return;
+    }
     guarded([this] { closeProgram(); });
     event->accept();
     if (m_guardDepth == 0) endProcess();
@@ -241,6 +255,11 @@ bool MainWindow::onWizardButton(Wizard::Button button) {
         // the user stopped it: then it stays, ready to run again.
         bool toDeployPage = true;
         guarded([&] { toDeployPage = generateCatalogue(); });
+        if (m_closeAfterRun && !m_halting) {
+            // The user closed the window during the run and chose to stop it.
+            close();
+            return true;
+        }
         if (toDeployPage) m_wizard->goTo(m_deployPage);
         return true;
     }

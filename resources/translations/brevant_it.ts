@@ -597,6 +597,10 @@
         <source>Choose the desired deploy option</source>
         <translation>Scegli come portare il catalogo sul tablet</translation>
     </message>
+    <message>
+        <source>A run is writing the catalogue. Stop it and close?</source>
+        <translation>La creazione del catalogo è in corso. Interromperla e chiudere?</translation>
+    </message>
 </context>
 <context>
     <name>brevant::ModelGridModel</name>
