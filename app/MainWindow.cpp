@@ -142,7 +142,9 @@ void MainWindow::buildUi() {
     m_progress->setMinimumWidth(400);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("statusText"));
-    m_status->setFixedWidth(300);
+    // At least as wide as the step texts; a longer text (how a run ended, in some
+    // languages) takes room from the progress bar rather than being cut.
+    m_status->setMinimumWidth(300);
     statusBar()->addWidget(m_progress, 1);
     statusBar()->addPermanentWidget(m_status);
 }
@@ -366,7 +368,7 @@ bool MainWindow::generateCatalogue() {
     const GenerationOutcome outcome = m_session.generate(std::move(in));
     notifyRunEnd(outcome, isActiveWindow(), m_ui);
     RunRates::record(m_paths.windowStatePath(), RunRates::sampleOf(outcome));
-    if (outcome.started && !outcome.cancelled && !outcome.stopped) m_deployPage->showRunReport(outcome.report);
+    m_deployPage->showRunEnd(outcome);
     // A run the user cancelled leaves the wizard where it is, ready to run again.
     if (outcome.stoppedByUser) return false;
     // A run that reached its closing steps moves to the deploy page itself; the caller
