@@ -9,10 +9,10 @@ namespace brevant {
 CancelDuringRun::CancelDuringRun(QWidget* window, QPushButton* cancelButton, std::function<void()> cancel,
                                  QObject* parent)
     : QObject(parent), m_window(window), m_button(cancelButton), m_cancel(std::move(cancel)) {
-    if (m_button) connect(m_button, &QPushButton::clicked, this, &CancelDuringRun::requestCancel);
+    if (m_button) connect(m_button, &QPushButton::clicked, this, &CancelDuringRun::cancel);
 }
 
-void CancelDuringRun::requestCancel() {
+void CancelDuringRun::cancel() {
     if (!m_running || (m_button && !m_button->isEnabled())) return;
     // One request is enough: the run stops at its next model.
     if (m_button) m_button->setEnabled(false);
@@ -47,7 +47,7 @@ bool CancelDuringRun::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_window &&
             (widget == m_window.data() || m_window->isAncestorOf(widget)))
-            requestCancel();
+            cancel();
         return true;
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
@@ -58,15 +58,6 @@ bool CancelDuringRun::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove:
     case QEvent::Drop:
         return true;
-    case QEvent::Close:
-        // Closing the window asks for the same as Cancel; the window stays until the
-        // run has ended.
-        if (widget == m_window.data()) {
-            requestCancel();
-            event->ignore();
-            return true;
-        }
-        return false;
     default:
         return false;
     }

@@ -23,12 +23,13 @@ public:
     /// again at the end.
     void setRunning(bool running);
     bool running() const { return m_running; }
+    /// What the button and Esc do: asks the run to stop, once. Nothing while no run goes on.
+    void cancel();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void requestCancel();
 
     QPointer<QWidget> m_window;
     QPointer<QPushButton> m_button;

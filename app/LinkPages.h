@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace brevant {
@@ -15,15 +16,21 @@ public:
     WelcomePage(PlatformUi& ui, QWidget* parent);
 };
 
-struct RunReport;
+struct GenerationOutcome;
 class RunReportView;
 
 class DeployPage : public QWidget {
     Q_OBJECT
 public:
     DeployPage(PlatformUi& ui, QWidget* parent);
-    /// Shows what the last generation run did under the deploy links.
-    void showRunReport(const RunReport& report);
+    /// Shows how the run that just ended went, and nothing of an earlier one. After a
+    /// run that put its catalogue in place: its report under the deploy links. After
+    /// one that did not (an error, its input checks, Cancel during the run or in the
+    /// overwrite question): above everything, that no new catalogue was created and
+    /// why, and which catalogue is still in place.
+    void showRunEnd(const GenerationOutcome& outcome);
+    /// The notice's text, headline first; empty after a run that replaced the catalogue.
+    QString noticeText() const;
     /// The catalogue the button beside the report opens, read-only.
     void setCataloguePath(const QString& path) { m_cataloguePath = path; }
     /// Opens the read-only view of the catalogue (the button's click); an error box
@@ -31,7 +38,13 @@ public:
     void viewCatalogue();
 
 private:
+    /// Which catalogue a run that replaced nothing left in place, and from when.
+    QString catalogueStillInPlace() const;
+
     PlatformUi& m_ui;
+    QWidget* m_notice = nullptr;
+    QLabel* m_noticeHeadline = nullptr;
+    QLabel* m_noticeDetails = nullptr;
     RunReportView* m_report = nullptr;
     QPushButton* m_view = nullptr;
     QString m_cataloguePath;

@@ -142,7 +142,9 @@ void MainWindow::buildUi() {
     m_progress->setMinimumWidth(400);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("statusText"));
-    m_status->setFixedWidth(300);
+    // At least as wide as the step texts; a longer text (how a run ended, in some
+    // languages) takes room from the progress bar rather than being cut.
+    m_status->setMinimumWidth(300);
     statusBar()->addWidget(m_progress, 1);
     statusBar()->addPermanentWidget(m_status);
 }
@@ -226,6 +228,20 @@ void MainWindow::guarded(const std::function<void()>& work) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_session.runActive()) {
+        // The run goes on inside the Next handler further down this thread's stack: the
+        // window can only close once it has returned, and cleaned up after itself.
+        event->ignore();
+        if (m_closeAfterRun || m_askingToClose) return;
+        m_askingToClose = true;
+        const bool stop = m_ui.questionYesNo(tr("A run is writing the catalogue. Stop it and close?")) ==
+                          PlatformUi::Answer::Yes;
+        m_askingToClose = false;
+        if (!stop) return;
+        m_closeAfterRun = true;
+        m_runCancel->cancel();
+        return;
+    }
     guarded([this] { closeProgram(); });
     event->accept();
     if (m_guardDepth == 0) endProcess();
@@ -241,6 +257,11 @@ bool MainWindow::onWizardButton(Wizard::Button button) {
         // the user stopped it: then it stays, ready to run again.
         bool toDeployPage = true;
         guarded([&] { toDeployPage = generateCatalogue(); });
+        if (m_closeAfterRun && !m_halting) {
+            // The user closed the window during the run and chose to stop it.
+            close();
+            return true;
+        }
         if (toDeployPage) m_wizard->goTo(m_deployPage);
         return true;
     }
@@ -347,7 +368,7 @@ bool MainWindow::generateCatalogue() {
     const GenerationOutcome outcome = m_session.generate(std::move(in));
     notifyRunEnd(outcome, isActiveWindow(), m_ui);
     RunRates::record(m_paths.windowStatePath(), RunRates::sampleOf(outcome));
-    if (outcome.started && !outcome.cancelled && !outcome.stopped) m_deployPage->showRunReport(outcome.report);
+    m_deployPage->showRunEnd(outcome);
     // A run the user cancelled leaves the wizard where it is, ready to run again.
     if (outcome.stoppedByUser) return false;
     // A run that reached its closing steps moves to the deploy page itself; the caller

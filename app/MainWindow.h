@@ -99,6 +99,10 @@ private:
     bool m_startupEnded = false;
     int m_exitCode = 0;
     bool m_halting = false;
+    /// The window was closed during a run and the user chose to stop it: it closes as
+    /// soon as the run has ended.
+    bool m_closeAfterRun = false;
+    bool m_askingToClose = false;
     double m_progressPos = 0;
     qint64 m_lastEventPump = 0;
     qint64 m_lastRepaint = 0;

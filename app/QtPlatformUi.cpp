@@ -44,6 +44,13 @@ PlatformUi::Answer QtPlatformUi::questionYesNoCancel(const QString& text) {
     }
 }
 
+PlatformUi::Answer QtPlatformUi::questionYesNo(const QString& text) {
+    QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No, m_owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 QString QtPlatformUi::openFileName(const QString& startDir, const QString& filter) {
     return QFileDialog::getOpenFileName(m_owner, QString(), startDir, qtFileDialogFilter(filter));
 }

@@ -19,6 +19,7 @@ public:
     void information(const QString& text) override;
     void error(const QString& text) override;
     Answer questionYesNoCancel(const QString& text) override;
+    Answer questionYesNo(const QString& text) override;
     QString openFileName(const QString& startDir, const QString& filter) override;
     QString folder(const QString& startDir) override;
     void openUrl(const QString& url) override;

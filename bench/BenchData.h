@@ -143,6 +143,17 @@ public:
 private:
     void noteAt(qint64 now, bool always = false) {
         if (!always && now - m_last < kPumpSpacingNs) return;
+        // BREVANT_BENCH_GAPS=<ms> shows every gap of at least that many milliseconds, with
+        // what came before it and what ended it.
+        static const int showGapsMs = qEnvironmentVariableIntValue("BREVANT_BENCH_GAPS");
+        if (showGapsMs > 0 && now - m_last >= qint64(showGapsMs) * 1'000'000)
+            std::fprintf(stderr, "gap %8.3f s  %6.1f ms after %s until %s\n", double(m_last) / 1e9,
+                         double(now - m_last) / 1e6,
+                         (m_lastProgressTotal >= 0 ? QStringLiteral("progress %1/%2").arg(m_lastProgress).arg(m_lastProgressTotal)
+                                                   : m_lastWhat)
+                             .toUtf8()
+                             .constData(),
+                         m_nextWhat.toUtf8().constData());
         if (now - m_last > m_longestGapNs) {
             m_longestGapNs = now - m_last;
             m_gapAfter = m_lastWhat;

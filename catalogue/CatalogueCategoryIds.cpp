@@ -85,6 +85,8 @@ CatalogueCategoryIds CatalogueCategoryIds::read(CatalogueDatabase& db, Feedback&
         QSet<QString> met;
         const int count = table.visibleCount();
         for (int i = 0; i < count; ++i) {
+            // A pass over 100,000 models takes a tenth of a second.
+            if (i % 4096 == 0) feedback.keepAlive();
             const ModelRow& row = table.visibleRow(i);
             if (row.isNull(level.id)) continue;
             const QString description = row.text(level.description);

@@ -323,9 +323,17 @@ void CatalogueDatabase::closeConnection() {
     if (!m_db) return;
     if (m_inBatch) commitBatch();
     finalizeCached();
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    closeHandle();
     if (!m_stagedTarget.isEmpty()) publishStaged();
+}
+
+void CatalogueDatabase::closeHandle() {
+    // Closing gives back the run's page cache, some tens of MB freed page by page.
+    // The progress handler, which calls the window, must not run on the helper.
+    sqlite3* db = m_db;
+    m_db = nullptr;
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    runKeepingAlive(m_feedback, [db] { sqlite3_close_v2(db); });
 }
 
 void CatalogueDatabase::discard() {
@@ -336,12 +344,13 @@ void CatalogueDatabase::discard() {
         m_pendingBlobBytes = 0;
         finalizeCached();
         if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
+        closeHandle();
     }
     if (!m_stagedTarget.isEmpty()) {
-        // The space the copy took is given back at once (a full disk).
-        removeWithSideFiles(m_workCopy);
+        // The space the copy took is given back at once (a full disk); for a copy of
+        // some GB that takes a while.
+        const QString work = m_workCopy;
+        runKeepingAlive(m_feedback, [&work] { removeWithSideFiles(work); });
         m_path = m_stagedTarget;
         m_stagedTarget.clear();
     }
@@ -358,7 +367,7 @@ void CatalogueDatabase::dropBeside() {
     m_beside.clear();
 }
 
-void CatalogueDatabase::placeBeside() {
+QStringList CatalogueDatabase::moveBeside() {
     QStringList failures;
     QString folder;
     for (const auto& [file, target] : m_beside) {
@@ -371,6 +380,10 @@ void CatalogueDatabase::placeBeside() {
     }
     m_beside.clear();
     if (!folder.isEmpty()) syncPath(folder, true);
+    return failures;
+}
+
+void CatalogueDatabase::reportBeside(const QStringList& failures) {
     if (failures.isEmpty()) return;
     m_besideError = failures.join(QStringLiteral("; "));
     try {
@@ -386,24 +399,33 @@ void CatalogueDatabase::publishStaged() {
     const QString target = m_stagedTarget;
     const QString work = m_workCopy;
     // The copy must be on disk before it replaces the old file, and the rename must be
-    // on disk before anyone relies on it.
-    // Flushing a file of some hundred MB takes long enough to be seen.
+    // on disk before anyone relies on it. Each takes long enough to be seen, and so does
+    // the rename itself: the old catalogue's blocks are given back as it goes (some GB
+    // with pictures). The window keeps drawing meanwhile; only the helper touches files.
     int flushError = 0;
-    runKeepingAlive(m_feedback, [&] { flushError = syncPath(work, false, m_flush); });
+    int renameError = -1; // not tried
+    QStringList besideFailures;
     // The writes of the run were not waited for, so a share or a stick that filled up, or
     // a failing disk, shows only here: the copy on the disk may be cut, and must not take
     // the old catalogue's place. A file system that cannot flush at all says so with
     // EINVAL; its copy is as complete as it gets.
-    if (flushError != 0 && flushError != EINVAL && flushError != ENOTSUP)
-        throw CatalogueUnwritable(QString::fromLocal8Bit(std::strerror(flushError)));
+    const auto flushed = [&flushError] { return flushError == 0 || flushError == EINVAL || flushError == ENOTSUP; };
+    runKeepingAlive(m_feedback, [&] {
+        flushError = syncPath(work, false, m_flush);
+        if (!flushed()) return;
+        renameError = std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0 ? 0 : errno;
+        if (renameError != 0) return;
+        syncPath(QFileInfo(target).absolutePath(), true);
+        besideFailures = moveBeside();
+    });
+    if (!flushed()) throw CatalogueUnwritable(QString::fromLocal8Bit(std::strerror(flushError)));
     m_stagedTarget.clear();
     m_path = target;
-    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0) {
-        syncPath(QFileInfo(target).absolutePath(), true);
-        placeBeside();
+    if (renameError == 0) {
+        reportBeside(besideFailures);
         return;
     }
-    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    const QString reason = QString::fromLocal8Bit(std::strerror(renameError));
     // Files meant for the new catalogue do not go beside the old one.
     dropBeside();
     // The finished copy is kept under a name of its own, which the next run leaves
@@ -446,8 +468,7 @@ bool CatalogueDatabase::vacuumWorkCopy(SqlMode mode) {
         report(p, error, code);
         return false;
     }
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    closeHandle();
     // The old copy is moved aside rather than replaced: the file system frees its blocks
     // when it goes, which takes a while for some GB, and the window keeps drawing then.
     const QString old = m_workCopy + QStringLiteral(".old");

@@ -178,8 +178,13 @@ private:
     void applyRunSettings();
     void seedStagedCopy(const QString& path, const QString& seedFile);
     void publishStaged();
-    /// The files of placeWithCatalogue: into their places (the catalogue is in place), or removed.
-    void placeBeside();
+    /// The files of placeWithCatalogue into their places (the catalogue is in place); a
+    /// file that cannot go there is removed. Touches files only, so it may run on a
+    /// helper thread; the failures are for reportBeside.
+    QStringList moveBeside();
+    void reportBeside(const QStringList& failures);
+    /// Closes the connection on a helper thread while the window keeps drawing.
+    void closeHandle();
     void dropBeside();
     void finalizeCached();
     sqlite3_stmt* cachedStatement(const QString& sql);

@@ -141,6 +141,9 @@ void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, bool category
         db.executeSQL(QLatin1String(kCreateFgs), SqlMode::Shown);
         for (const char* alter : kFgsPictureColumns) db.executeSQL(QLatin1String(alter), SqlMode::Shown);
     }
+    // The rows are committed together: a thousand commits of their own each write to a
+    // disk that may still be taking the models, and one can then wait a tenth of a second.
+    db.beginBatch();
     db.executeSQL(QStringLiteral("DELETE FROM ANT_ART_FGS"), SqlMode::Shown);
 
     // It groups every model: on a large catalogue the sort is one step of a tenth of a
@@ -177,6 +180,7 @@ void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, bool category
             if (categoryPictures && !(ids[0].isEmpty() && ids[1].isEmpty() && ids[2].isEmpty()))
                 pictureRows.push_back({ids[0], ids[1], ids[2]});
         }
+        db.commitBatch();
         // Pictures only once every row is in: a group picture is meant for all rows of
         // its family and group, also the subgroup rows that sort after the group's own row.
         for (const PictureRow& p : pictureRows)
@@ -186,6 +190,7 @@ void buildCategoryTable(CatalogueDatabase& db, Feedback& feedback, bool category
     } catch (const std::exception& e) {
         feedback.writeLog(QString::fromStdString(e.what()), false, true, true);
     }
+    db.commitBatch();
 }
 
 } // namespace brevant

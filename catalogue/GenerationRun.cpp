@@ -102,6 +102,7 @@ GenerationOutcome GenerateDatabase::run() {
 
     const QString problem = checkInputs(m_in, &m_maxPixelArea);
     if (!problem.isEmpty()) {
+        outcome.refusal = problem;
         m_feedback.writeLog(problem, false, true, true);
         return outcome;
     }
@@ -509,6 +510,10 @@ void installStopSignals(int wakeFd) {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+}
+
+bool catalogueReplaced(const GenerationOutcome& outcome) {
+    return outcome.started && !outcome.cancelled && !outcome.stopped && !outcome.failed;
 }
 
 void finishGenerationRun(const GenerationOutcome& outcome, PlatformUi& ui, const std::function<void()>& moveToNextPage) {

@@ -77,12 +77,17 @@ struct GenerationOutcome {
                              ///< the run log took no more entries, the new copy could not
                              ///< be put in place, or another run holds the catalogue
     QString errorMessage;    ///< an error that ended the run, to show after the closing steps
+    QString refusal;         ///< the input check that refused the run (started false), as shown
     QString catalogueDatabasePath;
     bool startNewDatabase = true; ///< the option after the run (false after No)
     int modelCount = 0;      ///< models visited
     /// What the run did; write it to the run log with writeRunReport once run() returns.
     RunReport report;
 };
+
+/// True when the run put its new catalogue in place of the old one (a splash screen
+/// that could not follow it aside); false when the old catalogue, if any, stays.
+bool catalogueReplaced(const GenerationOutcome& outcome);
 
 /// The run. Construct, call run() once.
 class GenerateDatabase {

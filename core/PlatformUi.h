@@ -20,6 +20,11 @@ public:
     virtual void error(const QString& text) = 0;
     /// A confirmation with Yes, No and Cancel.
     virtual Answer questionYesNoCancel(const QString& text) = 0;
+    /// A confirmation with Yes and No, No by default: for a step that cannot be taken
+    /// back. Yes or No; without a box of its own, a Cancel answer counts as No.
+    virtual Answer questionYesNo(const QString& text) {
+        return questionYesNoCancel(text) == Answer::Yes ? Answer::Yes : Answer::No;
+    }
 
     /// File-open dialog. filter uses the "Text (*.ext)|*.ext|..." form; startDir may be
     /// empty for the dialog's own start. Returns the chosen full path or an empty text.

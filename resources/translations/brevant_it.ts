@@ -399,6 +399,34 @@
         <source>The catalogue &quot;%1&quot; cannot be shown: %2</source>
         <translation>Impossibile mostrare il catalogo &quot;%1&quot;: %2</translation>
     </message>
+    <message>
+        <source>No new catalogue was created: the run did not start, because an option is missing or wrong.</source>
+        <translation>Nessun nuovo catalogo è stato creato: la creazione non è partita perché un&apos;opzione manca o è errata.</translation>
+    </message>
+    <message>
+        <source>No new catalogue was created: Cancel was chosen when asked whether to overwrite the catalogue.</source>
+        <translation>Nessun nuovo catalogo è stato creato: alla domanda se sovrascrivere il catalogo è stato scelto Annulla.</translation>
+    </message>
+    <message>
+        <source>No new catalogue was created: the run was cancelled.</source>
+        <translation>Nessun nuovo catalogo è stato creato: la creazione è stata annullata.</translation>
+    </message>
+    <message>
+        <source>No new catalogue was created: the run was stopped.</source>
+        <translation>Nessun nuovo catalogo è stato creato: la creazione è stata interrotta.</translation>
+    </message>
+    <message>
+        <source>No new catalogue was created: the run ended with an error.</source>
+        <translation>Nessun nuovo catalogo è stato creato: la creazione si è interrotta per un errore.</translation>
+    </message>
+    <message>
+        <source>There is no catalogue in &quot;%1&quot; yet.</source>
+        <translation>In &quot;%1&quot; non c&apos;è ancora nessun catalogo.</translation>
+    </message>
+    <message>
+        <source>The catalogue in &quot;%1&quot; is still the one written on %2 at %3.</source>
+        <translation>Il catalogo in &quot;%1&quot; è ancora quello creato %2 alle %3.</translation>
+    </message>
 </context>
 <context>
     <name>brevant::FileDialog</name>
@@ -596,6 +624,10 @@
     <message>
         <source>Choose the desired deploy option</source>
         <translation>Scegli come portare il catalogo sul tablet</translation>
+    </message>
+    <message>
+        <source>A run is writing the catalogue. Stop it and close?</source>
+        <translation>La creazione del catalogo è in corso. Interromperla e chiudere?</translation>
     </message>
 </context>
 <context>

@@ -101,6 +101,8 @@ TEST_F(CatalogueDatabaseTest, LongQueryRunsAsideWhileTheWindowKeepsDrawing) {
     EXPECT_THROW(db.query(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
                                          "SELECT count(*) FROM c")),
                  SqlError);
+    // Closing keeps the window drawing too, with no connection left to interrupt.
+    feedback.onKeepAlive = nullptr;
 }
 
 // A file system whose writes of the VACUUM's new file wait until the window has been

@@ -9,6 +9,8 @@
 #include "support/Fakes.h"
 #include "support/ProgramFolder.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -212,6 +214,80 @@ TEST_F(CancelRunTest, CancelButtonAndEscStopTheWindowsRunAndLeaveItOnTheOptionsP
         EXPECT_EQ(w.session().lastOutcome().report.modelsInserted, kModels) << c.how;
         EXPECT_EQ(workFiles(), QStringList()) << c.how;
         QFile::remove(paths.logPath());
+    }
+}
+
+TEST_F(CancelRunTest, ClosingTheWindowDuringARunAsksAndStopsTheRunOnlyOnYes) {
+    const struct {
+        PlatformUi::Answer answer;
+        bool closes;
+    } cases[] = {{PlatformUi::Answer::Yes, true}, {PlatformUi::Answer::No, false}};
+    for (const auto& c : cases) {
+        const char* how = c.closes ? "Yes" : "No";
+        QFile::remove(paths.catalogueDatabasePath());
+        QFile::remove(paths.logPath());
+        ui.calls.clear();
+        MainWindow w(ui, paths);
+        ASSERT_FALSE(w.startupEnded());
+        w.findChild<QComboBox*>(QStringLiteral("cxComboBoxImportType"))->setCurrentIndex(2);
+        w.findChild<QLineEdit*>(QStringLiteral("edtCSVFile"))->setText(csv);
+        w.findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"))->setText(images);
+        w.findChild<QLineEdit*>(QStringLiteral("edtLogoLink"))->setText(QStringLiteral("https://www.example.com"));
+        ASSERT_TRUE(w.wizard()->goTo(1));
+        ASSERT_TRUE(w.wizard()->goTo(2));
+        ASSERT_TRUE(w.wizard()->goTo(3));
+        QPushButton* next = w.wizard()->button(Wizard::Button::Next);
+        QPushButton* cancel = w.wizard()->button(Wizard::Button::Cancel);
+        // A first catalogue, then back to the options page.
+        QTest::mouseClick(next, Qt::LeftButton);
+        ASSERT_EQ(w.wizard()->currentIndex(), 4) << how << ui.calls.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(w.wizard()->goTo(3));
+        const QByteArray before = fileHash(paths.catalogueDatabasePath());
+        ASSERT_FALSE(before.isEmpty());
+
+        // The second run overwrites (Yes); once it is under way the window manager asks
+        // the window to close (the title bar's close button, Alt+F4), and the question
+        // that follows gets the case's answer.
+        ui.answers = {PlatformUi::Answer::Yes, c.answer};
+        bool closed = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (closed || !cancel->isVisibleTo(&w)) return;
+            closed = true;
+            QCloseEvent close;
+            QCoreApplication::sendEvent(w.windowHandle(), &close);
+        });
+        poll.start(0);
+        QTest::mouseClick(next, Qt::LeftButton);
+        poll.stop();
+        ASSERT_TRUE(closed) << how;
+        EXPECT_TRUE(ui.calls.contains(QStringLiteral("question: A run is writing the catalogue. Stop it and close?")))
+            << how << ": " << ui.calls.join(QLatin1Char('\n')).toStdString();
+        const QString log = readText(paths.logPath());
+        if (c.closes) {
+            // Stopped as Cancel stops a run, then the program's own end.
+            EXPECT_TRUE(w.session().lastOutcome().stoppedByUser) << how;
+            EXPECT_EQ(fileHash(paths.catalogueDatabasePath()), before) << how << ": the old catalogue, byte for byte";
+            EXPECT_EQ(workFiles(), QStringList()) << how;
+            const qsizetype cancelled = log.indexOf(QLatin1String("Generation run cancelled by the user"));
+            EXPECT_GE(cancelled, 0) << log.toStdString();
+            EXPECT_GT(log.indexOf(QLatin1String(": ImportOrvexToIphone closing"), cancelled), cancelled) << log.toStdString();
+            EXPECT_TRUE(w.startupEnded()) << how;
+            EXPECT_EQ(w.exitCode(), 1) << how;
+            // The window asked the application to quit while no event loop ran; one pass
+            // of the application's own loop takes that request back, as the real exit would.
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec();
+        } else {
+            // The run goes on to its end; the window stays.
+            EXPECT_FALSE(w.session().lastOutcome().stopped) << how;
+            EXPECT_EQ(w.session().lastOutcome().report.modelsInserted, kModels) << how;
+            EXPECT_EQ(w.wizard()->currentIndex(), 4) << how;
+            EXPECT_FALSE(w.startupEnded()) << how;
+            EXPECT_EQ(w.exitCode(), 0) << how;
+            EXPECT_FALSE(log.contains(QLatin1String("ImportOrvexToIphone closing"))) << log.toStdString();
+            EXPECT_FALSE(log.contains(QLatin1String("cancelled"))) << log.toStdString();
+        }
     }
 }
 
