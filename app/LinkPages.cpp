@@ -124,11 +124,6 @@ QString DeployPage::catalogueStillInPlace() const {
              locale.toString(written.time(), QLocale::ShortFormat));
 }
 
-QString DeployPage::noticeText() const {
-    if (m_notice->isHidden()) return QString();
-    return m_noticeHeadline->text() + QLatin1Char('\n') + m_noticeDetails->text();
-}
-
 void DeployPage::viewCatalogue() {
     CatalogueView view(m_cataloguePath, this);
     QString error;

@@ -29,8 +29,6 @@ public:
     /// overwrite question): above everything, that no new catalogue was created and
     /// why, and which catalogue is still in place.
     void showRunEnd(const GenerationOutcome& outcome);
-    /// The notice's text, headline first; empty after a run that replaced the catalogue.
-    QString noticeText() const;
     /// The catalogue the button beside the report opens, read-only.
     void setCataloguePath(const QString& path) { m_cataloguePath = path; }
     /// Opens the read-only view of the catalogue (the button's click); an error box
