@@ -78,33 +78,35 @@ void XmlScanner::fail(const QString& what) const {
 
 void XmlScanner::feed(QByteArrayView bytes) {
     if (m_stopped) return;
+    if (m_buffer.isEmpty()) {
+        // Scanned where it lies; only a piece left unfinished is kept for the next bytes.
+        const qsizetype used = scan(bytes.data(), bytes.size(), false);
+        if (!m_stopped && used < bytes.size()) m_buffer = bytes.sliced(used).toByteArray();
+        return;
+    }
     m_buffer.append(bytes);
     // An unfinished piece is scanned again only when it may have doubled, so that a long
     // one costs time in proportion to its length.
-    if (m_buffer.size() - m_pos < m_wanted) return;
-    scan(false);
-    if (m_pos > 0) {
-        m_buffer.remove(0, m_pos);
-        m_offset += m_pos;
-        m_pos = 0;
-    }
+    if (m_buffer.size() < m_wanted) return;
+    m_buffer.remove(0, scan(m_buffer.constData(), m_buffer.size(), false));
 }
 
 void XmlScanner::finish() {
     if (m_stopped) return;
-    scan(true);
+    m_buffer.remove(0, scan(m_buffer.constData(), m_buffer.size(), true));
     if (m_stopped) return;
     if (!m_open.empty())
         fail(QStringLiteral("the document ends inside <%1>").arg(QString::fromUtf8(QByteArrayView(m_names).sliced(m_open.back()))));
     if (!m_rootSeen) fail(QStringLiteral("the document has no element"));
 }
 
-void XmlScanner::scan(bool final) {
-    const char* const begin = m_buffer.constData();
-    const char* const end = begin + m_buffer.size();
-    const char* p = begin + m_pos;
+qsizetype XmlScanner::scan(const char* begin, qsizetype size, bool final) {
+    const char* const end = begin + size;
+    const char* p = begin;
+    m_pos = 0;
+    m_wanted = 0;
     if (!m_started) {
-        if (end - p < 3 && !final) return;
+        if (end - p < 3 && !final) return 0;
         if (startsWith(p, end, "\xEF\xBB\xBF")) p += 3;
         m_started = true;
     }
@@ -128,8 +130,9 @@ void XmlScanner::scan(bool final) {
         m_atStart = false;
         p = next;
     }
-    m_pos = p - begin;
-    if (p == end) m_wanted = 0;
+    m_offset += p - begin;
+    m_pos = 0;
+    return p - begin;
 }
 
 const char* XmlScanner::markup(const char* p, const char* end) {

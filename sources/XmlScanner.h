@@ -68,7 +68,9 @@ public:
 private:
     // Each reads one piece that starts at p and returns where the next one starts, or
     // nullptr when the piece goes on past end (more bytes are needed).
-    void scan(bool final);
+    // Scans what it can of the bytes and returns how many it used: the rest is an
+    // unfinished piece, which is scanned again from its start with more bytes.
+    qsizetype scan(const char* begin, qsizetype size, bool final);
     const char* markup(const char* p, const char* end);
     const char* startTag(const char* p, const char* end);
     const char* endTag(const char* p, const char* end);
@@ -85,9 +87,9 @@ private:
 
     XmlEvents& m_events;
     QString m_part;
-    QByteArray m_buffer;              // the bytes fed and not scanned yet start at m_pos
-    qsizetype m_pos = 0;
-    qint64 m_offset = 0;              // of m_buffer[0] in the document, for messages
+    QByteArray m_buffer;              // an unfinished piece and the bytes fed after it
+    qint64 m_offset = 0;              // of the bytes being scanned, in the document
+    qsizetype m_pos = 0;              // of the piece being scanned, in those bytes
     qsizetype m_wanted = 0;           // an unfinished piece: scan again from this many bytes
     bool m_started = false;           // the byte-order mark is behind
     bool m_atStart = true;            // nothing but the byte-order mark is behind
