@@ -59,6 +59,18 @@ bool folderReachable(const QString& folder) {
     return info.isDir() && info.isReadable() && info.isExecutable();
 }
 
+// A line that cannot be written must not stop the rest of the closing steps.
+void tryLog(Feedback& feedback, const QString& line) {
+    try {
+        feedback.logLine(line);
+    } catch (const UserError&) {
+    }
+}
+
+void appendError(GenerationOutcome& outcome, const QString& message) {
+    outcome.errorMessage = outcome.errorMessage.isEmpty() ? message : outcome.errorMessage + QLatin1Char('\n') + message;
+}
+
 // How many models ahead the pictures are prepared: enough that the workers still find
 // work while the run waits for a picture that came out late. Only the workers hold
 // decoded pictures; one waiting here is its encoded bytes (about 100 KB).
@@ -118,142 +130,155 @@ GenerationOutcome GenerateDatabase::run() {
     if (m_in.setRunning) m_in.setRunning(true);
 
     CatalogueDatabase db(m_feedback);
-    auto unwritableMessage = [this](const CatalogueUnwritable& e) {
-        return QStringLiteral("The catalogue in \"%1\" could not be written: %2. It was left as it was and the "
-                              "unfinished copy was removed.")
-            .arg(folderText(), e.message());
-    };
-    // A line that cannot be written must not stop the rest of the closing steps.
-    auto tryLog = [this](const QString& line) {
-        try {
-            m_feedback.logLine(line);
-        } catch (const UserError&) {
-        }
-    };
-    // The catalogue stays as it was and the work copy goes: the run failed with this.
-    bool discard = false;
-    auto fail = [&](const QString& message, bool log) {
-        discard = true;
-        outcome.failed = true;
-        outcome.errorMessage = message;
-        if (log) tryLog(message);
-    };
-    auto closingSteps = [&] {
-        if (discard) {
-            db.discard();
-        } else {
-            try {
-                db.close();
-            } catch (const CatalogueUnwritable& e) {
-                // The last commit did not fit: nothing is published.
-                db.discard();
-                fail(unwritableMessage(e), true);
-            }
-        }
-        if (!db.besideError().isEmpty()) {
-            // The catalogue is new; a splash screen that could not follow it is told.
-            const QString message = QStringLiteral("%1. The new catalogue is in place; the earlier splash screen "
-                                                   "stays beside it.")
-                                        .arg(db.besideError());
-            outcome.errorMessage =
-                outcome.errorMessage.isEmpty() ? message : outcome.errorMessage + QLatin1Char('\n') + message;
-        }
-        if (!db.publishError().isEmpty()) {
-            // The new catalogue is complete but not in place: the run did not do its job.
-            outcome.failed = true;
-            const QString message = QStringLiteral("%1. The new catalogue was kept as \"%2\"; the catalogue in \"%3\" "
-                                                   "was left as it was.")
-                                        .arg(db.publishError(), QDir::toNativeSeparators(db.keptCopy()), folderText());
-            outcome.errorMessage =
-                outcome.errorMessage.isEmpty() ? message : outcome.errorMessage + QLatin1Char('\n') + message;
-        }
-        outcome.report.elapsedMs = clock.elapsed();
-        if (!discard && !outcome.failed && !outcome.stopped && !outcome.cancelled)
-            outcome.report.catalogueBytes = QFileInfo(outcome.catalogueDatabasePath).size();
-        m_report = nullptr;
-        if (outcome.stoppedByUser)
-            tryLog(QStringLiteral("Generation run cancelled by the user. The catalogue in \"%1\" was left as it was.")
-                       .arg(folderText()));
-        else if (outcome.stopped)
-            tryLog(QStringLiteral("Generation run stopped: the program was asked to end. The catalogue in \"%1\" was "
-                                  "left as it was.")
-                       .arg(folderText()));
-        if (m_in.setRunning) m_in.setRunning(false);
-        m_feedback.setStatusText(
-            outcome.stoppedByUser ? QCoreApplication::translate("brevant::GenerationRun", "Generation cancelled: the catalogue was left as it was")
-            : outcome.stopped     ? QCoreApplication::translate("brevant::GenerationRun", "Generation stopped: the catalogue was left as it was")
-            : outcome.failed      ? QCoreApplication::translate("brevant::GenerationRun", "Generation failed: the catalogue was left as it was")
-                                  : QString());
-    };
-
     try {
-        const PreparationResult prepared = prepareCatalogueDatabase(
-            db, m_in.paths, m_in.database, m_feedback, m_ui, [this] {
-                if (m_in.tickUpdateExisting) m_in.tickUpdateExisting();
-            });
-        outcome.startNewDatabase = m_in.database.startNewDatabase;
-        if (prepared == PreparationResult::Cancelled) {
-            outcome.cancelled = true;
-        } else {
-            if (m_in.catalogueOpened) m_in.catalogueOpened(db);
-            checkStop();
-            m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Check selected Family-Group-Subgroup..."));
-            m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Models import"));
-            m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Models counting"));
-            outcome.modelCount = m_table.visibleCount();
-            outcome.report.modelsWritten = true;
-            // A source that numbers its categories anew with every load: models that an
-            // update keeps from earlier runs carry the catalogue's numbers. Known only now,
-            // after the overwrite question ("No" updates).
-            std::optional<CatalogueCategoryIds> categoryIds;
-            if (m_in.source.categoriesNumberedPerLoad && !m_in.database.startNewDatabase && !m_in.database.deletePreviousData)
-                categoryIds = CatalogueCategoryIds::read(db, m_feedback, m_table);
-            writeModels(db, categoryIds ? &*categoryIds : nullptr);
-            finishingSteps(db);
-        }
+        writeCatalogue(db, outcome);
     } catch (const ProgramHalted&) {
         // A fatal statement: the program ends, and what the run wrote so far is no catalogue.
-        discard = true;
         outcome.failed = true;
-        closingSteps();
+        closingSteps(db, outcome, clock.elapsed());
         throw;
     } catch (const RunStopped&) {
         outcome.stopped = true;
         outcome.stoppedByUser = !g_stopRequested.load();
-        discard = true;
+    } catch (const std::exception&) {
+        recordFailure(outcome);
+    }
+    closingSteps(db, outcome, clock.elapsed());
+    return outcome;
+}
+
+void GenerateDatabase::writeCatalogue(CatalogueDatabase& db, GenerationOutcome& outcome) {
+    const PreparationResult prepared =
+        prepareCatalogueDatabase(db, m_in.paths, m_in.database, m_feedback, m_ui, [this] {
+            if (m_in.tickUpdateExisting) m_in.tickUpdateExisting();
+        });
+    outcome.startNewDatabase = m_in.database.startNewDatabase;
+    if (prepared == PreparationResult::Cancelled) {
+        outcome.cancelled = true;
+        return;
+    }
+    if (m_in.catalogueOpened) m_in.catalogueOpened(db);
+    checkStop();
+    m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Check selected Family-Group-Subgroup..."));
+    m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Models import"));
+    m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Models counting"));
+    outcome.modelCount = m_table.visibleCount();
+    outcome.report.modelsWritten = true;
+    // A source that numbers its categories anew with every load: models that an
+    // update keeps from earlier runs carry the catalogue's numbers. Known only now,
+    // after the overwrite question ("No" updates).
+    std::optional<CatalogueCategoryIds> categoryIds;
+    if (m_in.source.categoriesNumberedPerLoad && !m_in.database.startNewDatabase && !m_in.database.deletePreviousData)
+        categoryIds = CatalogueCategoryIds::read(db, m_feedback, m_table);
+    writeModels(db, categoryIds ? &*categoryIds : nullptr);
+    finishingSteps(db);
+}
+
+void GenerateDatabase::fail(GenerationOutcome& outcome, const QString& message, bool log) {
+    outcome.failed = true;
+    outcome.errorMessage = message;
+    if (log) tryLog(m_feedback, message);
+}
+
+QString GenerateDatabase::unwritableMessage(const CatalogueUnwritable& e) const {
+    return QStringLiteral("The catalogue in \"%1\" could not be written: %2. It was left as it was and the "
+                          "unfinished copy was removed.")
+        .arg(folderText(), e.message());
+}
+
+void GenerateDatabase::recordFailure(GenerationOutcome& outcome) {
+    try {
+        throw;
     } catch (const FolderGone& e) {
-        fail(e.message(), true);
+        fail(outcome, e.message(), true);
     } catch (const CatalogueBusy& e) {
         // Nothing of the other run is touched: this one holds no lock and no file.
-        fail(e.message(), true);
+        fail(outcome, e.message(), true);
     } catch (const CatalogueReadOnly& e) {
         // A folder or file made read-only (or a read-only mount) is a setting to mend,
         // and a run from cron has no one to see the message: the log says it too.
-        fail(e.message(), false);
-        tryLog(QStringLiteral("Cannot write the catalogue \"%1\": %2")
-                   .arg(QDir::toNativeSeparators(outcome.catalogueDatabasePath), e.message()));
+        fail(outcome, e.message(), false);
+        tryLog(m_feedback, QStringLiteral("Cannot write the catalogue \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(outcome.catalogueDatabasePath), e.message()));
     } catch (const CatalogueUnwritable& e) {
-        fail(unwritableMessage(e), true);
+        fail(outcome, unwritableMessage(e), true);
     } catch (const RunLogWriteError& e) {
         // A run whose errors can no longer be recorded does not publish what it wrote.
-        fail(QStringLiteral("%1. The generation run was ended; the catalogue in \"%2\" was left as it was.")
+        fail(outcome,
+             QStringLiteral("%1. The generation run was ended; the catalogue in \"%2\" was left as it was.")
                  .arg(e.message(), folderText()),
              false);
     } catch (const SqlError& e) {
         // An error that ends the run is shown, not logged; the work copy holds only part
         // of the run, so the catalogue stays whole as it was.
-        fail(e.message(), false);
+        fail(outcome, e.message(), false);
     } catch (const SourceError& e) {
-        fail(e.message(), false);
+        fail(outcome, e.message(), false);
     } catch (const UserError& e) {
-        fail(e.message(), false);
+        fail(outcome, e.message(), false);
     } catch (const ValueConversionError& e) {
-        fail(e.message(), false);
+        fail(outcome, e.message(), false);
     } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()), false);
+        fail(outcome, QString::fromUtf8(e.what()), false);
     }
-    closingSteps();
-    return outcome;
+}
+
+void GenerateDatabase::closingSteps(CatalogueDatabase& db, GenerationOutcome& outcome, qint64 elapsedMs) {
+    closeCatalogue(db, outcome);
+    reportPublishing(db, outcome);
+    endRun(outcome, elapsedMs);
+}
+
+void GenerateDatabase::closeCatalogue(CatalogueDatabase& db, GenerationOutcome& outcome) {
+    // A run that failed or was stopped leaves the catalogue as it was, and its work copy goes.
+    if (outcome.failed || outcome.stopped) {
+        db.discard();
+        return;
+    }
+    try {
+        db.close();
+    } catch (const CatalogueUnwritable& e) {
+        // The last commit did not fit: nothing is published.
+        db.discard();
+        fail(outcome, unwritableMessage(e), true);
+    }
+}
+
+void GenerateDatabase::reportPublishing(const CatalogueDatabase& db, GenerationOutcome& outcome) const {
+    if (!db.besideError().isEmpty()) {
+        // The catalogue is new; a splash screen that could not follow it is told.
+        appendError(outcome, QStringLiteral("%1. The new catalogue is in place; the earlier splash screen stays "
+                                            "beside it.")
+                                 .arg(db.besideError()));
+    }
+    if (!db.publishError().isEmpty()) {
+        // The new catalogue is complete but not in place: the run did not do its job.
+        outcome.failed = true;
+        appendError(outcome, QStringLiteral("%1. The new catalogue was kept as \"%2\"; the catalogue in \"%3\" was "
+                                            "left as it was.")
+                                 .arg(db.publishError(), QDir::toNativeSeparators(db.keptCopy()), folderText()));
+    }
+}
+
+void GenerateDatabase::endRun(GenerationOutcome& outcome, qint64 elapsedMs) {
+    outcome.report.elapsedMs = elapsedMs;
+    if (!outcome.failed && !outcome.stopped && !outcome.cancelled)
+        outcome.report.catalogueBytes = QFileInfo(outcome.catalogueDatabasePath).size();
+    m_report = nullptr;
+    if (outcome.stoppedByUser)
+        tryLog(m_feedback, QStringLiteral("Generation run cancelled by the user. The catalogue in \"%1\" was left as it "
+                                          "was.")
+                               .arg(folderText()));
+    else if (outcome.stopped)
+        tryLog(m_feedback, QStringLiteral("Generation run stopped: the program was asked to end. The catalogue in "
+                                          "\"%1\" was left as it was.")
+                               .arg(folderText()));
+    if (m_in.setRunning) m_in.setRunning(false);
+    m_feedback.setStatusText(
+        outcome.stoppedByUser ? QCoreApplication::translate("brevant::GenerationRun", "Generation cancelled: the catalogue was left as it was")
+        : outcome.stopped     ? QCoreApplication::translate("brevant::GenerationRun", "Generation stopped: the catalogue was left as it was")
+        : outcome.failed      ? QCoreApplication::translate("brevant::GenerationRun", "Generation failed: the catalogue was left as it was")
+                              : QString());
 }
 
 // The model loop. The pictures of the next few new models are prepared on worker

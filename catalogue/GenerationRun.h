@@ -13,6 +13,9 @@
 
 namespace brevant {
 
+class CatalogueCategoryIds;
+class CatalogueDatabase;
+struct CatalogueUnwritable;
 class Feedback;
 class ModelRow;
 class ModelTable;
@@ -63,7 +66,7 @@ struct GenerationInputs {
     /// A folder was listed to find a file named in another letter case.
     std::function<void(const QString& folder)> folderListed;
     /// Test hook: the work copy is open and prepared, the model loop comes next.
-    std::function<void(class CatalogueDatabase&)> catalogueOpened;
+    std::function<void(CatalogueDatabase&)> catalogueOpened;
 };
 
 /// What the window does after a run (see finishGenerationRun).
@@ -112,8 +115,21 @@ private:
     struct Loop;
     /// Throws RunStopped once a stop or this run's Cancel was requested.
     void checkStop() const;
-    void writeModels(class CatalogueDatabase& db, const class CatalogueCategoryIds* categoryIds);
-    void finishingSteps(class CatalogueDatabase& db);
+    /// The work between the input checks and the closing steps: the preparation (with
+    /// the overwrite question), the model loop and the finishing steps.
+    void writeCatalogue(CatalogueDatabase& db, GenerationOutcome& outcome);
+    void writeModels(CatalogueDatabase& db, const CatalogueCategoryIds* categoryIds);
+    void finishingSteps(CatalogueDatabase& db);
+    /// The error being handled ended the run: the outcome's message, and the run log's.
+    void recordFailure(GenerationOutcome& outcome);
+    void fail(GenerationOutcome& outcome, const QString& message, bool log);
+    QString unwritableMessage(const CatalogueUnwritable& e) const;
+    /// Publishes what a run that got to its end wrote, else removes it, says what could
+    /// not be put in place, and ends the run's report, log and status line.
+    void closingSteps(CatalogueDatabase& db, GenerationOutcome& outcome, qint64 elapsedMs);
+    void closeCatalogue(CatalogueDatabase& db, GenerationOutcome& outcome);
+    void reportPublishing(const CatalogueDatabase& db, GenerationOutcome& outcome) const;
+    void endRun(GenerationOutcome& outcome, qint64 elapsedMs);
     QString folderText() const;
 
     GenerationInputs m_in;
