@@ -3,6 +3,7 @@
 #include "core/Feedback.h"
 
 #include <QFile>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace brevant {
@@ -140,6 +141,24 @@ bool CatalogueConnection::vacuumInto(const QString& file, SqlMode mode) {
     QFile::remove(file);
     report(p, error, code);
     return false;
+}
+
+void CatalogueConnection::collectUpdatedRows(const char* table, std::vector<qint64>* rows) {
+    m_collectedTable = table;
+    m_collectedRows = rows;
+    if (!m_db) return;
+    if (!rows) {
+        sqlite3_update_hook(m_db, nullptr, nullptr);
+        return;
+    }
+    sqlite3_update_hook(
+        m_db,
+        [](void* self, int op, const char*, const char* changedTable, sqlite3_int64 rowid) {
+            auto* c = static_cast<CatalogueConnection*>(self);
+            if (op == SQLITE_UPDATE && c->m_collectedRows && std::strcmp(changedTable, c->m_collectedTable) == 0)
+                c->m_collectedRows->push_back(rowid);
+        },
+        this);
 }
 
 void CatalogueConnection::finalizeCached() {
@@ -399,6 +418,7 @@ void CatalogueConnection::resumeBatch() {
 }
 
 void CatalogueConnection::replayPending() {
+    ++m_replays;
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     std::vector<Pending> pending;
     pending.swap(m_pending);

@@ -100,6 +100,14 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    /// While set, the rowids of the rows of `table` that statements update are added to
+    /// rows (SQLite's update hook); nullptr stops it. A statement that fails may have
+    /// added rows it then left as they were.
+    void collectUpdatedRows(const char* table, std::vector<qint64>* rows);
+    /// How often a batch's statements were run again after the database gave up their
+    /// transaction: rows collected meanwhile may belong to earlier statements.
+    int replays() const { return m_replays; }
+
 protected:
     /// The settings of a file the run throws away unless it finishes: no journal on the
     /// disk, no waiting for the disk, a large cache.
@@ -156,6 +164,9 @@ private:
     qsizetype m_pendingBytes = 0;
     qsizetype m_pendingBlobBytes = 0; // pictures and animations among m_pendingBytes
     std::vector<std::pair<QString, sqlite3_stmt*>> m_cached;
+    const char* m_collectedTable = nullptr;
+    std::vector<qint64>* m_collectedRows = nullptr;
+    int m_replays = 0;
 };
 
 /// True for SQLite result codes that say the catalogue file itself can no longer be

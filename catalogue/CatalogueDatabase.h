@@ -47,6 +47,8 @@ public:
     void placeWithCatalogue(const QString& finishedFile, const QString& target) {
         m_file.placeWithCatalogue(finishedFile, target);
     }
+    /// See StagedCatalogue::addCompanion.
+    void addCompanion(std::unique_ptr<CatalogueCompanion> companion) { m_file.addCompanion(std::move(companion)); }
     using FileFlush = StagedCatalogue::FileFlush;
     void setFileFlush(FileFlush flush) { m_file.setFileFlush(std::move(flush)); }
     QString publishError() const { return m_file.publishError(); }

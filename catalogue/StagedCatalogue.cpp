@@ -69,6 +69,8 @@ QString workFolderOf(const QString& folder) {
     return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".work");
 }
 
+int flushToDisk(const QString& path, bool directory) { return syncPath(path, directory); }
+
 StagedCatalogue::StagedCatalogue(Feedback& feedback) : m_feedback(feedback), m_keepAlive(feedback) {}
 
 StagedCatalogue::~StagedCatalogue() {
@@ -241,11 +243,13 @@ void StagedCatalogue::publish() {
     m_target.clear();
     if (renamed(work, target)) {
         syncPath(QFileInfo(target).absolutePath(), true);
+        publishCompanions(target);
         placeBeside();
         return;
     }
     const QString reason = lastSystemError();
     // Files meant for the new catalogue do not go beside the old one.
+    dropCompanions();
     dropBeside();
     m_publishError = QStringLiteral("Cannot replace %1: %2").arg(target, reason);
     keepFinishedCopy(target);
@@ -272,6 +276,7 @@ void StagedCatalogue::discard() {
         removeWithSideFiles(m_workCopy);
         m_target.clear();
     }
+    dropCompanions();
     dropBeside();
 }
 
@@ -298,6 +303,20 @@ void StagedCatalogue::replaceWorkCopy() {
 
 void StagedCatalogue::placeWithCatalogue(const QString& finishedFile, const QString& target) {
     m_beside.emplace_back(finishedFile, target);
+}
+
+void StagedCatalogue::addCompanion(std::unique_ptr<CatalogueCompanion> companion) {
+    m_companions.push_back(std::move(companion));
+}
+
+void StagedCatalogue::publishCompanions(const QString& catalogue) {
+    for (const auto& companion : m_companions) companion->publishWith(catalogue);
+    m_companions.clear();
+}
+
+void StagedCatalogue::dropCompanions() {
+    for (const auto& companion : m_companions) companion->discard();
+    m_companions.clear();
 }
 
 void StagedCatalogue::dropBeside() {

@@ -34,6 +34,23 @@ struct CatalogueBusy : std::runtime_error {
 /// goes to the device, and a rename from one to the other stays on one file system.
 QString workFolderOf(const QString& folder);
 
+/// Writes what the system still holds of a file, or of a folder's entries, to the disk:
+/// 0, or the errno of the failure (0 too for a path that cannot be opened).
+int flushToDisk(const QString& path, bool directory);
+
+/// A file that describes the catalogue and goes with it, built in the work folder
+/// during the run: finished right after the catalogue's rename, when what the file
+/// system says of the new catalogue is known, or thrown away with the work copy.
+class CatalogueCompanion {
+public:
+    virtual ~CatalogueCompanion() = default;
+    /// The catalogue is in place at `catalogue`. A failure here is the companion's to
+    /// tell; the catalogue stays published.
+    virtual void publishWith(const QString& catalogue) = 0;
+    /// The catalogue was not replaced: the companion leaves nothing behind.
+    virtual void discard() = 0;
+};
+
 class StagedCatalogue {
 public:
     explicit StagedCatalogue(Feedback& feedback);
@@ -85,6 +102,10 @@ public:
     /// catalogue, and only when the catalogue is in place; otherwise (and by discard())
     /// it is removed, so the files beside the catalogue stay those of the catalogue.
     void placeWithCatalogue(const QString& finishedFile, const QString& target);
+    /// companion follows the catalogue: publish() hands it the catalogue right after the
+    /// rename, before the files of placeWithCatalogue; otherwise (and by discard()) it is
+    /// discarded. Kept until then.
+    void addCompanion(std::unique_ptr<CatalogueCompanion> companion);
 
     /// Writes what the system still holds of an open file to the disk: 0, or the errno
     /// of the failure. fsync unless set otherwise (a test's failing disk).
@@ -105,6 +126,8 @@ private:
     /// The files of placeWithCatalogue: into their places (the catalogue is in place), or removed.
     void placeBeside();
     void dropBeside();
+    void publishCompanions(const QString& catalogue);
+    void dropCompanions();
     /// The catalogue could not be replaced: the finished copy is kept for the user.
     void keepFinishedCopy(const QString& target);
 
@@ -117,6 +140,7 @@ private:
     QString m_besideError;
     QString m_keptCopy;
     std::vector<std::pair<QString, QString>> m_beside; // finished file → its place, with the catalogue
+    std::vector<std::unique_ptr<CatalogueCompanion>> m_companions;
     std::unique_ptr<QLockFile> m_lock;
 };
 
