@@ -5,7 +5,9 @@
 #include "FinishingSteps.h"
 #include "Imaging.h"
 #include "PicturePrefetcher.h"
+#include "PictureRecord.h"
 #include "Pictures.h"
+#include "PreviousPictures.h"
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
 #include "sources/ModelTable.h"
@@ -303,6 +305,17 @@ struct GenerateDatabase::Loop {
     QStringList watched{};
     // An update run from a CSV source: the category ids as the catalogue has them.
     const CatalogueCategoryIds* categoryIds = nullptr;
+    // What the catalogue this run replaces holds, and the record of the one it writes.
+    PreviousPictures* previous = nullptr;
+    PictureRecordWriter* record = nullptr;
+    // A picture file as it was when its model was planned, and where the catalogue being
+    // replaced holds what it gave, if it does.
+    struct PicturePlan {
+        QString file;
+        FileStamp stamp;
+        std::optional<RecordedBytes> recorded;
+    };
+    QHash<int, PicturePlan> plans; // model position → its picture file, planned ahead
 
     void watch(const QString& folder) {
         if (!folder.isEmpty() && folderReachable(folder)) watched << folder;
@@ -347,6 +360,8 @@ struct GenerateDatabase::Loop {
                 knownPresent.insert(nextToPlan);
                 continue;
             }
+            const PicturePlan& plan = *plans.insert(nextToPlan, planPicture(file));
+            if (plan.recorded) continue; // to be taken over, not prepared
             if (!prefetcher) {
                 initImaging();
                 prefetcher = std::make_unique<PicturePrefetcher>(run.m_in.pictureWorkers, run.m_in.imageQuality,
@@ -359,7 +374,16 @@ struct GenerateDatabase::Loop {
     }
 
     void forget(int pos) {
+        plans.remove(pos);
         if (prefetcher && submitted.remove(pos)) prefetcher->drop(pos);
+    }
+
+    // The file is looked at before anything reads it: a file that changes in between is
+    // then recorded as it was before, and never taken for the one that was read.
+    PicturePlan planPicture(const QString& file) {
+        PicturePlan plan{file, fileStampOf(file), std::nullopt};
+        plan.recorded = previous->find(StoredColumn::Picture, file, plan.stamp);
+        return plan;
     }
 
     PreparedPicture picture(int pos, const QString& file) {
@@ -374,10 +398,53 @@ struct GenerateDatabase::Loop {
         return preparePicture(file, run.m_in.imageQuality, run.m_maxPixelArea);
     }
 
+    // A picture to store, with the file's stamp, and the hash of its bytes when they
+    // were taken over from the catalogue being replaced.
+    struct ObtainedPicture {
+        PreparedPicture picture;
+        FileStamp stamp;
+        std::optional<quint64> reusedHash;
+    };
+    ObtainedPicture obtainPicture(int pos, const QString& file) {
+        PicturePlan plan = plans.take(pos);
+        if (plan.file != file) plan = planPicture(file);
+        ObtainedPicture got{{}, plan.stamp, std::nullopt};
+        if (plan.recorded) {
+            if (std::optional<QByteArray> bytes = previous->read(StoredColumn::Picture, *plan.recorded)) {
+                got.picture.bytes = std::move(*bytes);
+                got.reusedHash = plan.recorded->hash;
+                return got;
+            }
+        }
+        got.picture = picture(pos, file);
+        return got;
+    }
+
+    // Runs a statement that stores a picture or an animation, and notes in the record
+    // which rows now hold what the file gave.
+    bool storeBytes(StoredColumn column, const QString& statement, const QByteArray& bytes, const QString& suffix,
+                    const QString& file, const FileStamp& stamp, std::optional<quint64> knownHash = std::nullopt) {
+        std::vector<qint64> rows;
+        struct Collect {
+            CatalogueDatabase& db;
+            Collect(CatalogueDatabase& d, std::vector<qint64>* r) : db(d) { db.collectUpdatedRows("ANT_ART_PAD_FIG", r); }
+            ~Collect() { db.collectUpdatedRows(nullptr, nullptr); }
+        };
+        bool ok = false;
+        {
+            const Collect collect(db, &rows);
+            ok = db.executeWithBlobLogged(statement, bytes, suffix);
+        }
+        if (ok && !bytes.isEmpty())
+            record->add(column, rows, file, stamp, bytes.size(), knownHash ? *knownHash : storedBytesHash(bytes));
+        return ok;
+    }
+
     // The picture of a model whose INSERT failed updates no row: it is not counted as stored.
     void storePicture(int pos, const ModelRow& row, const QString& file, bool rowInserted) {
         Feedback& fb = run.m_feedback;
-        const PreparedPicture pic = picture(pos, file);
+        const ObtainedPicture got = obtainPicture(pos, file);
+        const PreparedPicture& pic = got.picture;
         RunReport& report = *run.m_report;
         if (pic.status == PreparedPicture::Status::LoadFailed) {
             ensureStillThere(run.m_in.imagePath, "picture");
@@ -392,9 +459,12 @@ struct GenerateDatabase::Loop {
         }
         const QString statement = pictureStatement(row);
         if (run.m_in.debug) fb.logLine(row.text(Field::ARTICOLO) + QStringLiteral(" -> ") + statement);
-        if (db.executeWithBlobLogged(statement, pic.bytes, QStringLiteral(" on SaveToStreamJpeg di ") + file) &&
-            rowInserted)
+        if (storeBytes(StoredColumn::Picture, statement, pic.bytes, QStringLiteral(" on SaveToStreamJpeg di ") + file,
+                       file, got.stamp, got.reusedHash) &&
+            rowInserted) {
             ++report.picturesStored;
+            if (got.reusedHash) ++report.picturesReused;
+        }
     }
 
     void storeAnimation(const ModelRow& row) {
@@ -403,22 +473,31 @@ struct GenerateDatabase::Loop {
         if (!animation.logLine.isEmpty()) run.m_feedback.logLine(animation.logLine);
         const QString& file = animation.file;
         const QString suffix = QStringLiteral(" on TMemoryStream di ") + file;
+        // Looked at before it is read, as a picture file is.
+        const FileStamp stamp = fileStampOf(file);
+        std::optional<QByteArray> kept;
+        if (const std::optional<RecordedBytes> recorded = previous->find(StoredColumn::Animation, file, stamp))
+            kept = previous->read(StoredColumn::Animation, *recorded);
         QByteArray bytes;
         QString statement;
         try {
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly))
-                throw UserError(QStringLiteral("Cannot open file \"%1\". %2").arg(file, f.errorString()));
-            bytes = f.readAll();
-            if (f.error() != QFileDevice::NoError)
-                throw UserError(QStringLiteral("Cannot read file \"%1\". %2").arg(file, f.errorString()));
+            if (kept) {
+                bytes = std::move(*kept);
+            } else {
+                QFile f(file);
+                if (!f.open(QIODevice::ReadOnly))
+                    throw UserError(QStringLiteral("Cannot open file \"%1\". %2").arg(file, f.errorString()));
+                bytes = f.readAll();
+                if (f.error() != QFileDevice::NoError)
+                    throw UserError(QStringLiteral("Cannot read file \"%1\". %2").arg(file, f.errorString()));
+            }
             statement = animationStatement(row);
         } catch (const UserError& e) {
             ensureStillThere(animationFolder(), "animation");
             run.m_feedback.logLine(e.message() + suffix);
             return;
         }
-        db.executeWithBlobLogged(statement, bytes, suffix);
+        storeBytes(StoredColumn::Animation, statement, bytes, suffix, file, stamp);
     }
 
     void writeModel(int pos) {
@@ -480,14 +559,45 @@ void GenerateDatabase::writeModels(CatalogueDatabase& db, const CatalogueCategor
 
     Loop loop{*this, db, count, ModelRowBinder{m_in.prices}, nullptr, {}, {}, {}, 0};
     loop.categoryIds = categoryIds;
+    PreviousPictures previous;
+    loop.previous = &previous;
+    loop.record = &startPictureRecord(db, previous);
     loop.watch(m_in.imagePath);
     loop.watch(loop.animationFolder());
+    const int replays = db.replays();
     db.beginBatch();
     for (int pos = 0; pos < count; ++pos) {
         checkStop();
         loop.writeModel(pos);
     }
     db.commitBatch();
+    // Statements run again after a lost transaction may have ended otherwise than the
+    // record followed them.
+    if (db.replays() != replays) loop.record->giveUp(QStringLiteral("statements were run again after a lost transaction"));
+}
+
+PictureRecordWriter& GenerateDatabase::startPictureRecord(CatalogueDatabase& db, PreviousPictures& previous) {
+    const QString preparation = picturePreparation(m_in.imageQuality, m_maxPixelArea, m_in.pictureCodeVersion);
+    const QString catalogue = m_in.paths.catalogueDatabasePath();
+    const QString recordPath = pictureRecordOf(m_in.paths.outputFolder());
+    // Whatever the database option, the catalogue in place until this run publishes
+    // holds what earlier runs prepared.
+    previous.open(catalogue, recordPath, preparation);
+    if (!previous.refusal().isEmpty())
+        m_feedback.logLine(QStringLiteral("Pictures of the previous catalogue are prepared afresh: ") + previous.refusal());
+    auto writer = std::make_unique<PictureRecordWriter>(
+        m_feedback,
+        workFolderOf(m_in.paths.outputFolder()) + QLatin1Char('/') + QFileInfo(recordPath).fileName() +
+            QStringLiteral(".partial"),
+        recordPath, preparation);
+    PictureRecordWriter& record = *writer;
+    db.addCompanion(std::move(writer));
+    // An update keeps the rows of the catalogue it was copied from, and with them what
+    // they hold and where it came from.
+    if (record.start() && previous.recordUsable() && !m_in.database.startNewDatabase &&
+        !m_in.database.deletePreviousData)
+        record.carryOver(recordPath, previous.picturesUsable());
+    return record;
 }
 
 void GenerateDatabase::finishingSteps(CatalogueDatabase& db) {

@@ -3,6 +3,7 @@
 // every model the selection lets through (with the pictures and animations of new
 // models), then runs the finishing steps and closes the catalogue.
 #include "ModelRowWriter.h"
+#include "Pictures.h"
 #include "Preparation.h"
 #include "RunReport.h"
 #include "core/AppPaths.h"
@@ -18,6 +19,8 @@ class CatalogueDatabase;
 struct CatalogueUnwritable;
 class Feedback;
 class ModelRow;
+class PictureRecordWriter;
+class PreviousPictures;
 class ModelTable;
 class PhotoCatalogueConnection;
 class PlatformUi;
@@ -51,6 +54,10 @@ struct GenerationInputs {
 
     AppPaths paths;              ///< where the catalogue, the template and no-image.jpg are
     QString noImagePath;         ///< empty: paths.noImagePath()
+
+    /// The version of the picture code the run stands for (a test raises it to stand for
+    /// a newer program, whose pictures differ from those of the catalogue it replaces).
+    int pictureCodeVersion = kPictureCodeVersion;
 
     /// Worker threads that prepare pictures ahead of the model being written (0: none,
     /// every picture is prepared at its model's turn).
@@ -119,6 +126,9 @@ private:
     /// the overwrite question), the model loop and the finishing steps.
     void writeCatalogue(CatalogueDatabase& db, GenerationOutcome& outcome);
     void writeModels(CatalogueDatabase& db, const CatalogueCategoryIds* categoryIds);
+    /// Opens what the catalogue being replaced holds, and starts the record of the new
+    /// one, which follows the catalogue into place.
+    PictureRecordWriter& startPictureRecord(CatalogueDatabase& db, PreviousPictures& previous);
     void finishingSteps(CatalogueDatabase& db);
     /// The error being handled ended the run: the outcome's message, and the run log's.
     void recordFailure(GenerationOutcome& outcome);
