@@ -300,8 +300,10 @@ void CatalogueConnection::executeWithBlob(const QString& sql, const QByteArray& 
     const QByteArray text = sql.toUtf8();
     throwIfError(sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr), "prepare");
     struct Finalize { sqlite3_stmt* s; ~Finalize() { sqlite3_finalize(s); } } fin{st};
+    // The blob outlives the statement, which is finalized before this returns: SQLite
+    // need not copy a picture of some hundred KB first.
     if (sqlite3_bind_parameter_count(st) >= 1)
-        throwIfError(sqlite3_bind_blob64(st, 1, blob.constData(), sqlite3_uint64(blob.size()), SQLITE_TRANSIENT), "bind");
+        throwIfError(sqlite3_bind_blob64(st, 1, blob.constData(), sqlite3_uint64(blob.size()), SQLITE_STATIC), "bind");
     throwIfError(sqlite3_step(st), "step");
 }
 

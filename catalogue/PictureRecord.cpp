@@ -20,12 +20,15 @@ namespace {
 // Raised when the record's tables change: an older record is then not read.
 constexpr qint64 kRecordFormat = 1;
 
+// The key leads with the row: a look-up by file, which names no row, can then only go
+// through stored_by_file (a key that led with the column would be taken for a scan of
+// every row of that column).
 const char* const kSchema =
     "CREATE TABLE catalogue (format INTEGER NOT NULL, size INTEGER NOT NULL, modified_ns INTEGER NOT NULL, "
     "inode INTEGER NOT NULL, preparation TEXT NOT NULL);"
     "CREATE TABLE stored (column_kind INTEGER NOT NULL, row INTEGER NOT NULL, path TEXT NOT NULL, "
     "size INTEGER NOT NULL, modified_ns INTEGER NOT NULL, length INTEGER NOT NULL, hash INTEGER NOT NULL, "
-    "PRIMARY KEY (column_kind, row)) WITHOUT ROWID;"
+    "PRIMARY KEY (row, column_kind)) WITHOUT ROWID;"
     "CREATE INDEX stored_by_file ON stored (column_kind, path, size, modified_ns);";
 
 QString errorOf(sqlite3* db) { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"); }
@@ -65,6 +68,7 @@ quint64 storedBytesHash(const QByteArray& bytes) {
 PictureRecordReader::~PictureRecordReader() { close(); }
 
 void PictureRecordReader::close() {
+    if (m_db && !sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(m_find);
     m_find = nullptr;
     sqlite3_close(m_db);
@@ -108,6 +112,9 @@ bool PictureRecordReader::open(const QString& path, const QString& catalogue, QS
                            "AND modified_ns = ?4 LIMIT 1",
                            -1, &m_find, nullptr) != SQLITE_OK)
         return damaged();
+    // One read transaction for all the look-ups of a run: the file is locked once, not
+    // once per model.
+    sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
     return true;
 }
 
