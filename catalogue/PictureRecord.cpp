@@ -237,27 +237,36 @@ void PictureRecordWriter::publishWith(const QString& catalogue) {
     if (!m_givenUp.isEmpty() || !m_db) return fail(m_givenUp);
     const FileStamp stamp = fileStampOf(catalogue);
     if (!stamp.exists()) return fail(QStringLiteral("the catalogue \"%1\" cannot be looked at").arg(catalogue));
-    if (sqlite3_get_autocommit(m_db) && !run("BEGIN")) return fail(m_givenUp);
+    // The record's last pages, its flush and its rename are waits for the disk, which
+    // keep the window drawn; the file is this thread's alone meanwhile.
+    QString error;
+    runKeepingAlive(m_feedback, [&] { error = finish(stamp); });
+    if (!error.isEmpty()) fail(error);
+}
+
+QString PictureRecordWriter::finish(const FileStamp& catalogue) {
+    if (sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return errorOf(m_db);
     sqlite3_stmt* header = nullptr;
     if (sqlite3_prepare_v2(m_db, "INSERT INTO catalogue VALUES (?1, ?2, ?3, ?4, ?5)", -1, &header, nullptr) != SQLITE_OK)
-        return fail(errorOf(m_db));
+        return errorOf(m_db);
     sqlite3_bind_int64(header, 1, kRecordFormat);
-    sqlite3_bind_int64(header, 2, stamp.size);
-    sqlite3_bind_int64(header, 3, stamp.modifiedNs);
-    sqlite3_bind_int64(header, 4, qint64(stamp.inode));
+    sqlite3_bind_int64(header, 2, catalogue.size);
+    sqlite3_bind_int64(header, 3, catalogue.modifiedNs);
+    sqlite3_bind_int64(header, 4, qint64(catalogue.inode));
     bindText(header, 5, m_preparation);
     const int rc = sqlite3_step(header);
     sqlite3_finalize(header);
-    if (rc != SQLITE_DONE) return fail(errorOf(m_db));
-    if (!run("COMMIT")) return fail(m_givenUp);
+    if (rc != SQLITE_DONE || sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return errorOf(m_db);
     closeFile();
     // On the disk before it takes the old record's place, as the catalogue was.
     const int flushError = flushToDisk(m_workFile, false);
     if (flushError != 0 && flushError != EINVAL && flushError != ENOTSUP)
-        return fail(QString::fromLocal8Bit(std::strerror(flushError)));
+        return QString::fromLocal8Bit(std::strerror(flushError));
     if (!renamed(m_workFile, m_target))
-        return fail(QStringLiteral("Cannot replace %1: %2").arg(m_target, QString::fromLocal8Bit(std::strerror(errno))));
+        return QStringLiteral("Cannot replace %1: %2").arg(m_target, QString::fromLocal8Bit(std::strerror(errno)));
     flushToDisk(QFileInfo(m_target).absolutePath(), true);
+    return QString();
 }
 
 void PictureRecordWriter::discard() {

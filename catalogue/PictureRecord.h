@@ -107,6 +107,9 @@ public:
 private:
     bool run(const char* sql);
     void closeFile();
+    /// Writes the catalogue's stamp, closes the file and puts it in place: the error, or
+    /// empty.
+    QString finish(const FileStamp& catalogue);
 
     Feedback& m_feedback;
     const QString m_workFile;

@@ -241,13 +241,19 @@ void StagedCatalogue::publish() {
     if (flushError != 0 && flushError != EINVAL && flushError != ENOTSUP)
         throw CatalogueUnwritable(QString::fromLocal8Bit(std::strerror(flushError)));
     m_target.clear();
-    if (renamed(work, target)) {
-        syncPath(QFileInfo(target).absolutePath(), true);
+    // The rename frees the old catalogue's blocks, and reaches the disk with the file
+    // system's journal: each a wait of a tenth of a second and more for some hundred MB.
+    int renameError = 0;
+    runKeepingAlive(m_feedback, [&] {
+        if (!renamed(work, target)) renameError = errno;
+        else syncPath(QFileInfo(target).absolutePath(), true);
+    });
+    if (renameError == 0) {
         publishCompanions(target);
         placeBeside();
         return;
     }
-    const QString reason = lastSystemError();
+    const QString reason = QString::fromLocal8Bit(std::strerror(renameError));
     // Files meant for the new catalogue do not go beside the old one.
     dropCompanions();
     dropBeside();
@@ -336,7 +342,7 @@ void StagedCatalogue::placeBeside() {
         QFile::remove(file);
     }
     m_beside.clear();
-    if (!folder.isEmpty()) syncPath(folder, true);
+    if (!folder.isEmpty()) runKeepingAlive(m_feedback, [&] { syncPath(folder, true); });
     if (failures.isEmpty()) return;
     m_besideError = failures.join(QStringLiteral("; "));
     try {
