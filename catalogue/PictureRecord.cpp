@@ -179,11 +179,14 @@ void PictureRecordWriter::carryOver(const QString& oldPath, bool pictures) {
     sqlite3_bind_text(attach, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(attach);
     sqlite3_finalize(attach);
-    // An old record that cannot be read after all only costs its rows' reuse next time.
+    // An old record that cannot be read after all (a damaged page) only costs its rows'
+    // reuse next time: the statement takes all of its rows or none.
     if (rc != SQLITE_DONE) return;
-    run(pictures ? "INSERT INTO stored SELECT * FROM old.stored"
-                 : "INSERT INTO stored SELECT * FROM old.stored WHERE column_kind = 2");
-    if (m_db) sqlite3_exec(m_db, "DETACH old", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db,
+                 pictures ? "INSERT INTO stored SELECT * FROM old.stored"
+                          : "INSERT INTO stored SELECT * FROM old.stored WHERE column_kind = 2",
+                 nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "DETACH old", nullptr, nullptr, nullptr);
 }
 
 void PictureRecordWriter::add(StoredColumn column, const std::vector<qint64>& rows, const QString& file,
