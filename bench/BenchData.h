@@ -207,13 +207,17 @@ public:
 
 /// Name of the photo a model of the picture CSV points at (below the image path).
 inline QString photoName(int index) { return QStringLiteral("photo%1.jpg").arg(index, 5, 10, QLatin1Char('0')); }
+/// Name of a model's own photo file in the folder "links": a hard link to one of the
+/// shared photos, so that every model names a file of its own.
+inline QString photoLinkName(int model) { return QStringLiteral("model%1.jpg").arg(model, 7, 10, QLatin1Char('0')); }
 
 /// Writes rows of the 30-column layout as a jeweller's export would: decimal commas,
 /// prices with currency codes, apostrophes, quoted commas, 20 families of 10 groups
 /// of 5 subgroups, two languages, no animations. With photos > 0 the model pictures
-/// are "photos\photoNNNNN.jpg", model i using photo i % photos; otherwise they name
-/// files that don't exist. Returns the file size, -1 when it cannot be written.
-inline qint64 writeModelCsv(const QString& path, int rows, unsigned seed, int photos) {
+/// are "photos\photoNNNNN.jpg", model i using photo i % photos, or with ownPhotos
+/// "links\modelNNNNNNN.jpg" (photoLinkName(i)); otherwise they name files that don't
+/// exist. Returns the file size, -1 when it cannot be written.
+inline qint64 writeModelCsv(const QString& path, int rows, unsigned seed, int photos, bool ownPhotos = false) {
     static const char* const families[] = {"Anelli", "Bracciali", "Collane", "Orecchini", "Ciondoli",
                                            "Spille", "Gemelli", "Orologi", "Catene", "Fedi",
                                            "Parure", "Cavigliere", "Charms", "Diademi", "Fermacravatta",
@@ -248,7 +252,8 @@ inline qint64 writeModelCsv(const QString& path, int rows, unsigned seed, int ph
         f[10] = QStringLiteral("Cornice %1").arg(pick(9));
         f[11] = QStringLiteral("\"%1,5\"").arg(pick(40));
         f[12] = QStringLiteral("\"%1,25\"").arg(pick(40));
-        f[13] = photos > 0 ? QStringLiteral("photos\\") + photoName(i % photos)
+        f[13] = photos > 0 ? (ownPhotos ? QStringLiteral("links\\") + photoLinkName(i)
+                                        : QStringLiteral("photos\\") + photoName(i % photos))
                            : QStringLiteral("foto\\%1.jpg").arg(f[0]);
         f[14] = QLatin1String(families[fam]);
         f[15] = QStringLiteral("Gruppo %1'%2").arg(fam).arg(grp);
@@ -269,16 +274,21 @@ inline qint64 writeModelCsv(const QString& path, int rows, unsigned seed, int ph
 /// The CSV at path for these rows, seed and photos: written when missing or made
 /// with other settings (a stamp file beside it remembers them), else kept as it is.
 /// Returns false when it cannot be written.
-inline bool ensureModelCsv(const QString& path, int rows, unsigned seed, int photos) {
+inline bool ensureModelCsv(const QString& path, int rows, unsigned seed, int photos, bool ownPhotos = false) {
     const QString stamp = path + QStringLiteral(".made-with");
-    const QByteArray settings = QStringLiteral("rows=%1 seed=%2 photos=%3\n").arg(rows).arg(seed).arg(photos).toUtf8();
+    const QByteArray settings = QStringLiteral("rows=%1 seed=%2 photos=%3%4\n")
+                                    .arg(rows)
+                                    .arg(seed)
+                                    .arg(photos)
+                                    .arg(ownPhotos ? QStringLiteral(" own") : QString())
+                                    .toUtf8();
     QFile s(stamp);
     if (QFileInfo::exists(path) && s.open(QIODevice::ReadOnly) && s.readAll() == settings) return true;
     s.close();
     QFile::remove(stamp);
     QElapsedTimer t;
     t.start();
-    const qint64 bytes = writeModelCsv(path, rows, seed, photos);
+    const qint64 bytes = writeModelCsv(path, rows, seed, photos, ownPhotos);
     if (bytes < 0) return false;
     std::fprintf(stderr, "wrote %s: %d rows, %lld bytes, %.2f s\n", path.toUtf8().constData(), rows,
                  static_cast<long long>(bytes), t.elapsed() / 1000.0);

@@ -5,7 +5,7 @@
 #
 #   bench/compare.sh [rows=100000] [photos=60] [seed=1] [dir=/tmp/brevant-bench]
 #                    [build=<repo>/build] [repeat=1] [memory_factor=4] [vacuum=1] [sheets=1]
-#                    [only=sheets]
+#                    [reuse_models=<rows>] [only=sheets]
 #
 # rows     models in the CSV (CSV load and generation run without pictures)
 # photos   4000 x 3000 photos (generation run with pictures at "Normal")
@@ -21,6 +21,10 @@
 # sheets   1: the same rows saved as an .xlsx workbook (bench/csv_to_xlsx.py, as Excel
 #          saves one: shared strings, deflated) loaded by Brevant against its CSV load
 #          and against xlsx2csv converting it; 0: leave out
+# reuse_models  models of the rebuild runs, each naming a photo file of its own (hard
+#          links to the photos); 0: leave out. The first run prepares every picture: at
+#          100,000 models that takes as long as 100,000 photos do (about 40 minutes on
+#          two cores), so a smaller figure suits a quick look
 # only     sheets: only the spreadsheet figures (the CSV load, the .xlsx load, xlsx2csv),
 #          in about a minute, without the photos and catalogues of the rest
 #
@@ -58,6 +62,15 @@
 #   work in SQL on a copy of that catalogue: .import into a staging table, then one
 #   UPDATE ... FROM that rewrites every column of the rows whose model key (ARTICOLO,
 #   ID_ANB_ART_METALLI, TITOLO, ID_ANB_ART_COLORI) matches.
+# - rebuild: a "Start New Database" run over reuse_models models with pictures (each its
+#   own photo file), and a second one over the same data, which takes every picture over
+#   from the catalogue the first one made instead of preparing it: the second against the
+#   first, and against sqlite3 doing the same copy its own way, attaching that catalogue
+#   and moving the same rows, pictures included, into the empty catalogue (the template
+#   with the run's indexes) with one INSERT ... SELECT. Then one model's photo file is
+#   replaced by a copy (the same bytes, a new time): exactly that picture must be
+#   prepared again. Peak memory of the second run at a quarter of the models against all
+#   of them, and the longest time the window cannot repaint.
 # - spreadsheet: the CSV's rows saved as .xlsx and loaded by the loader (the whole load:
 #   the sheet read, the rows mapped and stored) against the CSV load of the same rows,
 #   and against xlsx2csv writing that workbook as a CSV; peak memory against the CSV
@@ -82,14 +95,16 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 
 rows=100000 photos=60 seed=1 dir=/tmp/brevant-bench build="$root/build" repeat=1 memory_factor=4 vacuum=1 sheets=1 only=""
+reuse_models=""
 for arg in "$@"; do
     case "$arg" in
-        rows=*|photos=*|seed=*|dir=*|build=*|repeat=*|memory_factor=*|vacuum=*|sheets=*|only=*) declare "${arg%%=*}=${arg#*=}" ;;
-        -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
+        rows=*|photos=*|seed=*|dir=*|build=*|repeat=*|memory_factor=*|vacuum=*|sheets=*|reuse_models=*|only=*) declare "${arg%%=*}=${arg#*=}" ;;
+        -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
         *) echo "unknown argument: $arg (see $0 --help)" >&2; exit 2 ;;
     esac
 done
-for n in rows photos seed repeat memory_factor vacuum sheets; do
+reuse_models=${reuse_models:-$rows}
+for n in rows photos seed repeat memory_factor vacuum sheets reuse_models; do
     [[ ${!n} =~ ^[0-9]+$ ]] || { echo "$n= wants a whole number" >&2; exit 2; }
 done
 (( rows > 0 && photos > 0 && repeat > 0 && memory_factor > 0 )) || { echo "sizes must be above 0" >&2; exit 2; }
@@ -437,6 +452,55 @@ if ((vacuum)); then
     rm -f "$big_catalogue"
 fi
 
+# ------------------------------------------------------------------ rebuild
+
+# reuse_run KIND [MODELS]: one run of the rebuild series in the reuse program folder.
+reuse_run() {
+    "$gen_bench" rows=0 photos="$photos" picture_models=0 reuse_models="${2:-$reuse_models}" reuse="$1" seed="$seed" \
+        dir="$dir" template="$template"
+}
+reuse_old="$dir/reuse-old.sqlite"
+# time_reuse_sql: models per second of sqlite3 moving the rows of the first run's
+# catalogue, pictures included, into a fresh copy of the empty catalogue.
+time_reuse_sql() {
+    local target="$dir/sqlite3-run.sqlite" start end count
+    rm -f "$target" "$target-journal"
+    cp "$schema_db" "$target"
+    start=$(now)
+    sqlite3 "$target" "ATTACH '$reuse_old' AS old; INSERT INTO ANT_ART_PAD_FIG SELECT * FROM old.ANT_ART_PAD_FIG;"
+    end=$(now)
+    count=$(sqlite3 "$target" "select count(*) from ANT_ART_PAD_FIG where length(IMMAGINE_BLOB) > 0")
+    [[ $count == "$reuse_models" ]] || { echo "sqlite3 copied $count pictures instead of $reuse_models" >&2; exit 1; }
+    rm -f "$target"
+    calc "$reuse_models / ($end - $start)" 0
+}
+cold_out="" warm_out="" changed_out="" small_out="" warm_rates=() reuse_sql_rates=()
+if ((reuse_models)); then
+    "$gen_bench" rows=0 photos="$photos" picture_models=0 reuse_models="$reuse_models" seed="$seed" dir="$dir" \
+        template="$template" prepare=1
+    echo "rebuild: a first run over $reuse_models models prepares every picture"
+    cold_out=$(reuse_run cold)
+    echo "$cold_out" | sed 's/^/  /'
+    cp "$dir/reuse/SendToDevice/Quarzel.sqlite" "$reuse_old"
+    for ((i = 0; i < repeat; i++)); do
+        if ((i % 2 == 0)); then
+            warm_out=$(reuse_run warm)
+            reuse_sql_rates+=("$(time_reuse_sql)")
+        else
+            reuse_sql_rates+=("$(time_reuse_sql)")
+            warm_out=$(reuse_run warm)
+        fi
+        warm_rates+=("$(value models_per_s "$(line generation_reuse_warm models_per_s "$warm_out")")")
+    done
+    echo "$warm_out" | sed 's/^/  /'
+    changed_out=$(reuse_run changed)
+    echo "$changed_out" | sed 's/^/  /'
+    # A quarter of the models over the same catalogue (the models name the same files).
+    small_out=$(reuse_run warm $((reuse_models / 4)))
+    echo "$small_out" | sed 's/^/  /'
+    rm -f "$reuse_old"
+fi
+
 # ------------------------------------------------------------------ summary
 echo
 echo "== Brevant / tool, same data, same machine (above 1: Brevant is faster) =="
@@ -479,6 +543,28 @@ if ((vacuum)); then
         "$rows" "$(value catalogue_mb "$vacuum_out")" "$(value peak_rss_mb "$vacuum_out")" "$(value seconds "$vacuum_out")" \
         "$(verdict "$(value peak_rss_mb "$vacuum_out") < 150")"
 fi
+if ((reuse_models)); then
+    cold_rate=$(value models_per_s "$(line generation_reuse_cold models_per_s "$cold_out")")
+    warm_rate=$(best "${warm_rates[@]}")
+    reuse_sql_rate=$(best "${reuse_sql_rates[@]}")
+    warm_line=$(line generation_reuse_warm models_per_s "$warm_out")
+    changed_line=$(line generation_reuse_changed models_per_s "$changed_out")
+    small_peak=$(value peak_rss_mb "$(line generation_reuse_warm peak_rss_mb "$small_out")")
+    warm_peak=$(value peak_rss_mb "$(line generation_reuse_warm peak_rss_mb "$warm_out")")
+    printf 'rebuild   first run, every picture prepared   %8s models/s (%s models)\n' "$cold_rate" "$reuse_models"
+    printf '          second run, the same data           %8s models/s (%s reused, %s prepared)\n' \
+        "$warm_rate" "$(value reused "$warm_line")" "$(value prepared "$warm_line")"
+    printf 'second run / first run = %s\n' "$(calc "$warm_rate / $cold_rate")"
+    printf '          sqlite3 ATTACH + INSERT ... SELECT  %8s models/s (the same rows with their pictures)\n' "$reuse_sql_rate"
+    printf 'Brevant second run / sqlite3 = %s  (target >= 0.8: %s)\n' \
+        "$(calc "$warm_rate / $reuse_sql_rate")" "$(verdict "$warm_rate >= 0.8 * $reuse_sql_rate")"
+    printf '          one photo file replaced: %s prepared, %s reused  (target: exactly 1 prepared: %s)\n' \
+        "$(value prepared "$changed_line")" "$(value reused "$changed_line")" \
+        "$(verdict "$(value prepared "$changed_line") == 1")"
+    printf 'memory    second run: peak %s MB at %s models, %s MB at %s (x%s)  (flat: %s)\n' \
+        "$small_peak" "$((reuse_models / 4))" "$warm_peak" "$reuse_models" "$(calc "$warm_peak / $small_peak")" \
+        "$(verdict "$warm_peak <= 1.25 * $small_peak")"
+fi
 gap() { value longest_progress_gap_ms "$1"; }
 after() { sed -n 's/.*after=\("[^"]*"\) until=\("[^"]*"\).*/after \1, until \2/p' <<<"$1"; }
 printf 'window    longest time in which the window cannot repaint (no report and no keep-alive 30 ms or more after the last one) (target <= 100 ms):\n'
@@ -488,6 +574,11 @@ printf '          update run: %s ms (%s): %s\n' "$(gap "$update_gap_line")" "$(a
     "$(verdict "$(gap "$update_gap_line") <= 100")"
 printf '          with pictures: %s ms (%s): %s\n' "$(gap "$pic_gap_line")" "$(after "$pic_gap_line")" \
     "$(verdict "$(gap "$pic_gap_line") <= 100")"
+if ((reuse_models)); then
+    reuse_gap=$(line generation_reuse_warm longest_progress_gap_ms "$warm_out")
+    printf '          rebuild, second run: %s ms (%s): %s\n' "$(gap "$reuse_gap")" "$(after "$reuse_gap")" \
+        "$(verdict "$(gap "$reuse_gap") <= 100")"
+fi
 if ((vacuum)); then
     vacuum_gap=$(grep longest_progress_gap_ms <<<"$vacuum_out")
     printf '          final VACUUM: %s ms (%s): %s\n' "$(gap "$vacuum_gap")" "$(after "$vacuum_gap")" \

@@ -5,7 +5,7 @@
 //
 //   generation_bench [rows=10000] [photos=40] [picture_models=<photos>] [seed=1]
 //                    [dir=<folder>] [workers=<the run's own>] [vacuum=0] [template=<file>] [prepare=0]
-//                    [update=0]
+//                    [update=0] [reuse_models=0 reuse=warm]
 //
 // prepare=1 only makes the data and exits: making the photos leaves memory behind in
 // the process that would blur the peak-memory figures of a run that follows.
@@ -21,6 +21,13 @@
 // update=1 adds a run with "Update Existing Database" over the catalogue of the run
 // without pictures, which then already holds every model: each one is looked up and
 // rewritten in place, the way a shop refreshes its prices every night.
+// reuse_models=N runs "Start New Database" over N models that each name a photo file of
+// their own (<dir>/links/modelNNNNNNN.jpg, hard links to the photos, model i to photo
+// i % photos; CSV <dir>/reuse-N.csv) in the program folder <dir>/reuse/, whose catalogue
+// and picture record stay in place from one call to the next: reuse=cold removes them
+// first, so every picture is prepared; reuse=warm takes over what the catalogue in place
+// holds; reuse=changed first replaces the photo file of one model (model N/2) by a copy
+// of it, a new file with a new time, which alone must be prepared again.
 //
 // Prints one line per figure:
 //   generation_no_pictures models_per_s=<r> models=<n> seconds=<s> cpu_seconds=<s>
@@ -32,6 +39,9 @@
 //   generation_pictures_normal pictures_per_s=<r> pictures=<n> seconds=<s> cpu_seconds=<s>
 //   generation_pictures_normal peak_rss_mb=<mb>
 //   generation_pictures_normal longest_progress_gap_ms=<ms> after=<report> until=<report> progress_reports=<n>
+//   generation_reuse_<reuse> models_per_s=<r> models=<n> seconds=<s> cpu_seconds=<s> reused=<n> prepared=<n>
+//   generation_reuse_<reuse> peak_rss_mb=<mb>
+//   generation_reuse_<reuse> longest_progress_gap_ms=<ms> after=<report> until=<report> progress_reports=<n>
 // cpu_seconds (all threads) helps to read the wall-clock figures on a busy machine.
 #include <vips/vips8>
 
@@ -40,6 +50,7 @@
 #include "core/AppPaths.h"
 #include "catalogue/GenerationRun.h"
 #include "catalogue/Imaging.h"
+#include "catalogue/PictureRecord.h"
 #include "catalogue/Pictures.h"
 #include "sources/CsvModelLoader.h"
 #include "sources/ModelSource.h"
@@ -49,8 +60,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 
 using namespace brevant;
 using namespace brevant::bench;
@@ -138,9 +151,35 @@ bool ensurePhotos(const QString& folder, int count, unsigned seed) {
     return !failed;
 }
 
+/// Model i's own photo file, <dir>/links/photoLinkName(i): a hard link to photo i % photos.
+bool ensurePhotoLinks(const QDir& dir, int models, int photos) {
+    const QString links = dir.filePath(QStringLiteral("links"));
+    QDir().mkpath(links);
+    for (int i = 0; i < models; ++i) {
+        const QString link = links + QLatin1Char('/') + photoLinkName(i);
+        if (QFileInfo::exists(link)) continue;
+        const QString photo = dir.filePath(QStringLiteral("photos/") + photoName(i % photos));
+        if (::link(QFile::encodeName(photo).constData(), QFile::encodeName(link).constData()) != 0) {
+            std::fprintf(stderr, "cannot link %s: %s\n", link.toUtf8().constData(), std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Puts a copy of file in its place: the same bytes in a new file with a new time.
+bool replaceWithCopy(const QString& file) {
+    const QString copy = file + QStringLiteral(".copy");
+    QFile::remove(copy);
+    return QFile::copy(file, copy) &&
+           std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()) == 0;
+}
+
 struct Figures {
     bool ok = false;
     int models = 0;
+    int reused = 0;
+    int prepared = 0;
     double seconds = 0;
     double cpu = 0;
     double peakMb = 0;
@@ -151,8 +190,9 @@ struct Figures {
 };
 
 /// Loads csv (not timed), then times a generation run over all its models into a new
-/// catalogue, which is kept as keepAs. With an existing catalogue, the run starts from a
-/// copy of it with "Update Existing Database".
+/// catalogue, which is kept as keepAs (left in place when keepAs is empty, and a
+/// catalogue in place is then replaced: "Start New Database" answered Yes). With an
+/// existing catalogue, the run starts from a copy of it with "Update Existing Database".
 Figures timeRun(const AppPaths& paths, const QString& csv, const QString& images, int workers, bool vacuum,
                 const QString& keepAs, const QString& existing = QString()) {
     Figures f;
@@ -177,7 +217,7 @@ Figures timeRun(const AppPaths& paths, const QString& csv, const QString& images
     in.pictureWorkers = workers;
     in.database.startNewDatabase = existing.isEmpty();
     int counter = 1;
-    QFile::remove(paths.catalogueDatabasePath());
+    if (!keepAs.isEmpty()) QFile::remove(paths.catalogueDatabasePath());
     if (!existing.isEmpty() && !QFile::copy(existing, paths.catalogueDatabasePath())) {
         std::fprintf(stderr, "cannot copy %s\n", existing.toUtf8().constData());
         return f;
@@ -198,19 +238,25 @@ Figures timeRun(const AppPaths& paths, const QString& csv, const QString& images
     f.gapUntil = feedback.longestGapUntil();
     f.reports = feedback.progressReports();
     f.models = out.modelCount;
+    f.reused = out.report.picturesReused;
+    f.prepared = out.report.picturesStored - out.report.picturesReused;
     if (!out.errorMessage.isEmpty()) {
         std::fprintf(stderr, "run ended with: %s\n", out.errorMessage.toUtf8().constData());
         return f;
     }
-    QFile::remove(keepAs);
-    QFile::rename(paths.catalogueDatabasePath(), keepAs);
+    if (!keepAs.isEmpty()) {
+        QFile::remove(keepAs);
+        QFile::rename(paths.catalogueDatabasePath(), keepAs);
+    }
     f.ok = true;
     return f;
 }
 
-void print(const char* name, const char* rateName, const Figures& f) {
-    std::printf("%s %s=%.2f %s=%d seconds=%.3f cpu_seconds=%.3f\n", name, rateName, f.models / f.seconds,
+void print(const char* name, const char* rateName, const Figures& f, bool pictureCounts = false) {
+    std::printf("%s %s=%.2f %s=%d seconds=%.3f cpu_seconds=%.3f", name, rateName, f.models / f.seconds,
                 std::strcmp(rateName, "pictures_per_s") == 0 ? "pictures" : "models", f.models, f.seconds, f.cpu);
+    if (pictureCounts) std::printf(" reused=%d prepared=%d", f.reused, f.prepared);
+    std::printf("\n");
     std::printf("%s peak_rss_mb=%.1f\n", name, f.peakMb);
     std::printf("%s longest_progress_gap_ms=%.1f after=\"%s\" until=\"%s\" progress_reports=%d\n", name,
                 f.longestGapMs, f.gapAfter.toUtf8().constData(), f.gapUntil.toUtf8().constData(), f.reports);
@@ -225,7 +271,7 @@ int main(int argc, char** argv) {
                     {QStringLiteral("rows"), QStringLiteral("photos"), QStringLiteral("picture_models"),
                      QStringLiteral("seed"), QStringLiteral("dir"), QStringLiteral("workers"),
                      QStringLiteral("vacuum"), QStringLiteral("template"), QStringLiteral("prepare"),
-                     QStringLiteral("update")});
+                     QStringLiteral("update"), QStringLiteral("reuse_models"), QStringLiteral("reuse")});
     const int rows = int(args.number(QStringLiteral("rows"), 10000));
     const int photos = int(args.number(QStringLiteral("photos"), 40));
     const int pictureModels = int(args.number(QStringLiteral("picture_models"), photos));
@@ -234,6 +280,12 @@ int main(int argc, char** argv) {
     const bool vacuum = args.number(QStringLiteral("vacuum"), 0) != 0;
     const bool prepareOnly = args.number(QStringLiteral("prepare"), 0) != 0;
     const bool updateRun = args.number(QStringLiteral("update"), 0) != 0;
+    const int reuseModels = int(args.number(QStringLiteral("reuse_models"), 0));
+    const QString reuse = args.text(QStringLiteral("reuse"), QStringLiteral("warm"));
+    if (reuse != QLatin1String("cold") && reuse != QLatin1String("warm") && reuse != QLatin1String("changed")) {
+        std::fprintf(stderr, "reuse= wants cold, warm or changed\n");
+        return 2;
+    }
     const QString templ = args.text(QStringLiteral("template"), QCoreApplication::applicationDirPath() +
                                                                     QStringLiteral("/../dist/Quarzel-Empty.sqlite"));
     if (!initImaging()) {
@@ -256,6 +308,11 @@ int main(int argc, char** argv) {
     if (rows > 0 && !ensureModelCsv(modelsCsv, rows, seed, 0)) return 1;
     if (pictureRun && (!ensurePhotos(dir.filePath(QStringLiteral("photos")), photos, seed) ||
                        !ensureModelCsv(picturesCsv, pictureModels, seed, photos)))
+        return 1;
+    const QString reuseCsv = dir.filePath(QStringLiteral("reuse-%1.csv").arg(reuseModels));
+    if (reuseModels > 0 && photos > 0 &&
+        (!ensurePhotos(dir.filePath(QStringLiteral("photos")), photos, seed) ||
+         !ensurePhotoLinks(dir, reuseModels, photos) || !ensureModelCsv(reuseCsv, reuseModels, seed, photos, true)))
         return 1;
     if (prepareOnly) return 0;
 
@@ -280,6 +337,25 @@ int main(int argc, char** argv) {
                                   dir.filePath(QStringLiteral("catalogue-pictures.sqlite")));
         if (!f.ok) return 1;
         print("generation_pictures_normal", "pictures_per_s", f);
+    }
+    if (reuseModels > 0 && photos > 0) {
+        // A program folder of its own, whose catalogue and record stay from call to call.
+        const AppPaths reusePaths = AppPaths::forExecutable(dir.filePath(QStringLiteral("reuse/brevant")));
+        QDir().mkpath(dir.filePath(QStringLiteral("reuse")));
+        QFile::remove(reusePaths.templateDatabasePath());
+        if (!QFile::copy(paths.templateDatabasePath(), reusePaths.templateDatabasePath())) return 1;
+        if (reuse == QLatin1String("cold")) {
+            QFile::remove(reusePaths.catalogueDatabasePath());
+            QFile::remove(pictureRecordOf(reusePaths.outputFolder()));
+        }
+        if (reuse == QLatin1String("changed") &&
+            !replaceWithCopy(dir.filePath(QStringLiteral("links/") + photoLinkName(reuseModels / 2)))) {
+            std::fprintf(stderr, "cannot replace the photo of model %d\n", reuseModels / 2);
+            return 1;
+        }
+        const Figures f = timeRun(reusePaths, reuseCsv, dir.path(), workers, vacuum, QString());
+        if (!f.ok) return 1;
+        print(("generation_reuse_" + reuse.toStdString()).c_str(), "models_per_s", f, true);
     }
     return 0;
 }

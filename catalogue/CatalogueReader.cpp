@@ -217,6 +217,16 @@ QByteArray CatalogueReader::picture(qint64 rowid) {
     return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
 }
 
+QByteArray CatalogueReader::animation(qint64 rowid) {
+    sqlite3_stmt* st = prepare("SELECT ANIMATION_BLOB FROM ANT_ART_PAD_FIG WHERE rowid = ?1");
+    const Reset reset{st};
+    sqlite3_bind_int64(st, 1, rowid);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) fail("read an animation");
+    return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+}
+
 CatalogueGeneral CatalogueReader::general() {
     CatalogueGeneral g;
     // The columns of an older catalogue may be missing: they are read by name.

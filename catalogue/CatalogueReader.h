@@ -93,6 +93,8 @@ public:
     std::optional<CatalogueModel> model(qint64 rowid);
     /// The stored picture of a model (empty for none).
     QByteArray picture(qint64 rowid);
+    /// The stored animation of a model (empty for none).
+    QByteArray animation(qint64 rowid);
     CatalogueGeneral general();
     QByteArray logo();
     /// True when a model with this key is stored: the look-up of the generation run,

@@ -5,7 +5,9 @@
 #include "FinishingSteps.h"
 #include "Imaging.h"
 #include "PicturePrefetcher.h"
+#include "PictureRecord.h"
 #include "Pictures.h"
+#include "PreviousPictures.h"
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
 #include "sources/ModelTable.h"
@@ -57,6 +59,18 @@ struct FolderGone : std::runtime_error {
 bool folderReachable(const QString& folder) {
     const QFileInfo info(folder);
     return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+// A line that cannot be written must not stop the rest of the closing steps.
+void tryLog(Feedback& feedback, const QString& line) {
+    try {
+        feedback.logLine(line);
+    } catch (const UserError&) {
+    }
+}
+
+void appendError(GenerationOutcome& outcome, const QString& message) {
+    outcome.errorMessage = outcome.errorMessage.isEmpty() ? message : outcome.errorMessage + QLatin1Char('\n') + message;
 }
 
 // How many models ahead the pictures are prepared: enough that the workers still find
@@ -119,142 +133,155 @@ GenerationOutcome GenerateDatabase::run() {
     if (m_in.setRunning) m_in.setRunning(true);
 
     CatalogueDatabase db(m_feedback);
-    auto unwritableMessage = [this](const CatalogueUnwritable& e) {
-        return QStringLiteral("The catalogue in \"%1\" could not be written: %2. It was left as it was and the "
-                              "unfinished copy was removed.")
-            .arg(folderText(), e.message());
-    };
-    // A line that cannot be written must not stop the rest of the closing steps.
-    auto tryLog = [this](const QString& line) {
-        try {
-            m_feedback.logLine(line);
-        } catch (const UserError&) {
-        }
-    };
-    // The catalogue stays as it was and the work copy goes: the run failed with this.
-    bool discard = false;
-    auto fail = [&](const QString& message, bool log) {
-        discard = true;
-        outcome.failed = true;
-        outcome.errorMessage = message;
-        if (log) tryLog(message);
-    };
-    auto closingSteps = [&] {
-        if (discard) {
-            db.discard();
-        } else {
-            try {
-                db.close();
-            } catch (const CatalogueUnwritable& e) {
-                // The last commit did not fit: nothing is published.
-                db.discard();
-                fail(unwritableMessage(e), true);
-            }
-        }
-        if (!db.besideError().isEmpty()) {
-            // The catalogue is new; a splash screen that could not follow it is told.
-            const QString message = QStringLiteral("%1. The new catalogue is in place; the earlier splash screen "
-                                                   "stays beside it.")
-                                        .arg(db.besideError());
-            outcome.errorMessage =
-                outcome.errorMessage.isEmpty() ? message : outcome.errorMessage + QLatin1Char('\n') + message;
-        }
-        if (!db.publishError().isEmpty()) {
-            // The new catalogue is complete but not in place: the run did not do its job.
-            outcome.failed = true;
-            const QString message = QStringLiteral("%1. The new catalogue was kept as \"%2\"; the catalogue in \"%3\" "
-                                                   "was left as it was.")
-                                        .arg(db.publishError(), QDir::toNativeSeparators(db.keptCopy()), folderText());
-            outcome.errorMessage =
-                outcome.errorMessage.isEmpty() ? message : outcome.errorMessage + QLatin1Char('\n') + message;
-        }
-        outcome.report.elapsedMs = clock.elapsed();
-        if (!discard && !outcome.failed && !outcome.stopped && !outcome.cancelled)
-            outcome.report.catalogueBytes = QFileInfo(outcome.catalogueDatabasePath).size();
-        m_report = nullptr;
-        if (outcome.stoppedByUser)
-            tryLog(QStringLiteral("Generation run cancelled by the user. The catalogue in \"%1\" was left as it was.")
-                       .arg(folderText()));
-        else if (outcome.stopped)
-            tryLog(QStringLiteral("Generation run stopped: the program was asked to end. The catalogue in \"%1\" was "
-                                  "left as it was.")
-                       .arg(folderText()));
-        if (m_in.setRunning) m_in.setRunning(false);
-        m_feedback.setStatusText(
-            outcome.stoppedByUser ? QCoreApplication::translate("brevant::GenerationRun", "Generation cancelled: the catalogue was left as it was")
-            : outcome.stopped     ? QCoreApplication::translate("brevant::GenerationRun", "Generation stopped: the catalogue was left as it was")
-            : outcome.failed      ? QCoreApplication::translate("brevant::GenerationRun", "Generation failed: the catalogue was left as it was")
-                                  : QString());
-    };
-
     try {
-        const PreparationResult prepared = prepareCatalogueDatabase(
-            db, m_in.paths, m_in.database, m_feedback, m_ui, [this] {
-                if (m_in.tickUpdateExisting) m_in.tickUpdateExisting();
-            });
-        outcome.startNewDatabase = m_in.database.startNewDatabase;
-        if (prepared == PreparationResult::Cancelled) {
-            outcome.cancelled = true;
-        } else {
-            if (m_in.catalogueOpened) m_in.catalogueOpened(db);
-            checkStop();
-            m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Check selected Family-Group-Subgroup..."));
-            m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Models import"));
-            m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Models counting"));
-            outcome.modelCount = m_table.visibleCount();
-            outcome.report.modelsWritten = true;
-            // A source that numbers its categories anew with every load: models that an
-            // update keeps from earlier runs carry the catalogue's numbers. Known only now,
-            // after the overwrite question ("No" updates).
-            std::optional<CatalogueCategoryIds> categoryIds;
-            if (m_in.source.categoriesNumberedPerLoad && !m_in.database.startNewDatabase && !m_in.database.deletePreviousData)
-                categoryIds = CatalogueCategoryIds::read(db, m_feedback, m_table);
-            writeModels(db, categoryIds ? &*categoryIds : nullptr);
-            finishingSteps(db);
-        }
+        writeCatalogue(db, outcome);
     } catch (const ProgramHalted&) {
         // A fatal statement: the program ends, and what the run wrote so far is no catalogue.
-        discard = true;
         outcome.failed = true;
-        closingSteps();
+        closingSteps(db, outcome, clock.elapsed());
         throw;
     } catch (const RunStopped&) {
         outcome.stopped = true;
         outcome.stoppedByUser = !g_stopRequested.load();
-        discard = true;
+    } catch (const std::exception&) {
+        recordFailure(outcome);
+    }
+    closingSteps(db, outcome, clock.elapsed());
+    return outcome;
+}
+
+void GenerateDatabase::writeCatalogue(CatalogueDatabase& db, GenerationOutcome& outcome) {
+    const PreparationResult prepared =
+        prepareCatalogueDatabase(db, m_in.paths, m_in.database, m_feedback, m_ui, [this] {
+            if (m_in.tickUpdateExisting) m_in.tickUpdateExisting();
+        });
+    outcome.startNewDatabase = m_in.database.startNewDatabase;
+    if (prepared == PreparationResult::Cancelled) {
+        outcome.cancelled = true;
+        return;
+    }
+    if (m_in.catalogueOpened) m_in.catalogueOpened(db);
+    checkStop();
+    m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Check selected Family-Group-Subgroup..."));
+    m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Models import"));
+    m_feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Models counting"));
+    outcome.modelCount = m_table.visibleCount();
+    outcome.report.modelsWritten = true;
+    // A source that numbers its categories anew with every load: models that an
+    // update keeps from earlier runs carry the catalogue's numbers. Known only now,
+    // after the overwrite question ("No" updates).
+    std::optional<CatalogueCategoryIds> categoryIds;
+    if (m_in.source.categoriesNumberedPerLoad && !m_in.database.startNewDatabase && !m_in.database.deletePreviousData)
+        categoryIds = CatalogueCategoryIds::read(db, m_feedback, m_table);
+    writeModels(db, categoryIds ? &*categoryIds : nullptr);
+    finishingSteps(db);
+}
+
+void GenerateDatabase::fail(GenerationOutcome& outcome, const QString& message, bool log) {
+    outcome.failed = true;
+    outcome.errorMessage = message;
+    if (log) tryLog(m_feedback, message);
+}
+
+QString GenerateDatabase::unwritableMessage(const CatalogueUnwritable& e) const {
+    return QStringLiteral("The catalogue in \"%1\" could not be written: %2. It was left as it was and the "
+                          "unfinished copy was removed.")
+        .arg(folderText(), e.message());
+}
+
+void GenerateDatabase::recordFailure(GenerationOutcome& outcome) {
+    try {
+        throw;
     } catch (const FolderGone& e) {
-        fail(e.message(), true);
+        fail(outcome, e.message(), true);
     } catch (const CatalogueBusy& e) {
         // Nothing of the other run is touched: this one holds no lock and no file.
-        fail(e.message(), true);
+        fail(outcome, e.message(), true);
     } catch (const CatalogueReadOnly& e) {
         // A folder or file made read-only (or a read-only mount) is a setting to mend,
         // and a run from cron has no one to see the message: the log says it too.
-        fail(e.message(), false);
-        tryLog(QStringLiteral("Cannot write the catalogue \"%1\": %2")
-                   .arg(QDir::toNativeSeparators(outcome.catalogueDatabasePath), e.message()));
+        fail(outcome, e.message(), false);
+        tryLog(m_feedback, QStringLiteral("Cannot write the catalogue \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(outcome.catalogueDatabasePath), e.message()));
     } catch (const CatalogueUnwritable& e) {
-        fail(unwritableMessage(e), true);
+        fail(outcome, unwritableMessage(e), true);
     } catch (const RunLogWriteError& e) {
         // A run whose errors can no longer be recorded does not publish what it wrote.
-        fail(QStringLiteral("%1. The generation run was ended; the catalogue in \"%2\" was left as it was.")
+        fail(outcome,
+             QStringLiteral("%1. The generation run was ended; the catalogue in \"%2\" was left as it was.")
                  .arg(e.message(), folderText()),
              false);
     } catch (const SqlError& e) {
         // An error that ends the run is shown, not logged; the work copy holds only part
         // of the run, so the catalogue stays whole as it was.
-        fail(e.message(), false);
+        fail(outcome, e.message(), false);
     } catch (const SourceError& e) {
-        fail(e.message(), false);
+        fail(outcome, e.message(), false);
     } catch (const UserError& e) {
-        fail(e.message(), false);
+        fail(outcome, e.message(), false);
     } catch (const ValueConversionError& e) {
-        fail(e.message(), false);
+        fail(outcome, e.message(), false);
     } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()), false);
+        fail(outcome, QString::fromUtf8(e.what()), false);
     }
-    closingSteps();
-    return outcome;
+}
+
+void GenerateDatabase::closingSteps(CatalogueDatabase& db, GenerationOutcome& outcome, qint64 elapsedMs) {
+    closeCatalogue(db, outcome);
+    reportPublishing(db, outcome);
+    endRun(outcome, elapsedMs);
+}
+
+void GenerateDatabase::closeCatalogue(CatalogueDatabase& db, GenerationOutcome& outcome) {
+    // A run that failed or was stopped leaves the catalogue as it was, and its work copy goes.
+    if (outcome.failed || outcome.stopped) {
+        db.discard();
+        return;
+    }
+    try {
+        db.close();
+    } catch (const CatalogueUnwritable& e) {
+        // The last commit did not fit: nothing is published.
+        db.discard();
+        fail(outcome, unwritableMessage(e), true);
+    }
+}
+
+void GenerateDatabase::reportPublishing(const CatalogueDatabase& db, GenerationOutcome& outcome) const {
+    if (!db.besideError().isEmpty()) {
+        // The catalogue is new; a splash screen that could not follow it is told.
+        appendError(outcome, QStringLiteral("%1. The new catalogue is in place; the earlier splash screen stays "
+                                            "beside it.")
+                                 .arg(db.besideError()));
+    }
+    if (!db.publishError().isEmpty()) {
+        // The new catalogue is complete but not in place: the run did not do its job.
+        outcome.failed = true;
+        appendError(outcome, QStringLiteral("%1. The new catalogue was kept as \"%2\"; the catalogue in \"%3\" was "
+                                            "left as it was.")
+                                 .arg(db.publishError(), QDir::toNativeSeparators(db.keptCopy()), folderText()));
+    }
+}
+
+void GenerateDatabase::endRun(GenerationOutcome& outcome, qint64 elapsedMs) {
+    outcome.report.elapsedMs = elapsedMs;
+    if (!outcome.failed && !outcome.stopped && !outcome.cancelled)
+        outcome.report.catalogueBytes = QFileInfo(outcome.catalogueDatabasePath).size();
+    m_report = nullptr;
+    if (outcome.stoppedByUser)
+        tryLog(m_feedback, QStringLiteral("Generation run cancelled by the user. The catalogue in \"%1\" was left as it "
+                                          "was.")
+                               .arg(folderText()));
+    else if (outcome.stopped)
+        tryLog(m_feedback, QStringLiteral("Generation run stopped: the program was asked to end. The catalogue in "
+                                          "\"%1\" was left as it was.")
+                               .arg(folderText()));
+    if (m_in.setRunning) m_in.setRunning(false);
+    m_feedback.setStatusText(
+        outcome.stoppedByUser ? QCoreApplication::translate("brevant::GenerationRun", "Generation cancelled: the catalogue was left as it was")
+        : outcome.stopped     ? QCoreApplication::translate("brevant::GenerationRun", "Generation stopped: the catalogue was left as it was")
+        : outcome.failed      ? QCoreApplication::translate("brevant::GenerationRun", "Generation failed: the catalogue was left as it was")
+                              : QString());
 }
 
 // The model loop. The pictures of the next few new models are prepared on worker
@@ -279,6 +306,17 @@ struct GenerateDatabase::Loop {
     QStringList watched{};
     // An update run from a CSV source: the category ids as the catalogue has them.
     const CatalogueCategoryIds* categoryIds = nullptr;
+    // What the catalogue this run replaces holds, and the record of the one it writes.
+    PreviousPictures* previous = nullptr;
+    PictureRecordWriter* record = nullptr;
+    // A picture file as it was when its model was planned, and where the catalogue being
+    // replaced holds what it gave, if it does.
+    struct PicturePlan {
+        QString file;
+        FileStamp stamp;
+        std::optional<RecordedBytes> recorded;
+    };
+    QHash<int, PicturePlan> plans; // model position → its picture file, planned ahead
 
     void watch(const QString& folder) {
         if (!folder.isEmpty() && folderReachable(folder)) watched << folder;
@@ -323,6 +361,8 @@ struct GenerateDatabase::Loop {
                 knownPresent.insert(nextToPlan);
                 continue;
             }
+            const PicturePlan& plan = *plans.insert(nextToPlan, planPicture(file));
+            if (plan.recorded) continue; // to be taken over, not prepared
             if (!prefetcher) {
                 initImaging();
                 prefetcher = std::make_unique<PicturePrefetcher>(run.m_in.pictureWorkers, run.m_in.imageQuality,
@@ -335,7 +375,16 @@ struct GenerateDatabase::Loop {
     }
 
     void forget(int pos) {
+        plans.remove(pos);
         if (prefetcher && submitted.remove(pos)) prefetcher->drop(pos);
+    }
+
+    // The file is looked at before anything reads it: a file that changes in between is
+    // then recorded as it was before, and never taken for the one that was read.
+    PicturePlan planPicture(const QString& file) {
+        PicturePlan plan{file, fileStampOf(file), std::nullopt};
+        plan.recorded = previous->find(StoredColumn::Picture, file, plan.stamp);
+        return plan;
     }
 
     PreparedPicture picture(int pos, const QString& file) {
@@ -350,10 +399,53 @@ struct GenerateDatabase::Loop {
         return preparePicture(file, run.m_in.imageQuality, run.m_maxPixelArea);
     }
 
+    // A picture to store, with the file's stamp, and the hash of its bytes when they
+    // were taken over from the catalogue being replaced.
+    struct ObtainedPicture {
+        PreparedPicture picture;
+        FileStamp stamp;
+        std::optional<quint64> reusedHash;
+    };
+    ObtainedPicture obtainPicture(int pos, const QString& file) {
+        PicturePlan plan = plans.take(pos);
+        if (plan.file != file) plan = planPicture(file);
+        ObtainedPicture got{{}, plan.stamp, std::nullopt};
+        if (plan.recorded) {
+            if (std::optional<QByteArray> bytes = previous->read(StoredColumn::Picture, *plan.recorded)) {
+                got.picture.bytes = std::move(*bytes);
+                got.reusedHash = plan.recorded->hash;
+                return got;
+            }
+        }
+        got.picture = picture(pos, file);
+        return got;
+    }
+
+    // Runs a statement that stores a picture or an animation, and notes in the record
+    // which rows now hold what the file gave.
+    bool storeBytes(StoredColumn column, const QString& statement, const QByteArray& bytes, const QString& suffix,
+                    const QString& file, const FileStamp& stamp, std::optional<quint64> knownHash = std::nullopt) {
+        std::vector<qint64> rows;
+        struct Collect {
+            CatalogueDatabase& db;
+            Collect(CatalogueDatabase& d, std::vector<qint64>* r) : db(d) { db.collectUpdatedRows("ANT_ART_PAD_FIG", r); }
+            ~Collect() { db.collectUpdatedRows(nullptr, nullptr); }
+        };
+        bool ok = false;
+        {
+            const Collect collect(db, &rows);
+            ok = db.executeWithBlobLogged(statement, bytes, suffix);
+        }
+        if (ok && !bytes.isEmpty())
+            record->add(column, rows, file, stamp, bytes.size(), knownHash ? *knownHash : storedBytesHash(bytes));
+        return ok;
+    }
+
     // The picture of a model whose INSERT failed updates no row: it is not counted as stored.
     void storePicture(int pos, const ModelRow& row, const QString& file, bool rowInserted) {
         Feedback& fb = run.m_feedback;
-        const PreparedPicture pic = picture(pos, file);
+        const ObtainedPicture got = obtainPicture(pos, file);
+        const PreparedPicture& pic = got.picture;
         RunReport& report = *run.m_report;
         if (pic.status == PreparedPicture::Status::LoadFailed) {
             ensureStillThere(run.m_in.imagePath, "picture");
@@ -368,9 +460,12 @@ struct GenerateDatabase::Loop {
         }
         const QString statement = pictureStatement(row);
         if (run.m_in.debug) fb.logLine(row.text(Field::ARTICOLO) + QStringLiteral(" -> ") + statement);
-        if (db.executeWithBlobLogged(statement, pic.bytes, QStringLiteral(" on SaveToStreamJpeg di ") + file) &&
-            rowInserted)
+        if (storeBytes(StoredColumn::Picture, statement, pic.bytes, QStringLiteral(" on SaveToStreamJpeg di ") + file,
+                       file, got.stamp, got.reusedHash) &&
+            rowInserted) {
             ++report.picturesStored;
+            if (got.reusedHash) ++report.picturesReused;
+        }
     }
 
     void storeAnimation(const ModelRow& row) {
@@ -379,22 +474,31 @@ struct GenerateDatabase::Loop {
         if (!animation.logLine.isEmpty()) run.m_feedback.logLine(animation.logLine);
         const QString& file = animation.file;
         const QString suffix = QStringLiteral(" on TMemoryStream di ") + file;
+        // Looked at before it is read, as a picture file is.
+        const FileStamp stamp = fileStampOf(file);
+        std::optional<QByteArray> kept;
+        if (const std::optional<RecordedBytes> recorded = previous->find(StoredColumn::Animation, file, stamp))
+            kept = previous->read(StoredColumn::Animation, *recorded);
         QByteArray bytes;
         QString statement;
         try {
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly))
-                throw UserError(QStringLiteral("Cannot open file \"%1\". %2").arg(file, f.errorString()));
-            bytes = f.readAll();
-            if (f.error() != QFileDevice::NoError)
-                throw UserError(QStringLiteral("Cannot read file \"%1\". %2").arg(file, f.errorString()));
+            if (kept) {
+                bytes = std::move(*kept);
+            } else {
+                QFile f(file);
+                if (!f.open(QIODevice::ReadOnly))
+                    throw UserError(QStringLiteral("Cannot open file \"%1\". %2").arg(file, f.errorString()));
+                bytes = f.readAll();
+                if (f.error() != QFileDevice::NoError)
+                    throw UserError(QStringLiteral("Cannot read file \"%1\". %2").arg(file, f.errorString()));
+            }
             statement = animationStatement(row);
         } catch (const UserError& e) {
             ensureStillThere(animationFolder(), "animation");
             run.m_feedback.logLine(e.message() + suffix);
             return;
         }
-        db.executeWithBlobLogged(statement, bytes, suffix);
+        storeBytes(StoredColumn::Animation, statement, bytes, suffix, file, stamp);
     }
 
     void writeModel(int pos) {
@@ -456,14 +560,45 @@ void GenerateDatabase::writeModels(CatalogueDatabase& db, const CatalogueCategor
 
     Loop loop{*this, db, count, ModelRowBinder{m_in.prices}, nullptr, {}, {}, {}, 0};
     loop.categoryIds = categoryIds;
+    PreviousPictures previous;
+    loop.previous = &previous;
+    loop.record = &startPictureRecord(db, previous);
     loop.watch(m_in.imagePath);
     loop.watch(loop.animationFolder());
+    const int replays = db.replays();
     db.beginBatch();
     for (int pos = 0; pos < count; ++pos) {
         checkStop();
         loop.writeModel(pos);
     }
     db.commitBatch();
+    // Statements run again after a lost transaction may have ended otherwise than the
+    // record followed them.
+    if (db.replays() != replays) loop.record->giveUp(QStringLiteral("statements were run again after a lost transaction"));
+}
+
+PictureRecordWriter& GenerateDatabase::startPictureRecord(CatalogueDatabase& db, PreviousPictures& previous) {
+    const QString preparation = picturePreparation(m_in.imageQuality, m_maxPixelArea, m_in.pictureCodeVersion);
+    const QString catalogue = m_in.paths.catalogueDatabasePath();
+    const QString recordPath = pictureRecordOf(m_in.paths.outputFolder());
+    // Whatever the database option, the catalogue in place until this run publishes
+    // holds what earlier runs prepared.
+    previous.open(catalogue, recordPath, preparation);
+    if (!previous.refusal().isEmpty())
+        m_feedback.logLine(QStringLiteral("Pictures of the previous catalogue are prepared afresh: ") + previous.refusal());
+    auto writer = std::make_unique<PictureRecordWriter>(
+        m_feedback,
+        workFolderOf(m_in.paths.outputFolder()) + QLatin1Char('/') + QFileInfo(recordPath).fileName() +
+            QStringLiteral(".partial"),
+        recordPath, preparation);
+    PictureRecordWriter& record = *writer;
+    db.addCompanion(std::move(writer));
+    // An update keeps the rows of the catalogue it was copied from, and with them what
+    // they hold and where it came from.
+    if (record.start() && previous.recordUsable() && !m_in.database.startNewDatabase &&
+        !m_in.database.deletePreviousData)
+        record.carryOver(recordPath, previous.picturesUsable());
+    return record;
 }
 
 void GenerateDatabase::finishingSteps(CatalogueDatabase& db) {

@@ -3,6 +3,7 @@
 // every model the selection lets through (with the pictures and animations of new
 // models), then runs the finishing steps and closes the catalogue.
 #include "ModelRowWriter.h"
+#include "Pictures.h"
 #include "Preparation.h"
 #include "RunReport.h"
 #include "core/AppPaths.h"
@@ -13,8 +14,13 @@
 
 namespace brevant {
 
+class CatalogueCategoryIds;
+class CatalogueDatabase;
+struct CatalogueUnwritable;
 class Feedback;
 class ModelRow;
+class PictureRecordWriter;
+class PreviousPictures;
 class ModelTable;
 class PhotoCatalogueConnection;
 class PlatformUi;
@@ -49,6 +55,10 @@ struct GenerationInputs {
     AppPaths paths;              ///< where the catalogue, the template and no-image.jpg are
     QString noImagePath;         ///< empty: paths.noImagePath()
 
+    /// The version of the picture code the run stands for (a test raises it to stand for
+    /// a newer program, whose pictures differ from those of the catalogue it replaces).
+    int pictureCodeVersion = kPictureCodeVersion;
+
     /// Worker threads that prepare pictures ahead of the model being written (0: none,
     /// every picture is prepared at its model's turn).
     int pictureWorkers = defaultPictureWorkers();
@@ -63,7 +73,7 @@ struct GenerationInputs {
     /// A folder was listed to find a file named in another letter case.
     std::function<void(const QString& folder)> folderListed;
     /// Test hook: the work copy is open and prepared, the model loop comes next.
-    std::function<void(class CatalogueDatabase&)> catalogueOpened;
+    std::function<void(CatalogueDatabase&)> catalogueOpened;
 };
 
 /// What the window does after a run (see finishGenerationRun).
@@ -117,8 +127,24 @@ private:
     struct Loop;
     /// Throws RunStopped once a stop or this run's Cancel was requested.
     void checkStop() const;
-    void writeModels(class CatalogueDatabase& db, const class CatalogueCategoryIds* categoryIds);
-    void finishingSteps(class CatalogueDatabase& db);
+    /// The work between the input checks and the closing steps: the preparation (with
+    /// the overwrite question), the model loop and the finishing steps.
+    void writeCatalogue(CatalogueDatabase& db, GenerationOutcome& outcome);
+    void writeModels(CatalogueDatabase& db, const CatalogueCategoryIds* categoryIds);
+    /// Opens what the catalogue being replaced holds, and starts the record of the new
+    /// one, which follows the catalogue into place.
+    PictureRecordWriter& startPictureRecord(CatalogueDatabase& db, PreviousPictures& previous);
+    void finishingSteps(CatalogueDatabase& db);
+    /// The error being handled ended the run: the outcome's message, and the run log's.
+    void recordFailure(GenerationOutcome& outcome);
+    void fail(GenerationOutcome& outcome, const QString& message, bool log);
+    QString unwritableMessage(const CatalogueUnwritable& e) const;
+    /// Publishes what a run that got to its end wrote, else removes it, says what could
+    /// not be put in place, and ends the run's report, log and status line.
+    void closingSteps(CatalogueDatabase& db, GenerationOutcome& outcome, qint64 elapsedMs);
+    void closeCatalogue(CatalogueDatabase& db, GenerationOutcome& outcome);
+    void reportPublishing(const CatalogueDatabase& db, GenerationOutcome& outcome) const;
+    void endRun(GenerationOutcome& outcome, qint64 elapsedMs);
     QString folderText() const;
 
     GenerationInputs m_in;

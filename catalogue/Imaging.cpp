@@ -3,7 +3,12 @@
 
 #include "Imaging.h"
 
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdlib>
+#include <link.h>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace brevant {
 
@@ -18,6 +23,34 @@ bool initImaging() {
         }
     });
     return ok;
+}
+
+QString imagingLibraries() {
+    QStringList files;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const QString loaded = QString::fromLocal8Bit(info->dlpi_name);
+            const QString name = QFileInfo(loaded).fileName();
+            static const char* const wanted[] = {"libvips.so", "libvips-cpp.so", "libjpeg.so", "libpng"};
+            bool ours = false;
+            for (const char* prefix : wanted) ours = ours || name.startsWith(QLatin1String(prefix));
+            if (!ours) return 0;
+            char* real = realpath(info->dlpi_name, nullptr);
+            struct stat st {};
+            const bool known = real && stat(real, &st) == 0;
+            static_cast<QStringList*>(out)->append(
+                known ? QStringLiteral("%1 %2 %3.%4")
+                            .arg(QString::fromLocal8Bit(real))
+                            .arg(qint64(st.st_size))
+                            .arg(qint64(st.st_mtim.tv_sec))
+                            .arg(qint64(st.st_mtim.tv_nsec))
+                      : loaded);
+            std::free(real);
+            return 0;
+        },
+        &files);
+    files.sort();
+    return QStringLiteral("libvips %1; %2").arg(QString::fromUtf8(vips_version_string()), files.join(QStringLiteral("; ")));
 }
 
 QByteArray takeBlob(VipsBlob* blob) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QString>
 
 struct _VipsBlob; // VipsBlob of libvips, whose headers must come before Qt's
 
@@ -10,6 +11,12 @@ namespace brevant {
 /// the default cache would keep files and memory it never uses again.
 /// Returns false when libvips could not start.
 bool initImaging();
+
+/// The imaging libraries this process runs on: libvips's version and, for libvips and
+/// the JPEG and PNG libraries it loaded, the file as the file system has it (its real
+/// name, which carries the version, its size and its time). An upgrade of any of them
+/// may change what a picture is encoded to, even under the same version number.
+QString imagingLibraries();
 
 /// The bytes of a buffer libvips saved into (jpegsave_buffer, pngsave_buffer); the
 /// buffer itself is let go.

@@ -90,6 +90,9 @@ bool modelHasAnimation(const ModelRow& row, const SourceOffer& source) {
 
 namespace {
 
+// The stored JPEG: baseline, quality 80, the standard Huffman tables, no metadata.
+constexpr int kJpegQuality = 80;
+
 struct VipsFailure {
     QString message;
 };
@@ -255,7 +258,7 @@ PreparedPicture preparePicture(const QString& file, int qualityIndex, int maxAre
             }
             if (picture.format() != VIPS_FORMAT_UCHAR) picture = picture.cast(VIPS_FORMAT_UCHAR);
             result.bytes = takeBlob(picture.jpegsave_buffer(VImage::option()
-                                                                ->set("Q", 80)
+                                                                ->set("Q", kJpegQuality)
                                                                 ->set("interlace", false)
                                                                 ->set("optimize_coding", false)
                                                                 ->set("strip", true)));
@@ -267,6 +270,18 @@ PreparedPicture preparePicture(const QString& file, int qualityIndex, int maxAre
         vips_error_clear();
     }
     return result;
+}
+
+QString picturePreparation(int qualityIndex, int maxArea, int codeVersion) {
+    // The area decides nothing for a quality that keeps the picture's own size.
+    const QString area = qualityResizes(qualityIndex) ? QString::number(maxArea) : QStringLiteral("-");
+    return QStringLiteral("picture code %1; quality %2; area %3; jpeg Q%4 baseline standard-huffman strip; "
+                          "png default; %5")
+        .arg(codeVersion)
+        .arg(qualityIndex)
+        .arg(area)
+        .arg(kJpegQuality)
+        .arg(imagingLibraries());
 }
 
 // ---------------------------------------------------------------- statements

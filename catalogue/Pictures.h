@@ -88,6 +88,17 @@ struct PreparedPicture {
 /// without an orientation tag. Safe to call from several threads at once (after initImaging).
 PreparedPicture preparePicture(const QString& file, int qualityIndex, int maxArea);
 
+/// Raised whenever preparePicture could store other bytes for the same file and the
+/// same settings (another step, resampler or encoder setting): the pictures a previous
+/// catalogue holds are then prepared afresh instead of taken over.
+constexpr int kPictureCodeVersion = 1;
+
+/// Everything besides the file that decides the bytes preparePicture stores: the code's
+/// version, the image quality and, where it resizes, the pixel area, the encoders'
+/// settings and the imaging libraries in use (after initImaging). Runs with the same
+/// text store the same bytes for the same file.
+QString picturePreparation(int qualityIndex, int maxArea, int codeVersion = kPictureCodeVersion);
+
 /// The statement that stores a model's picture: by barcode when it has one (not
 /// blank, not "0"), else by its key. Texts between quotes have apostrophes doubled.
 QString pictureStatement(const ModelRow& row);

@@ -69,7 +69,9 @@ RunSample RunRates::sampleOf(const GenerationOutcome& outcome) {
     const RunReport& r = outcome.report;
     RunSample s;
     s.models = r.modelsInserted + r.modelsUpdated + r.modelsSkipped;
-    s.pictures = r.picturesStored + int(r.picturesRefused.size());
+    // A picture taken over from the catalogue the run replaced costs about what a row
+    // costs: only the pictures prepared count as pictures.
+    s.pictures = r.picturesStored - r.picturesReused + int(r.picturesRefused.size());
     s.ms = r.elapsedMs;
     return s;
 }

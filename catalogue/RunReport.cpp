@@ -3,6 +3,7 @@
 #include "core/Feedback.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace brevant {
 
@@ -12,9 +13,16 @@ QString wording(const char* text, ReportReader reader) {
     return reader == ReportReader::User ? QCoreApplication::translate("brevant::RunReport", text) : QString::fromUtf8(text);
 }
 
+// A count as the reader reads numbers: with the user's digit grouping on the screen,
+// plain in the run log.
+QString count(qint64 n, ReportReader reader) {
+    return reader == ReportReader::User ? QLocale().toString(n) : QString::number(n);
+}
+
 QString namesLine(const QString& caption, const QStringList& names, int shown, ReportReader reader) {
     QString line = caption + names.mid(0, shown).join(QStringLiteral(", "));
-    if (names.size() > shown) line += wording(QT_TRANSLATE_NOOP("brevant::RunReport", " and %1 more"), reader).arg(names.size() - shown);
+    if (names.size() > shown)
+        line += wording(QT_TRANSLATE_NOOP("brevant::RunReport", " and %1 more"), reader).arg(count(names.size() - shown, reader));
     return line;
 }
 
@@ -31,13 +39,16 @@ QStringList runReportLines(const RunReport& r, int namesShown, ReportReader read
     const auto text = [reader](const char* source) { return wording(source, reader); };
     QStringList lines;
     lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Run report"));
+    const auto n = [reader](qint64 value) { return count(value, reader); };
     lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Models: %1 inserted, %2 updated, %3 skipped"))
-                 .arg(r.modelsInserted).arg(r.modelsUpdated).arg(r.modelsSkipped);
-    lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Pictures: %1 stored, %2 missing, %3 refused"))
-                 .arg(r.picturesStored).arg(r.picturesMissing.size()).arg(r.picturesRefused.size());
+                 .arg(n(r.modelsInserted), n(r.modelsUpdated), n(r.modelsSkipped));
+    lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Pictures: %1 reused, %2 prepared, %3 missing, %4 refused"))
+                 .arg(n(r.picturesReused), n(r.picturesStored - r.picturesReused), n(r.picturesMissing.size()),
+                      n(r.picturesRefused.size()));
     if (!r.picturesMissing.isEmpty()) lines << namesLine(text(QT_TRANSLATE_NOOP("brevant::RunReport", "Missing pictures: ")), r.picturesMissing, namesShown, reader);
     if (!r.picturesRefused.isEmpty()) lines << namesLine(text(QT_TRANSLATE_NOOP("brevant::RunReport", "Refused pictures: ")), r.picturesRefused, namesShown, reader);
-    lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Variants: %1 imported, %2 lines refused")).arg(r.variantsImported).arg(r.variantLinesRefused);
+    lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Variants: %1 imported, %2 lines refused"))
+                 .arg(n(r.variantsImported), n(r.variantLinesRefused));
     lines << text(QT_TRANSLATE_NOOP("brevant::RunReport", "Time taken: %1")).arg(formatElapsed(r.elapsedMs));
     if (r.catalogueBytes >= 0)
         // Figures with a full stop whatever the desktop's language, like the rest of the log.

@@ -16,6 +16,9 @@ struct RunReport {
     /// Models whose INSERT or UPDATE failed: the statement was logged and the run went on.
     int modelsSkipped = 0;
     int picturesStored = 0;
+    /// Of picturesStored: the pictures taken over from the catalogue the run replaced,
+    /// prepared from the same file as it is now and as the run prepares them.
+    int picturesReused = 0;
     /// New models whose PATH_RELATIVA names no file in the Image Path (or several files
     /// that differ only in letter case): the path as the model names it, in model order.
     QStringList picturesMissing;

@@ -6,13 +6,13 @@ set -euo pipefail
 BUILD_PKGS=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
-  libvips-dev libsqlite3-dev libzip-dev libsodium-dev libicu-dev libjemalloc-dev libfreexl-dev
+  libvips-dev libsqlite3-dev libzip-dev libsodium-dev libicu-dev libjemalloc-dev libfreexl-dev libxxhash-dev
   qtkeychain-qt6-dev firebird-dev libfbclient2
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libgtest-dev libgmock-dev
 )
 RUN_PKGS=(
-  libqt6widgets6 libqt6network6 libqt6dbus6 qt6-qpa-plugins libvips42 libqt6keychain1 libjemalloc2 libzip4 libfreexl1
+  libqt6widgets6 libqt6network6 libqt6dbus6 qt6-qpa-plugins libvips42 libqt6keychain1 libjemalloc2 libzip4 libfreexl1 libxxhash0
   fonts-dejavu-core qt6-translations-l10n
 )
 TEST_PKGS=(

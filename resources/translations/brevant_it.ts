@@ -1116,8 +1116,8 @@ Controlla i dati di collegamento.</translation>
         <translation>Articoli: %1 inseriti, %2 aggiornati, %3 saltati</translation>
     </message>
     <message>
-        <source>Pictures: %1 stored, %2 missing, %3 refused</source>
-        <translation>Immagini: %1 salvate, %2 mancanti, %3 scartate</translation>
+        <source>Pictures: %1 reused, %2 prepared, %3 missing, %4 refused</source>
+        <translation>Immagini: %1 riutilizzate, %2 preparate, %3 mancanti, %4 scartate</translation>
     </message>
     <message>
         <source>Missing pictures: </source>

@@ -88,6 +88,8 @@ TEST_F(BatchRunTest, AnExistingCatalogueIsReplacedOnlyWithOverwrite) {
     const Result replaced = run(program, {QStringLiteral("--batch"), QStringLiteral("--overwrite")});
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
     EXPECT_TRUE(replaced.err.contains(QLatin1String("Models: 3 inserted"))) << replaced.err.toStdString();
+    // The pictures the replaced catalogue holds are taken over, not prepared again.
+    EXPECT_TRUE(replaced.err.contains(QLatin1String("Pictures: 3 reused, 0 prepared"))) << replaced.err.toStdString();
 
     // "Update Existing Database" asks nothing.
     writeIni(program, e2eIni()

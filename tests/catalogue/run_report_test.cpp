@@ -4,6 +4,7 @@
 #include "catalogue/RunReport.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 namespace brevant::test {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(GenerationFixture, RunReportCountsWhatTheRunDid) {
 
     const QStringList lines = runReportLines(r);
     EXPECT_TRUE(lines.contains(QStringLiteral("Models: 4 inserted, 1 updated, 1 skipped")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Pictures: 1 stored, 1 missing, 1 refused")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Pictures: 0 reused, 1 prepared, 1 missing, 1 refused")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Missing pictures: gone.jpg")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Variants: 2 imported, 1 lines refused")));
     EXPECT_EQ(lines.filter(QStringLiteral("Catalogue size: %1 bytes (").arg(r.catalogueBytes)).size(), 1);
@@ -81,6 +82,16 @@ TEST_F(GenerationFixture, RunReportOfARunThatPublishedNothing) {
     EXPECT_FALSE(out.report.modelsWritten);
     EXPECT_EQ(out.report.catalogueBytes, -1);
     EXPECT_TRUE(runReportLines(out.report).contains(QStringLiteral("Catalogue size: the catalogue was not replaced")));
+}
+
+TEST(RunReportLines, PicturesReusedAndPreparedPlainInTheLogGroupedForTheUser) {
+    RunReport r;
+    r.picturesStored = 123457;
+    r.picturesReused = 123456;
+    EXPECT_TRUE(runReportLines(r).contains(QStringLiteral("Pictures: 123456 reused, 1 prepared, 0 missing, 0 refused")));
+    EXPECT_TRUE(runReportLines(r, kReportNamesShown, ReportReader::User)
+                    .contains(QStringLiteral("Pictures: %1 reused, 1 prepared, 0 missing, 0 refused")
+                                  .arg(QLocale().toString(123456))));
 }
 
 TEST(RunReportLines, NamesTheFirstFewAndCountsTheRest) {

@@ -143,10 +143,12 @@ TEST_F(RunSafety, KilledRunLeavesTheOldCatalogueAndTheNextRunClearsItsWorkFiles)
     ASSERT_TRUE(QFileInfo::exists(workFolder() + QStringLiteral("/Quarzel.sqlite.partial")))
         << "the half-written copy is outside the output folder";
 
-    // The next run takes over the dead run's lock, removes its work copy and says so.
+    // The next run takes over the dead run's lock, removes its work copy and the record
+    // of pictures it had begun, and says so.
     const GenerationOutcome out = runWith(updateInputs());
     ASSERT_TRUE(out.errorMessage.isEmpty()) << out.errorMessage.toStdString();
     EXPECT_EQ(feedback.logLines.filter(QStringLiteral("Removed the unfinished work files of an earlier run that was stopped: ") +
+                                       workFolder() + QStringLiteral("/.SendToDevice.pictures.partial, ") +
                                        workFolder() + QStringLiteral("/Quarzel.sqlite.partial"))
                   .size(),
               1)

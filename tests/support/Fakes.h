@@ -14,7 +14,10 @@ namespace brevant::test {
 class RecordingFeedback : public Feedback {
 public:
     void setStatusText(const QString& text) override { statusTexts << text; }
-    void showProgress(int current, int total) override { progress << QStringLiteral("%1/%2").arg(current).arg(total); }
+    void showProgress(int current, int total) override {
+        progress << QStringLiteral("%1/%2").arg(current).arg(total);
+        if (onProgress) onProgress(current, total);
+    }
     void resetProgress() override { ++resets; }
     void keepAlive() override {
         ++keepAlives;
@@ -29,6 +32,7 @@ public:
     int resets = 0;
     int keepAlives = 0;
     std::function<void()> onKeepAlive; // run at each keepAlive (a test's way to end a wait)
+    std::function<void(int current, int total)> onProgress; // run at each showProgress
     QStringList logLines;     // texts written to the run log
     QStringList shown;        // texts shown in a box instead of logged
     bool halted = false;
