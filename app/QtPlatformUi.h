@@ -20,6 +20,7 @@ public:
     void error(const QString& text) override;
     Answer questionYesNoCancel(const QString& text) override;
     QString openFileName(const QString& startDir, const QString& filter) override;
+    QString saveFileName(const QString& suggested, const QString& filter) override;
     QString folder(const QString& startDir) override;
     void openUrl(const QString& url) override;
     /// Asks the desktop's file manager (org.freedesktop.FileManager1.ShowItems) to

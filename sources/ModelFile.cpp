@@ -23,11 +23,6 @@ bool namedAsSpreadsheet(const QString& path) {
     return false;
 }
 
-// What a CSV export of this user's locale puts between fields.
-QChar listSeparatorOf(const RegionalSettings& rs) {
-    return rs.decimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
-}
-
 // A spreadsheet that cannot be read names the file, then the reason.
 [[noreturn]] void refuse(const QString& path, const QString& reason) {
     throw SpreadsheetError(Spreadsheet::tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
@@ -53,7 +48,7 @@ ModelFileLines ModelFileLines::read(const QString& path, const QByteArray& bytes
         TextLines lines(bytes, decoding);
         QString scratch;
         const QChar separator = lines.empty() ? QLatin1Char(',') : detectCsvSeparator(lines.line(0, scratch));
-        return ModelFileLines(std::move(lines), ModelFileFormat::Csv, separator, listSeparatorOf(rs));
+        return ModelFileLines(std::move(lines), ModelFileFormat::Csv, separator, rs.listSeparator());
     }
     return readSpreadsheet(path, &bytes, rs, limits);
 }
@@ -79,7 +74,7 @@ ModelFileLines ModelFileLines::readSpreadsheet(const QString& path, const QByteA
                 throw SpreadsheetError(Spreadsheet::tr("the file is a zip archive without a spreadsheet in it"));
             }
         }
-        ModelFileLines out(builder.finish(), format, QChar(SheetLinesBuilder::kSeparator), listSeparatorOf(rs));
+        ModelFileLines out(builder.finish(), format, QChar(SheetLinesBuilder::kSeparator), rs.listSeparator());
         out.m_sheetName = sheet;
         return out;
     } catch (const SpreadsheetError& e) {
