@@ -36,6 +36,7 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     gl->setContentsMargins(0, 0, 0, 0);
     m_grid = new ModelGridView(m_gridHost);
     m_grid->setObjectName(QStringLiteral("cxGridModel"));
+    m_grid->setAccessibleName(tr("Models"));
     gl->addWidget(m_grid);
     m_selectionHint = new QLabel(m_gridHost);
     m_selectionHint->setObjectName(QStringLiteral("selectionHint"));
@@ -52,11 +53,13 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     auto* rl = new QVBoxLayout(right);
     rl->setContentsMargins(4, 0, 0, 0);
 
-    auto* cat = new QGroupBox(tr("Category Selection"), right);
+    // The group's Alt key puts the focus in the tree, its only control.
+    auto* cat = new QGroupBox(tr("&Category Selection"), right);
     cat->setObjectName(QStringLiteral("cxGroupBoxCategory"));
     m_treeHost = cat;
     auto* tree = new CategoryTreeView(cat);
     tree->setObjectName(QStringLiteral("cxTreeViewFamGruSot"));
+    tree->setAccessibleName(withoutMnemonic(cat->title()));
     (new QVBoxLayout(cat))->addWidget(tree);
     rl->addWidget(cat, 1);
 
@@ -94,6 +97,7 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     m_previewHost = img;
     m_modelImage = new ModelImageView(img);
     m_modelImage->setObjectName(QStringLiteral("ModelImage"));
+    m_modelImage->setAccessibleName(tr("Picture of the current model"));
     auto* il = new QVBoxLayout(img);
     il->setContentsMargins(2, 2, 2, 2);
     il->addWidget(m_modelImage);

@@ -19,6 +19,9 @@ ModelGridView::ModelGridView(QWidget* parent) : QTableView(parent), m_model(new 
     // Typing searches; editing starts with a double click or F2.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setWordWrap(false);
+    // Tab leaves the grid for the next control, as everywhere else in the window; the
+    // arrow keys move between its cells.
+    setTabKeyNavigation(false);
     // Fixed row heights keep scrolling through 100,000 rows smooth: the view never
     // measures rows it does not show.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
