@@ -2,6 +2,7 @@
 
 #include "core/Feedback.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -538,14 +539,27 @@ void CatalogueDatabase::report(const Pending& p, const QString& error, int code)
     switch (p.mode) {
     case SqlMode::Quiet: break;
     case SqlMode::Logged: m_feedback.writeLog(error, false, false, true); break;
-    case SqlMode::Shown: m_feedback.writeLog(error, false, true, true); break;
+    // A box shows the database's words inside a sentence of the user's language (the run
+    // log, which keeps English, does not get these).
+    case SqlMode::Shown:
+        m_feedback.writeLog(QCoreApplication::translate("brevant::CatalogueDatabase",
+                                                        "A change to the catalogue failed (the database says: %1). The "
+                                                        "run goes on without it; look at the catalogue when it has ended.")
+                                .arg(error),
+                            false, true, true);
+        break;
     case SqlMode::Fatal:
         // The program ends inside writeLog. A work copy is removed first: the run did not
         // finish, and the catalogue stays as it was. A file opened in place keeps every
         // statement that succeeded, as it would without grouping.
         if (!m_stagedTarget.isEmpty()) discard();
         else close();
-        m_feedback.writeLog(error, true, true, true);
+        m_feedback.writeLog(QCoreApplication::translate("brevant::CatalogueDatabase",
+                                                        "The catalogue could not be prepared (the database says: %1). "
+                                                        "The program closes now. Start it again and run with \"Start New "
+                                                        "Database\", or check that the catalogue's folder can be written.")
+                                .arg(error),
+                            true, true, true);
         break;
     }
 }

@@ -418,7 +418,7 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
         runKeepingAlive(m_feedback, [&] { read.emplace(ModelFileLines::read(fileName, decoding, options.regional)); });
     } catch (const UserError& e) {
         result.errorText = e.message();
-        m_ui.error(result.errorText);
+        m_ui.error(modelFileReadError(e));
         return result;
     }
     ModelFileLines& file = *read;

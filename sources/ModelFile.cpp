@@ -23,6 +23,18 @@ bool namedAsSpreadsheet(const QString& path) {
     return false;
 }
 
+} // namespace
+
+QString modelFileReadError(const UserError& error) {
+    if (dynamic_cast<const SpreadsheetError*>(&error)) return error.message();
+    return error.message() + QLatin1Char('\n') +
+           QCoreApplication::translate("brevant::ModelFile",
+                                       "Check that the file is there and that it can be opened (another program may "
+                                       "hold it), then try again.");
+}
+
+namespace {
+
 // A spreadsheet that cannot be read names the file, then the reason.
 [[noreturn]] void refuse(const QString& path, const QString& reason) {
     throw SpreadsheetError(Spreadsheet::tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));

@@ -152,6 +152,17 @@
     </message>
 </context>
 <context>
+    <name>brevant::CatalogueDatabase</name>
+    <message>
+        <source>A change to the catalogue failed (the database says: %1). The run goes on without it; look at the catalogue when it has ended.</source>
+        <translation>Una modifica al catalogo non è riuscita (il database dice: %1). La creazione continua senza; controlla il catalogo quando è finita.</translation>
+    </message>
+    <message>
+        <source>The catalogue could not be prepared (the database says: %1). The program closes now. Start it again and run with &quot;Start New Database&quot;, or check that the catalogue&apos;s folder can be written.</source>
+        <translation>Impossibile preparare il catalogo (il database dice: %1). Il programma ora si chiude. Riavvialo e crea il catalogo con &quot;Crea un nuovo catalogo&quot;, oppure controlla che nella cartella del catalogo si possa scrivere.</translation>
+    </message>
+</context>
+<context>
     <name>brevant::CatalogueView</name>
     <message>
         <source>Metal: %1</source>
@@ -301,6 +312,14 @@
         <source>The load stopped at this row. Mend the row in the file (Validate, on the page of a CSV file, lists every row to mend) and load it again.</source>
         <translation>Il caricamento si è fermato a questa riga. Correggi la riga nel file (il pulsante Verifica, nella pagina di un file CSV, elenca tutte le righe da correggere) e caricalo di nuovo.</translation>
     </message>
+    <message>
+        <source>Row %1 (row %2 in a spreadsheet) has no model code (column MODEL).</source>
+        <translation>La riga %1 (riga %2 in un foglio di calcolo) non ha il codice articolo (colonna MODEL).</translation>
+    </message>
+    <message>
+        <source>Row %1 (row %2 in a spreadsheet) has no metal code (the first word of DESCRIPTION_SPEC).</source>
+        <translation>La riga %1 (riga %2 in un foglio di calcolo) non ha il codice metallo (la prima parola di DESCRIPTION_SPEC).</translation>
+    </message>
 </context>
 <context>
     <name>brevant::CsvProblemsDialog</name>
@@ -342,7 +361,7 @@
     </message>
     <message>
         <source>Rows are numbered as a spreadsheet shows the file, the header being row 1; in brackets, the data row as the message above counts it.</source>
-        <translation>Le righe sono numerate come le mostra un foglio di calcolo, con l'intestazione alla riga 1; tra parentesi, la riga di dati come la conta il messaggio qui sopra.</translation>
+        <translation>Le righe sono numerate come le mostra un foglio di calcolo, con l&apos;intestazione alla riga 1; tra parentesi, la riga di dati come la conta il messaggio qui sopra.</translation>
     </message>
     <message>
         <source>Every row listed is a warning: these rows will still load. Check them and mend the file where the values are wrong.</source>
@@ -362,7 +381,7 @@
     </message>
     <message>
         <source>The list of problems could not be saved as &quot;%1&quot; (the system says: %2). Choose another folder or name and save it again.</source>
-        <translation>Impossibile salvare l'elenco dei problemi come &quot;%1&quot; (il sistema dice: %2). Scegli un'altra cartella o un altro nome e salvalo di nuovo.</translation>
+        <translation>Impossibile salvare l&apos;elenco dei problemi come &quot;%1&quot; (il sistema dice: %2). Scegli un&apos;altra cartella o un altro nome e salvalo di nuovo.</translation>
     </message>
     <message>
         <source>%1 - problems.csv</source>
@@ -469,6 +488,17 @@
     <message>
         <source>CSV and spreadsheet files (*.csv *.txt *.xlsx *.xls *.ods)|*.csv;*.txt;*.xlsx;*.xls;*.ods|CSV files (*.csv)|*.csv|All files (*.*)|*.*</source>
         <translation>File CSV e fogli di calcolo (*.csv *.txt *.xlsx *.xls *.ods)|*.csv;*.txt;*.xlsx;*.xls;*.ods|File CSV (*.csv)|*.csv|Tutti i file (*.*)|*.*</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::GeneralSettings</name>
+    <message>
+        <source>The logo &quot;%1&quot; could not be opened (the system says: %2). Check the file in &quot;Logo Image&quot;, then run again.</source>
+        <translation>Impossibile aprire il logo &quot;%1&quot; (il sistema dice: %2). Controlla il file in &quot;Immagine del logo&quot;, poi crea di nuovo il catalogo.</translation>
+    </message>
+    <message>
+        <source>The logo &quot;%1&quot; could not be read (the system says: %2). Check the file in &quot;Logo Image&quot;, then run again.</source>
+        <translation>Impossibile leggere il logo &quot;%1&quot; (il sistema dice: %2). Controlla il file in &quot;Immagine del logo&quot;, poi crea di nuovo il catalogo.</translation>
     </message>
 </context>
 <context>
@@ -639,7 +669,7 @@
     </message>
     <message>
         <source>Welcome to Brevant data importer</source>
-        <translation>Benvenuto in Brevant: crea il catalogo per il tablet</translation>
+        <translation>Benvenuto in Brevant: importa gli articoli nel catalogo</translation>
     </message>
     <message>
         <source>Select the import method</source>
@@ -660,6 +690,13 @@
     <message>
         <source>Progress</source>
         <translation>Avanzamento</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::ModelFile</name>
+    <message>
+        <source>Check that the file is there and that it can be opened (another program may hold it), then try again.</source>
+        <translation>Controlla che il file ci sia e che si possa aprire (potrebbe essere aperto in un altro programma), poi riprova.</translation>
     </message>
 </context>
 <context>
@@ -1295,7 +1332,7 @@ Controlla i dati di collegamento.</translation>
     </message>
     <message>
         <source>Picture of the current model</source>
-        <translation>Immagine dell'articolo selezionato</translation>
+        <translation>Immagine dell&apos;articolo selezionato</translation>
     </message>
 </context>
 <context>
@@ -1399,6 +1436,25 @@ Controlla i dati di collegamento.</translation>
     <message>
         <source>Creation date, to</source>
         <translation>Data di creazione, fino al</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::SplashScreens</name>
+    <message>
+        <source>The splash screen &quot;%1&quot; could not be written (the system says: %2). Check that the folder &quot;%3&quot; can be written to and has room, then run again.</source>
+        <translation>Impossibile scrivere la schermata iniziale &quot;%1&quot; (il sistema dice: %2). Controlla che nella cartella &quot;%3&quot; si possa scrivere e che ci sia spazio, poi crea di nuovo il catalogo.</translation>
+    </message>
+    <message>
+        <source>The splash screen picture &quot;%1&quot; could not be read (the system says: %2). Check that the file is there and can be opened, then run again.</source>
+        <translation>Impossibile leggere l'immagine della schermata iniziale &quot;%1&quot; (il sistema dice: %2). Controlla che il file ci sia e si possa aprire, poi crea di nuovo il catalogo.</translation>
+    </message>
+    <message>
+        <source>The picture library could not start, so no splash screen was made from &quot;%1&quot;. Start the program again; if it happens again, reinstall it.</source>
+        <translation>La libreria delle immagini non è partita, quindi non è stata creata nessuna schermata iniziale da &quot;%1&quot;. Riavvia il programma; se succede di nuovo, reinstallalo.</translation>
+    </message>
+    <message>
+        <source>No splash screen could be made from &quot;%1&quot; (the picture library says: %2). Save the picture again as a JPEG file, then run again.</source>
+        <translation>Impossibile creare una schermata iniziale da &quot;%1&quot; (la libreria delle immagini dice: %2). Salva di nuovo l'immagine come file JPEG, poi crea di nuovo il catalogo.</translation>
     </message>
 </context>
 <context>

@@ -539,7 +539,10 @@ TEST_F(CsvModelLoaderTest, SurvivesBadInput) {
 TEST_F(CsvModelLoaderTest, AnUnreadableFileGivesAnErrorBox) {
     const CsvLoadResult r = load(dir.path());
     EXPECT_FALSE(r.completed);
-    EXPECT_EQ(ui.calls, QStringList{"error: Cannot open file \"" + dir.path() + "\". Is a directory"});
+    // The system's words, then what to do.
+    ASSERT_EQ(ui.calls.size(), 1);
+    EXPECT_TRUE(ui.calls[0].startsWith("error: Cannot open file \"" + dir.path() + "\". Is a directory\nCheck that the file is there"))
+        << ui.calls[0].toStdString();
     EXPECT_FALSE(table.isUpdating());
 }
 
