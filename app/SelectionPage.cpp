@@ -111,6 +111,9 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     column->setStretchFactor(0, 3);
     column->setStretchFactor(1, 0);
     column->setStretchFactor(2, 2);
+    // The first share of the height, which the splitter scales to the panel: the tree
+    // twice the picture, the options as they need.
+    column->setSizes({320, opts->sizeHint().height(), 160});
 
     m_selection = new CategorySelection(session.models(), ui, tree, m_languageBox, this);
     m_prices = new PriceCheckBoxes(m_price1Box, m_price2Box, m_price3Box, m_costBox, this);

@@ -45,6 +45,14 @@ ModelGridView::ModelGridView(QWidget* parent) : QTableView(parent), m_model(new 
             emit currentModelChanged(-1);
         }
     });
+    // Every caption whole, in whatever language the window speaks (the header draws them
+    // bold).
+    QFont headerFont = horizontalHeader()->font();
+    headerFont.setBold(true);
+    const QFontMetrics captions(headerFont);
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        setColumnWidth(c, std::max(columnWidth(c),
+                                   captions.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 16));
     // A 13-digit EAN is the longest barcode a shop prints; show it whole.
     const int barcode = ModelGridModel::columnOf(Field::CODICE_BARRE);
     setColumnWidth(barcode, std::max(columnWidth(barcode),
