@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 
 namespace brevant {
@@ -106,7 +107,10 @@ void MainWindow::buildUi() {
         page->setObjectName(QLatin1String(name));
         m_wizard->addPage(page, title);
     };
-    addPage(new WelcomePage(m_ui, this), "Page1", tr("Welcome to Brevant data importer"));
+    auto* welcome = new WelcomePage(m_ui, this);
+    // The welcome page has no field: Enter there goes on, rather than open the web page.
+    welcome->setFocusProxy(m_wizard->button(Wizard::Button::Next));
+    addPage(welcome, "Page1", tr("Welcome to Brevant data importer"));
     m_sourcePage = new SourcePage(m_session, *this, m_ui, [this](const std::function<void()>& work) { guarded(work); }, this);
     addPage(m_sourcePage, "Page2", tr("Select the import method"));
     m_selectionPage = new SelectionPage(
@@ -135,6 +139,7 @@ void MainWindow::buildUi() {
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progressBar"));
+    m_progress->setAccessibleName(tr("Progress"));
     m_progress->setRange(0, 10000);
     m_progress->setValue(0);
     m_progress->setFormat(QString());

@@ -23,6 +23,7 @@ OptionalDateEdit::OptionalDateEdit(QWidget* parent) : QWidget(parent) {
     m_clear = new QToolButton(this);
     m_clear->setText(QStringLiteral("\u2715"));
     m_clear->setToolTip(tr("Clear the date"));
+    m_clear->setAccessibleName(tr("Clear the date"));
     m_clear->setAutoRaise(true);
     l->addWidget(m_edit, 1);
     l->addWidget(m_clear);
@@ -35,6 +36,12 @@ OptionalDateEdit::OptionalDateEdit(QWidget* parent) : QWidget(parent) {
 QDate OptionalDateEdit::date() const {
     const QDate d = m_edit->date();
     return d == kEmpty ? QDate() : d;
+}
+
+void OptionalDateEdit::setFieldName(const QString& name) {
+    setAccessibleName(name);
+    m_edit->setAccessibleName(name);
+    m_clear->setAccessibleName(tr("Clear the date \"%1\"").arg(name));
 }
 
 void OptionalDateEdit::setDate(const QDate& date) { m_edit->setDate(date.isValid() ? date : kEmpty); }

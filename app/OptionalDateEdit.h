@@ -17,6 +17,10 @@ public:
     void setDate(const QDate& date);
     void clear() { setDate(QDate()); }
     QDateEdit* editor() const { return m_edit; }
+    QToolButton* clearButton() const { return m_clear; }
+    /// Names the picker and its clear button after the field's caption, for screen
+    /// readers.
+    void setFieldName(const QString& name);
 
 private:
     QDateEdit* m_edit;

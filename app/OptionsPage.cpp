@@ -29,6 +29,8 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from field to field (the area scrolls to each); the area itself is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(scroll);
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(24, 12, 24, 12);
@@ -39,15 +41,20 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
 
     auto pathField = [this](const PathField::Names& names) { return new PathField(names, m_ui, m_guarded, m_optionsGroup); };
     m_imagePath = pathField({"edtPathImmagini", "btnFilePathImmagini", tr("Choose the picture folder"), PathKind::Folder});
+    m_imagePath->edit()->setToolTip(tr("The folder the models' pictures are in: the picture names of the models are "
+                                       "looked up below it."));
     f->addRow(buddyLabel(tr("&Image Path"), m_imagePath->edit(), m_optionsGroup), m_imagePath);
 
     m_animationPath = pathField({"edtPathAnimazioni", "btnFilePathAnimazioni", tr("Choose the animation folder"), PathKind::Folder});
+    m_animationPath->edit()->setToolTip(tr("The folder of the models' animations, when they have any."));
     f->addRow(buddyLabel(tr("&Animation Path"), m_animationPath->edit(), m_optionsGroup), m_animationPath);
 
     m_imageQuality = new QComboBox(m_optionsGroup);
     m_imageQuality->setObjectName(QStringLiteral("cxComboBoxImageQuality"));
-    m_imageQuality->addItems({tr("Normal"), tr("Fine"), tr("Excellent"),
-                                      QStringLiteral("1:1"), tr("No Resample")});
+    m_imageQuality->addItems({tr("Normal"), tr("Fine"), tr("Excellent"), tr("1:1"), tr("No Resample")});
+    m_imageQuality->setToolTip(tr("How large the pictures are stored in the catalogue. Normal, Fine and Excellent make "
+                                  "large pictures smaller (about 0.5, 1 and 2 million pixels); 1:1 and No Resample "
+                                  "keep every picture at its own size, which makes a larger catalogue."));
     m_maxPixelArea = new QSpinBox(m_optionsGroup);
     m_maxPixelArea->setObjectName(QStringLiteral("edtPixelAreaMax"));
     m_maxPixelArea->setRange(0, 2000000000);
@@ -64,17 +71,20 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
     m_deviceDpi->setObjectName(QStringLiteral("cxComboDeviceDPI"));
     m_deviceDpi->addItems({tr("132 DPI iPad, iPad 2, iPad Mini"), tr("264 DPI iPad Air, iPad Retina")});
     m_deviceDpi->setEnabled(false);
+    m_deviceDpi->setToolTip(tr("The screen of the tablet the catalogue is for; chosen with the quality 1:1."));
     auto* d = new QHBoxLayout;
     d->addWidget(m_deviceDpi);
     d->addStretch(1);
     f->addRow(buddyLabel(tr("Device &Resolution"), m_deviceDpi, m_optionsGroup), d);
 
     m_logoFile = pathField({"edtLogo", "btnFileLogo", tr("Choose the logo picture"), PathKind::File, kLogoFileFilter});
+    m_logoFile->edit()->setToolTip(tr("The shop's logo, a JPG or PNG picture, shown by the catalogue app."));
     f->addRow(buddyLabel(tr("&Logo Image"), m_logoFile->edit(), m_optionsGroup), m_logoFile);
 
     m_homePage = new QLineEdit(m_optionsGroup);
     m_homePage->setObjectName(QStringLiteral("edtLogoLink"));
     m_homePage->setPlaceholderText(tr("https://www.example.com"));
+    m_homePage->setToolTip(tr("The address of the shop's web site, which the catalogue app opens from the logo."));
     f->addRow(buddyLabel(tr("Ho&me Page"), m_homePage, m_optionsGroup), m_homePage);
 
     m_splashHorizontal = pathField({"edtSplashScreenHorizontal", "btnSplashScreenHorizontal", QString(), PathKind::File, kSplashScreenFileFilter});
@@ -100,6 +110,14 @@ OptionsPage::OptionsPage(PlatformUi& ui, Guard guarded, QWidget* parent)
     m_finalVacuum->setObjectName(QStringLiteral("chkVacuumFinale"));
     m_noImagePlaceholder = new QCheckBox(tr("No Image &Placeholder"), dbBox);
     m_noImagePlaceholder->setObjectName(QStringLiteral("cxCheckBoxNoImagePlaceholder"));
+    m_startNewDatabase->setToolTip(tr("Makes a new catalogue, which replaces the existing one (you are asked first)."));
+    m_updateExistingDatabase->setToolTip(tr("Keeps the existing catalogue: new models are added, models already in it "
+                                            "are updated and keep their pictures."));
+    m_deletePreviousData->setToolTip(tr("Empties the catalogue of its models before writing the selected ones."));
+    m_finalVacuum->setToolTip(tr("Makes the catalogue file as small as it can be at the end; the run takes a little "
+                                 "longer."));
+    m_noImagePlaceholder->setToolTip(tr("Models without a picture of their own get a plain picture of a ring in the "
+                                        "catalogue, instead of none."));
     dl->addWidget(m_startNewDatabase, 0, 0);
     dl->addWidget(m_updateExistingDatabase, 1, 0);
     dl->addWidget(m_deletePreviousData, 0, 1);

@@ -15,6 +15,8 @@ PathField::PathField(const Names& names, PlatformUi& ui, Guard guarded, QWidget*
     m_button->setObjectName(QLatin1String(names.button));
     m_button->setText(QStringLiteral("\u2026"));
     m_button->setToolTip(names.buttonTip);
+    // Screen readers say what the button does, not its dots.
+    m_button->setAccessibleName(names.buttonTip);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);

@@ -55,6 +55,10 @@ QString QtPlatformUi::openFileName(const QString& startDir, const QString& filte
     return QFileDialog::getOpenFileName(m_owner, QString(), startDir, qtFileDialogFilter(filter));
 }
 
+QString QtPlatformUi::saveFileName(const QString& suggested, const QString& filter) {
+    return QFileDialog::getSaveFileName(m_owner, QString(), suggested, qtFileDialogFilter(filter));
+}
+
 QString QtPlatformUi::folder(const QString& startDir) {
     return QFileDialog::getExistingDirectory(m_owner, QString(), startDir);
 }

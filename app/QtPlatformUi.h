@@ -21,6 +21,7 @@ public:
     Answer questionYesNoCancel(const QString& text) override;
     Answer questionYesNo(const QString& text) override;
     QString openFileName(const QString& startDir, const QString& filter) override;
+    QString saveFileName(const QString& suggested, const QString& filter) override;
     QString folder(const QString& startDir) override;
     void openUrl(const QString& url) override;
     /// Asks the desktop's file manager (org.freedesktop.FileManager1.ShowItems) to

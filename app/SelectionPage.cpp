@@ -36,6 +36,7 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     gl->setContentsMargins(0, 0, 0, 0);
     m_grid = new ModelGridView(m_gridHost);
     m_grid->setObjectName(QStringLiteral("cxGridModel"));
+    m_grid->setAccessibleName(tr("Models"));
     gl->addWidget(m_grid);
     m_selectionHint = new QLabel(m_gridHost);
     m_selectionHint->setObjectName(QStringLiteral("selectionHint"));
@@ -51,16 +52,23 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     right->setMaximumWidth(420);
     auto* rl = new QVBoxLayout(right);
     rl->setContentsMargins(4, 0, 0, 0);
+    // Tree, options and picture share the panel's height; on a short (small or scaled)
+    // screen the user moves the borders between them, and none is cut off.
+    auto* column = new QSplitter(Qt::Vertical, right);
+    column->setObjectName(QStringLiteral("splitterRight"));
+    column->setChildrenCollapsible(false);
+    rl->addWidget(column);
 
-    auto* cat = new QGroupBox(tr("Category Selection"), right);
+    // The group's Alt key puts the focus in the tree, its only control.
+    auto* cat = new QGroupBox(tr("&Category Selection"), column);
     cat->setObjectName(QStringLiteral("cxGroupBoxCategory"));
     m_treeHost = cat;
     auto* tree = new CategoryTreeView(cat);
     tree->setObjectName(QStringLiteral("cxTreeViewFamGruSot"));
+    tree->setAccessibleName(withoutMnemonic(cat->title()));
     (new QVBoxLayout(cat))->addWidget(tree);
-    rl->addWidget(cat, 1);
 
-    auto* opts = new QGroupBox(tr("Options"), right);
+    auto* opts = new QGroupBox(tr("Options"), column);
     auto* ol = new QGridLayout(opts);
     m_languageBox = new QComboBox(opts);
     m_languageBox->setObjectName(QStringLiteral("cxComboBoxLocales"));
@@ -86,18 +94,26 @@ SelectionPage::SelectionPage(ImportSession& session, PlatformUi& ui, std::functi
     ol->addWidget(m_price2Box, 2, 1);
     ol->addWidget(m_price3Box, 3, 0);
     ol->addWidget(m_costBox, 3, 1);
-    rl->addWidget(opts);
+    opts->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    auto* img = new QGroupBox(tr("Image"), right);
+    auto* img = new QGroupBox(tr("Image"), column);
     img->setObjectName(QStringLiteral("cxGroupBoxImage"));
-    img->setMinimumHeight(150);
     m_previewHost = img;
     m_modelImage = new ModelImageView(img);
     m_modelImage->setObjectName(QStringLiteral("ModelImage"));
+    m_modelImage->setAccessibleName(tr("Picture of the current model"));
     auto* il = new QVBoxLayout(img);
     il->setContentsMargins(2, 2, 2, 2);
     il->addWidget(m_modelImage);
-    rl->addWidget(img);
+    column->addWidget(cat);
+    column->addWidget(opts);
+    column->addWidget(img);
+    column->setStretchFactor(0, 3);
+    column->setStretchFactor(1, 0);
+    column->setStretchFactor(2, 2);
+    // The first share of the height, which the splitter scales to the panel: the tree
+    // twice the picture, the options as they need.
+    column->setSizes({320, opts->sizeHint().height(), 160});
 
     m_selection = new CategorySelection(session.models(), ui, tree, m_languageBox, this);
     m_prices = new PriceCheckBoxes(m_price1Box, m_price2Box, m_price3Box, m_costBox, this);

@@ -42,6 +42,9 @@ SourcePage::SourcePage(ImportSession& session, Feedback& feedback, PlatformUi& u
     m_creationDateTo->setObjectName(QStringLiteral("cxCreationDateTo"));
     m_creationDateFromLabel = buddyLabel(tr("Creation Date F&rom"), m_creationDateFrom, page);
     m_creationDateToLabel = buddyLabel(tr("Creation Date &To"), m_creationDateTo, page);
+    // The captions are short halves of one phrase; read alone, each needs the whole.
+    m_creationDateFrom->setFieldName(tr("Creation date, from"));
+    m_creationDateTo->setFieldName(tr("Creation date, to"));
     m_creationDateToLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_creationDateToLabel->setMinimumWidth(m_creationDateToLabel->fontMetrics().horizontalAdvance(QString(m_creationDateToLabel->text()).remove(QLatin1Char('&'))) + 8);
     auto* dates = new QHBoxLayout;

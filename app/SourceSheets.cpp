@@ -135,7 +135,8 @@ private:
         } restore{m_validate};
         validateCsvFileWithProblems(m_file->text(), m_loadOptions, m_context.feedback, m_context.ui,
                                     [this](const QString& headline, const CsvProblemList& problems) {
-                                        CsvProblemsDialog dialog(headline, problems, this);
+                                        CsvProblemsDialog dialog(headline, problems, m_file->text(),
+                                                                 m_loadOptions.regional.listSeparator(), m_context.ui, this);
                                         dialog.exec();
                                     });
     }

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -120,6 +121,7 @@ bool Wizard::goTo(QWidget* page) {
     if (m_changing && !m_changing(currentPage(), page)) return false;
     m_stack->setCurrentIndex(index);
     updateButtons();
+    focusFirstField(page);
     return true;
 }
 
@@ -133,6 +135,23 @@ void Wizard::press(Button b) {
     if (currentPage() != before) return;
     if (b == Button::Back) goTo(currentIndex() - 1);
     else if (b == Button::Next) goTo(currentIndex() + 1);
+}
+
+void Wizard::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window opening: its first page gets the focus as every page entered does.
+    if (!event->spontaneous()) focusFirstField(currentPage());
+}
+
+void Wizard::focusFirstField(QWidget* page) {
+    if (!page) return;
+    QWidget* target = page->focusProxy();
+    for (QWidget* w = page->nextInFocusChain(); !target && w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page) &&
+            !w->focusProxy())
+            target = w;
+    }
+    (target ? target : m_next)->setFocus(Qt::TabFocusReason);
 }
 
 void Wizard::updateButtons() {

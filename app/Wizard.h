@@ -46,9 +46,15 @@ public:
 
     QPushButton* button(Button b) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void press(Button b);
     void updateButtons();
+    /// Puts the keyboard focus on the page's first field: its focus proxy when it has
+    /// one, else the first control Tab reaches on it, else Next.
+    void focusFirstField(QWidget* page);
 
     QLabel* m_title;
     QLabel* m_pageTitle;

@@ -199,6 +199,7 @@ public:
     void error(const QString& text) override { std::fprintf(stderr, "error box: %s\n", text.toUtf8().constData()); }
     Answer questionYesNoCancel(const QString&) override { return Answer::Yes; }
     QString openFileName(const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&) override { return {}; }
     QString folder(const QString&) override { return {}; }
     void openUrl(const QString&) override {}
     void showInFileManager(const QString&) override {}

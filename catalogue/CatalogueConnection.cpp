@@ -2,6 +2,7 @@
 
 #include "core/Feedback.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cstring>
 #include <sqlite3.h>
@@ -239,11 +240,24 @@ void CatalogueConnection::report(const Pending& p, const QString& error, int cod
     switch (p.mode) {
     case SqlMode::Quiet: break;
     case SqlMode::Logged: m_feedback.writeLog(error, false, false, true); break;
-    case SqlMode::Shown: m_feedback.writeLog(error, false, true, true); break;
+    // A box shows the database's words inside a sentence of the user's language (the run
+    // log, which keeps English, does not get these).
+    case SqlMode::Shown:
+        m_feedback.writeLog(QCoreApplication::translate("brevant::CatalogueDatabase",
+                                                        "A change to the catalogue failed (the database says: %1). The "
+                                                        "run goes on without it; look at the catalogue when it has ended.")
+                                .arg(error),
+                            false, true, true);
+        break;
     case SqlMode::Fatal:
         // The program ends inside writeLog; what the file keeps is closeBeforeHalt's to say.
         closeBeforeHalt();
-        m_feedback.writeLog(error, true, true, true);
+        m_feedback.writeLog(QCoreApplication::translate("brevant::CatalogueDatabase",
+                                                        "The catalogue could not be prepared (the database says: %1). "
+                                                        "The program closes now. Start it again and run with \"Start New "
+                                                        "Database\", or check that the catalogue's folder can be written.")
+                                .arg(error),
+                            true, true, true);
         break;
     }
 }

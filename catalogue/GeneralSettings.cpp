@@ -5,6 +5,7 @@
 #include "sources/ValueParsers.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,11 +17,17 @@ void writeGeneralSettings(CatalogueDatabase& db, Feedback& feedback, const QStri
         feedback.setStatusText(QCoreApplication::translate("brevant::GenerationRun", "Logo updating"));
         QFile file(logoFile);
         if (!file.open(QIODevice::ReadOnly))
-            throw UserError(QStringLiteral("Cannot open the logo file \"%1\": %2").arg(logoFile, file.errorString()));
+            throw UserError(QCoreApplication::translate("brevant::GeneralSettings",
+                                                        "The logo \"%1\" could not be opened (the system says: %2). "
+                                                        "Check the file in \"Logo Image\", then run again.")
+                                .arg(QDir::toNativeSeparators(logoFile), file.errorString()));
         const QByteArray logo = file.readAll();
         // A logo that cannot be read is not stored as an empty one.
         if (file.error() != QFileDevice::NoError)
-            throw UserError(QStringLiteral("Cannot read the logo file \"%1\": %2").arg(logoFile, file.errorString()));
+            throw UserError(QCoreApplication::translate("brevant::GeneralSettings",
+                                                        "The logo \"%1\" could not be read (the system says: %2). "
+                                                        "Check the file in \"Logo Image\", then run again.")
+                                .arg(QDir::toNativeSeparators(logoFile), file.errorString()));
         try {
             db.executeWithBlob(QStringLiteral("UPDATE GENERALE set LOGO_BLOB = :LOGO_BLOB"), logo);
         } catch (const SqlError& e) {

@@ -7,6 +7,7 @@
 #include "Imaging.h"
 #include "core/Feedback.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,8 @@
 namespace brevant {
 
 namespace {
+
+QString tx(const char* text) { return QCoreApplication::translate("brevant::SplashScreens", text); }
 
 constexpr int kSplashWidth = 768;
 constexpr int kSplashHeight = 1024;
@@ -39,8 +42,15 @@ void writeFile(const QString& path, const QByteArray& bytes, CatalogueDatabase* 
     // device (the next run removes the ".partial" file). In a run the rename waits for
     // the catalogue's: the splash screens beside a catalogue are those of its run.
     const QFileInfo target(path);
+    // Named by where it goes (never the work folder beside it), with the system's words
+    // and what to do.
     auto failed = [&](const QString& reason) {
-        return UserError(QStringLiteral("Cannot write the splash screen \"%1\": %2").arg(path, reason));
+        return UserError(tx(QT_TRANSLATE_NOOP("brevant::SplashScreens",
+                                              "The splash screen \"%1\" could not be written (the system says: %2). "
+                                              "Check that the folder \"%3\" can be written to and has room, then run "
+                                              "again."))
+                             .arg(QDir::toNativeSeparators(path), reason,
+                                  QDir::toNativeSeparators(target.absolutePath())));
     };
     if (!target.absoluteDir().exists()) throw failed(QStringLiteral("No such file or directory"));
     const QString work = workFolderOf(target.absolutePath());
@@ -76,7 +86,10 @@ void makeSplashScreens(const QString& pictureFile, const QString& outputFolder, 
 
     QFile file(pictureFile);
     if (!file.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("Cannot read the splash screen picture \"%1\": %2").arg(pictureFile, file.errorString()));
+        throw UserError(tx(QT_TRANSLATE_NOOP("brevant::SplashScreens",
+                                             "The splash screen picture \"%1\" could not be read (the system says: %2). "
+                                             "Check that the file is there and can be opened, then run again."))
+                            .arg(QDir::toNativeSeparators(pictureFile), file.errorString()));
     const QByteArray bytes = file.readAll();
     file.close();
     if (!looksLikeJpeg(bytes)) {
@@ -85,8 +98,10 @@ void makeSplashScreens(const QString& pictureFile, const QString& outputFolder, 
         return;
     }
     if (!initImaging())
-        throw UserError(QStringLiteral("The imaging library could not start; no splash screen made from \"%1\"")
-                            .arg(pictureFile));
+        throw UserError(tx(QT_TRANSLATE_NOOP("brevant::SplashScreens",
+                                             "The picture library could not start, so no splash screen was made from "
+                                             "\"%1\". Start the program again; if it happens again, reinstall it."))
+                            .arg(QDir::toNativeSeparators(pictureFile)));
 
     QByteArray upright, upsideDown;
     try {
@@ -113,7 +128,10 @@ void makeSplashScreens(const QString& pictureFile, const QString& outputFolder, 
     } catch (const std::exception& e) {
         const QString reason = QString::fromUtf8(e.what()).trimmed();
         vips_error_clear();
-        throw UserError(QStringLiteral("Cannot make a splash screen from \"%1\": %2").arg(pictureFile, reason));
+        throw UserError(tx(QT_TRANSLATE_NOOP("brevant::SplashScreens",
+                                             "No splash screen could be made from \"%1\" (the picture library says: %2). "
+                                             "Save the picture again as a JPEG file, then run again."))
+                            .arg(QDir::toNativeSeparators(pictureFile), reason));
     }
 
     const QDir folder(outputFolder);

@@ -29,6 +29,10 @@ public:
     /// File-open dialog. filter uses the "Text (*.ext)|*.ext|..." form; startDir may be
     /// empty for the dialog's own start. Returns the chosen full path or an empty text.
     virtual QString openFileName(const QString& startDir, const QString& filter) = 0;
+    /// File-save dialog, opened on suggested (a full path: the folder it opens in and
+    /// the name it proposes); filter as for openFileName. Returns the chosen full path
+    /// or an empty text.
+    virtual QString saveFileName(const QString& suggested, const QString& filter) = 0;
     /// Folder dialog; returns the chosen folder or an empty text.
     virtual QString folder(const QString& startDir) = 0;
 

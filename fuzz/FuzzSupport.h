@@ -39,6 +39,7 @@ public:
     void error(const QString&) override { ++boxes; }
     Answer questionYesNoCancel(const QString&) override { return Answer::Cancel; }
     QString openFileName(const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&) override { return {}; }
     QString folder(const QString&) override { return {}; }
     void openUrl(const QString&) override {}
     void showInFileManager(const QString&) override {}

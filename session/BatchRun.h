@@ -54,6 +54,7 @@ public:
     /// an answer on the command line is Cancel, which ends the run.
     Answer questionYesNoCancel(const QString& text) override;
     QString openFileName(const QString&, const QString&) override { return QString(); }
+    QString saveFileName(const QString&, const QString&) override { return QString(); }
     QString folder(const QString&) override { return QString(); }
     void openUrl(const QString&) override {}
     void showInFileManager(const QString&) override {}

@@ -57,6 +57,12 @@ void setCurrency(ModelRow& row, Field idField, Field symbolField, const QString&
 
 /// One row turned into a model, but for its category ids: those are given in the order
 /// the names first appear in the file, so they are assigned row after row afterwards.
+QString tx(const char* text) { return QCoreApplication::translate("brevant::CsvModelLoader", text); }
+
+/// A row's message: text's %1 and %2 are the data row (as the validator counts) and the
+/// row a spreadsheet shows the line at.
+QString rowMessage(const char* text, int row) { return tx(text).arg(row).arg(row + 1); }
+
 struct MappedRow {
     ModelRow row;
     /// The names of family, group and subgroup when longer than the row keeps them;
@@ -81,8 +87,11 @@ public:
         MappedRow out;
         ModelRow& r = out.row;
         if (f.size() < kMinFields)
-            throw CsvRowError(QStringLiteral("Row %1 has %2 fields instead of at least %3")
-                                  .arg(rowNumber).arg(f.size()).arg(kMinFields));
+            throw CsvRowError(rowMessage(QT_TRANSLATE_NOOP("brevant::CsvModelLoader",
+                                                           "Row %1 (row %2 in a spreadsheet) has %3 fields instead of at least %4."),
+                                         rowNumber)
+                                  .arg(f.size())
+                                  .arg(kMinFields));
         // The row's texts come from the fields, plus a few short ones of its own.
         qsizetype chars = 96;
         for (const QString& field : f) chars += field.size();
@@ -139,7 +148,10 @@ private:
     static int lcid(const QString& field, int rowNumber) {
         int value = 0;
         if (!parseCsvLcid(field, &value))
-            throw CsvRowError(QStringLiteral("Row %1: the LCID \"%2\" is not an integer").arg(rowNumber).arg(field));
+            throw CsvRowError(rowMessage(QT_TRANSLATE_NOOP("brevant::CsvModelLoader",
+                                                           "Row %1 (row %2 in a spreadsheet): the LCID \"%3\" is not a whole number."),
+                                         rowNumber)
+                                  .arg(field));
         return value;
     }
 
@@ -392,7 +404,7 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
     };
     m_table.beginUpdate();
     CleanUp cleanUp{m_table, m_feedback};
-    m_feedback.setStatusText(QCoreApplication::translate("brevant::CsvModelLoader", "Loading Data"));
+    m_feedback.setStatusText(tx(QT_TRANSLATE_NOOP("brevant::CsvModelLoader", "Loading Data")));
 
     m_table.setReadOnly(false);
     m_table.lcidList().clear();
@@ -406,14 +418,19 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
         runKeepingAlive(m_feedback, [&] { read.emplace(ModelFileLines::read(fileName, decoding, options.regional)); });
     } catch (const UserError& e) {
         result.errorText = e.message();
-        m_ui.error(result.errorText);
+        m_ui.error(modelFileReadError(e));
         return result;
     }
     ModelFileLines& file = *read;
     TextLines& lines = file.lines();
 
     if (lines.empty() || !lines.line(0).contains(QLatin1String("MODEL"))) {
-        m_feedback.writeLog(QStringLiteral("Incorrect CSV File"), true, true, true);
+        m_feedback.writeLog(tx(QT_TRANSLATE_NOOP("brevant::CsvModelLoader", "Incorrect CSV File")) + QLatin1Char('\n') +
+                                tx(QT_TRANSLATE_NOOP("brevant::CsvModelLoader",
+                                                     "The first line of the file must hold the column names, beginning "
+                                                     "with MODEL. The program closes now: correct the file, or choose "
+                                                     "another, and start the program again.")),
+                            true, true, true);
         return result;   // reached only when the halt did not end the program
     }
 
@@ -448,7 +465,21 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
         } catch (const CsvRowError& e) {
             result.errorText = e.message();
         } catch (const RequiredFieldError& e) {
-            result.errorText = QStringLiteral("Row %1: %2").arg(row).arg(QString::fromStdString(e.what()));
+            // Named as the file names it: the column the value comes from.
+            result.errorText =
+                e.field == QLatin1String("ARTICOLO")
+                    ? rowMessage(QT_TRANSLATE_NOOP("brevant::CsvModelLoader",
+                                                   "Row %1 (row %2 in a spreadsheet) has no model code (column MODEL)."),
+                                 row)
+                : e.field == QLatin1String("ID_ANB_ART_METALLI")
+                    ? rowMessage(QT_TRANSLATE_NOOP("brevant::CsvModelLoader",
+                                                   "Row %1 (row %2 in a spreadsheet) has no metal code (the first word "
+                                                   "of DESCRIPTION_SPEC)."),
+                                 row)
+                    : rowMessage(QT_TRANSLATE_NOOP("brevant::CsvModelLoader",
+                                                   "Row %1 (row %2 in a spreadsheet): the field %3 must have a value."),
+                                 row)
+                          .arg(e.field);
         }
         if (!result.errorText.isEmpty()) return false;
         ++result.rowsStored;
@@ -479,7 +510,10 @@ CsvLoadResult CsvModelLoader::load(const QString& fileName, const CsvLoadOptions
         });
     }
     if (!whole) {
-        m_ui.error(result.errorText);
+        m_ui.error(result.errorText + QLatin1Char('\n') +
+                   tx(QT_TRANSLATE_NOOP("brevant::CsvModelLoader",
+                                        "The load stopped at this row. Mend the row in the file (Validate, on the "
+                                        "page of a CSV file, lists every row to mend) and load it again.")));
         return result;
     }
 

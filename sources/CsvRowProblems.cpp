@@ -38,23 +38,17 @@ private:
     CsvProblemList m_list;
 };
 
-QString plain(QString text) {
-    for (QChar& c : text)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
-    return text;
-}
+QString tx(const char* text) { return QCoreApplication::translate("brevant::CsvRowProblems", text); }
 
 QString quoted(QString text) {
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// A copy is read in a spreadsheet, where the row is a number to sort and filter by.
 QStringList cellsOf(const CsvRowProblem& p) {
-    return {p.row == 0 ? QStringLiteral("header") : QString::number(p.row), p.columnName, p.value, p.reason};
+    return {QString::number(p.sheetRow()), p.columnName, p.reason, p.value};
 }
-
-const QStringList kCaptions{QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("Value"),
-                            QStringLiteral("Reason")};
 
 } // namespace
 
@@ -81,7 +75,7 @@ CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& op
     QString scratch;
     if (loaded.empty() || !loaded.lines().line(0, scratch).contains(QLatin1String("MODEL"))) {
         out.add({0, -1, QString(), loaded.empty() ? QString() : loaded.display(loaded.lines().line(0, scratch)),
-                 QCoreApplication::translate("brevant::CsvRowProblems", "The first line does not contain MODEL: the loader refuses the whole file"), true});
+                 tx(QT_TRANSLATE_NOOP("brevant::CsvRowProblems", "The first line does not contain MODEL: the loader refuses the whole file")), true});
     }
 
     const qsizetype rows = std::max(checked.size(), loaded.size()) - 1;
@@ -95,50 +89,71 @@ CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& op
         if (options.trimFields)
             for (QString& field : f) field = trimmedField(field);
         if (f.size() < kCsvMinFields) {
-            out.add({int(row), -1, QString(), line,
-                     QCoreApplication::translate("brevant::CsvRowProblems", "%1 columns instead of %2; the loader needs at least %3 and stops at this row")
+            // Named by the first column the loader misses, where the row needs mending.
+            const int missing = int(f.size());
+            out.add({int(row), missing, names.value(missing), line,
+                     tx(QT_TRANSLATE_NOOP("brevant::CsvRowProblems",
+                                          "%1 columns instead of %2; the loader needs at least %3 and stops at this row"))
                          .arg(n).arg(expected).arg(kCsvMinFields),
                      true});
             continue;   // the columns it lacks cannot be judged
         }
-        if (n != expected)
-            out.add({int(row), -1, QString(), line, QCoreApplication::translate("brevant::CsvRowProblems", "%1 columns instead of %2").arg(n).arg(expected), false});
+        if (n < expected) {
+            out.add({int(row), n, names.value(n), line,
+                     tx(QT_TRANSLATE_NOOP("brevant::CsvRowProblems",
+                                          "%1 columns instead of %2; the row still loads, with empty values from this column on"))
+                         .arg(n).arg(expected),
+                     false});
+        } else if (n > expected) {
+            // Which field took the extra separator cannot be told: the whole row.
+            out.add({int(row), -1, QString(), line,
+                     tx(QT_TRANSLATE_NOOP("brevant::CsvRowProblems",
+                                          "%1 columns instead of %2; the row still loads, but a separator inside a text "
+                                          "without quotes may have moved its values: check them"))
+                         .arg(n).arg(expected),
+                     false});
+        }
 
         const auto field = [&](int column, const QString& reason) {
             out.add({int(row), column, names.value(column), f[column], reason, true});
         };
-        if (f[0].isEmpty()) field(0, QCoreApplication::translate("brevant::CsvRowProblems", "No model code: the loader stops at this row"));
+        if (f[0].isEmpty()) field(0, tx(QT_TRANSLATE_NOOP("brevant::CsvRowProblems", "No model code: the loader stops at this row")));
         int lcid = 0;
         if (!parseCsvLcid(f[2], &lcid))
-            field(2, QCoreApplication::translate("brevant::CsvRowProblems", "The LCID is not a whole number: the loader stops at this row"));
+            field(2, tx(QT_TRANSLATE_NOOP("brevant::CsvRowProblems", "The LCID is not a whole number: the loader stops at this row")));
         // The metal code is the first word of the field; a blank field has none.
         if (f[4].isEmpty() || splitCSVFields(f[4], QLatin1Char(' '), QStringView(), false).value(0).isEmpty())
-            field(4, QCoreApplication::translate("brevant::CsvRowProblems", "No metal code: the loader stops at this row"));
+            field(4, tx(QT_TRANSLATE_NOOP("brevant::CsvRowProblems", "No metal code: the loader stops at this row")));
     }
     return out.take();
 }
 
-QString csvProblemsToTsv(const QList<CsvRowProblem>& problems) {
-    QString text = kCaptions.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    for (const CsvRowProblem& p : problems) {
-        QStringList cells = cellsOf(p);
-        for (QString& c : cells) c = plain(c);
-        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    }
-    return text;
+QStringList csvProblemHeadings() {
+    return {tx(QT_TRANSLATE_NOOP("brevant::CsvRowProblems", "Row")), tx(QT_TRANSLATE_NOOP("brevant::CsvRowProblems", "Column")),
+            tx(QT_TRANSLATE_NOOP("brevant::CsvRowProblems", "Reason")), tx(QT_TRANSLATE_NOOP("brevant::CsvRowProblems", "Value"))};
 }
 
-QString csvProblemsToCsv(const QList<CsvRowProblem>& problems) {
-    QStringList lines;
-    QStringList head;
-    for (const QString& c : kCaptions) head << quoted(c);
-    lines << head.join(QLatin1Char(','));
-    for (const CsvRowProblem& p : problems) {
-        QStringList cells;
-        for (const QString& c : cellsOf(p)) cells << quoted(c);
-        lines << cells.join(QLatin1Char(','));
-    }
+QString csvProblemsToCsv(const QList<CsvRowProblem>& problems, QChar separator) {
+    const auto line = [separator](const QStringList& cells) {
+        QStringList fields;
+        for (const QString& c : cells) fields << quoted(c);
+        return fields.join(separator);
+    };
+    QStringList lines{line(csvProblemHeadings())};
+    for (const CsvRowProblem& p : problems) lines << line(cellsOf(p));
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QString csvProblemsToHtml(const QList<CsvRowProblem>& problems) {
+    const auto row = [](const QStringList& cells, const char* tag) {
+        QString html = QStringLiteral("<tr>");
+        for (const QString& c : cells)
+            html += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), c.toHtmlEscaped());
+        return html + QStringLiteral("</tr>\n");
+    };
+    QString html = QStringLiteral("<table>\n") + row(csvProblemHeadings(), "th");
+    for (const CsvRowProblem& p : problems) html += row(cellsOf(p), "td");
+    return html + QStringLiteral("</table>\n");
 }
 
 } // namespace brevant

@@ -14,7 +14,9 @@ struct CsvRowProblem {
     /// Data rows count from 1 (the second line of the file), as the validator's message
     /// counts them; 0 stands for the header line.
     int row = 0;
-    /// Position of the column (from 0), -1 when the problem is the whole row.
+    /// Position of the column (from 0) the reason is about: the field at fault, or for
+    /// a row without enough fields the first one it lacks; -1 when the problem is the
+    /// whole row.
     int column = -1;
     /// The column's header name, empty when column is -1.
     QString columnName;
@@ -22,8 +24,11 @@ struct CsvRowProblem {
     QString value;
     QString reason;
     /// The loader would stop at this row (or refuse the file); otherwise only the
-    /// validator rejects it and the loader reads it with its defaults.
+    /// validator rejects it and the loader reads it with its defaults: a warning.
     bool stopsLoad = false;
+
+    /// The row as a spreadsheet that opens the file numbers it: the header is row 1.
+    int sheetRow() const { return row + 1; }
 };
 
 struct CsvProblemList {
@@ -40,12 +45,14 @@ struct CsvProblemList {
 CsvProblemList findCsvProblems(const QString& fileName, const CsvLoadOptions& options, int limit = 1000,
                                Feedback* feedback = nullptr);
 
-/// The problems as text, one line each after a header line (Row, Column, Value, Reason):
-/// tab-separated for the clipboard, with tabs and line breaks inside values turned
-/// into blanks.
-QString csvProblemsToTsv(const QList<CsvRowProblem>& problems);
-/// The same as a CSV file for a spreadsheet: comma-separated, every field quoted,
-/// quotes doubled.
-QString csvProblemsToCsv(const QList<CsvRowProblem>& problems);
+/// The headings of the list and of its copies, in the user's language: Row, Column,
+/// Reason, Value.
+QStringList csvProblemHeadings();
+/// The problems as a CSV file for the user's spreadsheet: the headings, then one line
+/// per problem with its row as the spreadsheet numbers it; fields separated by
+/// `separator` (RegionalSettings::listSeparator), every field quoted, quotes doubled.
+QString csvProblemsToCsv(const QList<CsvRowProblem>& problems, QChar separator);
+/// The same as an HTML table, which spreadsheets and mail programs paste as cells.
+QString csvProblemsToHtml(const QList<CsvRowProblem>& problems);
 
 } // namespace brevant

@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "CsvFormat.h"
+#include "ModelFile.h"
 #include "core/Feedback.h"
 #include "core/PlatformUi.h"
 
@@ -22,7 +23,7 @@ bool validateCsvFileWithMessages(const QString& fileName, Feedback& feedback, Pl
         valid = validateCSVFile(fileName, errorText, feedback);
     } catch (const UserError& e) {
         feedback.resetProgress();
-        ui.error(e.message());
+        ui.error(modelFileReadError(e));
         return false;
     }
     if (valid)
@@ -44,7 +45,7 @@ bool validateCsvFileWithProblems(const QString& fileName, const CsvLoadOptions& 
         if (QFileInfo(fileName).isFile()) list = findCsvProblems(fileName, options, 1000, &feedback);
     } catch (const UserError& e) {
         feedback.resetProgress();
-        ui.error(e.message());
+        ui.error(modelFileReadError(e));
         return false;
     }
     const QString headline = valid ? QCoreApplication::translate("brevant::CsvValidation", "Correct CSV file") : QCoreApplication::translate("brevant::CsvValidation", "Not correct CSV file:\r\n%1").arg(errorText);

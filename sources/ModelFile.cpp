@@ -23,10 +23,17 @@ bool namedAsSpreadsheet(const QString& path) {
     return false;
 }
 
-// What a CSV export of this user's locale puts between fields.
-QChar listSeparatorOf(const RegionalSettings& rs) {
-    return rs.decimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
+} // namespace
+
+QString modelFileReadError(const UserError& error) {
+    if (dynamic_cast<const SpreadsheetError*>(&error)) return error.message();
+    return error.message() + QLatin1Char('\n') +
+           QCoreApplication::translate("brevant::ModelFile",
+                                       "Check that the file is there and that it can be opened (another program may "
+                                       "hold it), then try again.");
 }
+
+namespace {
 
 // A spreadsheet that cannot be read names the file, then the reason.
 [[noreturn]] void refuse(const QString& path, const QString& reason) {
@@ -53,7 +60,7 @@ ModelFileLines ModelFileLines::read(const QString& path, const QByteArray& bytes
         TextLines lines(bytes, decoding);
         QString scratch;
         const QChar separator = lines.empty() ? QLatin1Char(',') : detectCsvSeparator(lines.line(0, scratch));
-        return ModelFileLines(std::move(lines), ModelFileFormat::Csv, separator, listSeparatorOf(rs));
+        return ModelFileLines(std::move(lines), ModelFileFormat::Csv, separator, rs.listSeparator());
     }
     return readSpreadsheet(path, &bytes, rs, limits);
 }
@@ -79,7 +86,7 @@ ModelFileLines ModelFileLines::readSpreadsheet(const QString& path, const QByteA
                 throw SpreadsheetError(Spreadsheet::tr("the file is a zip archive without a spreadsheet in it"));
             }
         }
-        ModelFileLines out(builder.finish(), format, QChar(SheetLinesBuilder::kSeparator), listSeparatorOf(rs));
+        ModelFileLines out(builder.finish(), format, QChar(SheetLinesBuilder::kSeparator), rs.listSeparator());
         out.m_sheetName = sheet;
         return out;
     } catch (const SpreadsheetError& e) {

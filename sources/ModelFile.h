@@ -15,6 +15,10 @@ namespace brevant {
 
 enum class ModelFileFormat { Csv, Xlsx, Xls, Ods };
 
+/// What the user is told when a models file cannot be read: the error, and for a file
+/// the system would not give (a spreadsheet's reasons say their own remedy) what to do.
+QString modelFileReadError(const UserError& error);
+
 class ModelFileLines {
 public:
     /// Reads path, whose bytes are given: a spreadsheet gives the rows of its first sheet

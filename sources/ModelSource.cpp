@@ -6,6 +6,7 @@
 #include "sources/PhotoCatalogueLoader.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace brevant {
@@ -65,8 +66,18 @@ public:
 
     QString checkSettings(const Configuration& c) const override {
         const QString& path = c.*m_file;
-        if (path.isEmpty() || !QFileInfo(path).isFile()) return settingsMessage(m_missingFile);
-        return {};
+        if (path.isEmpty()) return settingsMessage(m_missingFile);
+        // A path is there but names no file: say which, so a typo or a moved file shows.
+        const QFileInfo file(path);
+        if (file.isFile()) return {};
+        const QString shown = QDir::toNativeSeparators(path);
+        return settingsMessage(m_missingFile) + QLatin1Char('\n') +
+               (file.isDir() ? settingsMessage(QT_TRANSLATE_NOOP("brevant::ImportSettings",
+                                                                 "\"%1\" is a folder: choose the file in it with the \"...\" button."))
+                                   .arg(shown)
+                             : settingsMessage(QT_TRANSLATE_NOOP("brevant::ImportSettings",
+                                                                 "There is no file \"%1\": correct the path, or choose the file with the \"...\" button."))
+                                   .arg(shown));
     }
 
     Load load(const Configuration& c, const LoadOptions& options) override {

@@ -28,6 +28,11 @@ struct RegionalSettings {
 
     /// The run-log line that says which separators numbers are read with, and whose.
     QString describe() const;
+    /// What a CSV export of this user's locale puts between fields: a semicolon where
+    /// the decimal separator is a comma, else a comma.
+    QChar listSeparator() const {
+        return decimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
+    }
 
     /// Converts text as a decimal number with these separators: optional sign, digits,
     /// at most one decimal separator, an optional exponent; blanks around it are

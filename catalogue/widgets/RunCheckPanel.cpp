@@ -1,5 +1,6 @@
 #include "RunCheckPanel.h"
 
+#include "FlowLayout.h"
 #include "core/PlatformUi.h"
 #include "sources/ModelTable.h"
 
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -137,13 +137,16 @@ RunCheckPanel::RunCheckPanel(QWidget* parent) : QGroupBox(parent) {
     layout->addWidget(m_state);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("runCheckProgress"));
+    m_progress->setAccessibleName(tx(QT_TRANSLATE_NOOP("brevant::RunCheckPanel", "Progress of the check")));
     m_progress->hide();
     layout->addWidget(m_progress);
     m_models = label("runCheckModels");
     layout->addWidget(m_models);
 
     m_pictureRow = new QWidget(this);
-    auto* row = new QHBoxLayout(m_pictureRow);
+    // The caption and the four counts wrap onto more lines when the page is narrow (a
+    // small or scaled screen) instead of making it scroll sideways.
+    auto* row = new FlowLayout(m_pictureRow);
     row->setContentsMargins(0, 0, 0, 0);
     auto* caption = new QLabel(tx(QT_TRANSLATE_NOOP("brevant::RunCheckPanel", "Pictures of the new models:")), m_pictureRow);
     row->addWidget(caption);
@@ -158,7 +161,6 @@ RunCheckPanel::RunCheckPanel(QWidget* parent) : QGroupBox(parent) {
     m_missing = button("picturesMissing");
     m_otherCase = button("picturesOtherCase");
     m_ambiguous = button("picturesAmbiguous");
-    row->addStretch(1);
     layout->addWidget(m_pictureRow);
     m_pictureNote = label("runCheckPictureNote");
     layout->addWidget(m_pictureNote);

@@ -12,18 +12,8 @@ namespace brevant {
 
 namespace {
 
-QString wordOf(LinkPicture picture) {
-    switch (picture) {
-    case LinkPicture::Welcome:
-        return QStringLiteral("Brevant");
-    case LinkPicture::DeployCloud:
-        return QStringLiteral("Cloud");
-    case LinkPicture::DeployITunes:
-        return QStringLiteral("iTunes");
-    case LinkPicture::DeployAndroid:
-        return QStringLiteral("Android");
-    }
-    return {};
+QString opensText(const QString& address) {
+    return QCoreApplication::translate("brevant::LinkPictures", "Opens %1 in the web browser").arg(address);
 }
 
 QWidget* silverLine(QWidget* parent) {
@@ -43,10 +33,22 @@ ClickablePicture* makeLinkPicture(PlatformUi& ui, LinkPicture picture, const QSt
     widget->setObjectName(objectName);
     const QString address = linkAddress(picture);
     widget->setToolTip(address);
-    widget->setAccessibleName(wordOf(picture));
-    widget->setAccessibleDescription(QCoreApplication::translate("brevant::LinkPictures", "Opens %1 in the web browser").arg(address));
+    widget->setAccessibleName(deployTileTexts(picture).word);
+    widget->setAccessibleDescription(opensText(address));
     QObject::connect(widget, &ClickablePicture::clicked, widget, [&ui, address] { ui.openUrl(address); });
     return widget;
+}
+
+DeployTile* makeDeployTile(PlatformUi& ui, LinkPicture picture, const QString& objectName, QWidget* parent) {
+    const DeployTileTexts texts = deployTileTexts(picture);
+    auto* tile = new DeployTile(texts.word, texts.help, texts.more, deployColour(picture),
+                                [picture](QPainter& p, const QRectF& box) { paintDeployGlyph(p, picture, box); }, parent);
+    tile->setObjectName(objectName);
+    const QString address = linkAddress(picture);
+    tile->setToolTip(address);
+    tile->setAccessibleDescription(texts.help + QStringLiteral(". ") + opensText(address));
+    QObject::connect(tile, &DeployTile::clicked, tile, [&ui, address] { ui.openUrl(address); });
+    return tile;
 }
 
 WelcomePicture::WelcomePicture(PlatformUi& ui, QWidget* parent) : QWidget(parent) {
@@ -59,9 +61,9 @@ WelcomePicture::WelcomePicture(PlatformUi& ui, QWidget* parent) : QWidget(parent
 
 DeployPanel::DeployPanel(PlatformUi& ui, QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::NoFrame);
-    m_cloud = makeLinkPicture(ui, LinkPicture::DeployCloud, QStringLiteral("Image1"), this);
-    m_itunes = makeLinkPicture(ui, LinkPicture::DeployITunes, QStringLiteral("Image3"), this);
-    m_android = makeLinkPicture(ui, LinkPicture::DeployAndroid, QStringLiteral("Image4"), this);
+    m_cloud = makeDeployTile(ui, LinkPicture::DeployCloud, QStringLiteral("Image1"), this);
+    m_itunes = makeDeployTile(ui, LinkPicture::DeployITunes, QStringLiteral("Image3"), this);
+    m_android = makeDeployTile(ui, LinkPicture::DeployAndroid, QStringLiteral("Image4"), this);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -73,10 +75,9 @@ DeployPanel::DeployPanel(PlatformUi& ui, QWidget* parent) : QFrame(parent) {
     layout->addWidget(silverLine(this));
     layout->addWidget(m_android);
     layout->addStretch(1);
-    for (ClickablePicture* tile : {m_cloud, m_itunes, m_android}) tile->setHandCursor(true);
 }
 
-ClickablePicture* DeployPanel::tile(LinkPicture picture) const {
+DeployTile* DeployPanel::tile(LinkPicture picture) const {
     switch (picture) {
     case LinkPicture::DeployCloud:
         return m_cloud;

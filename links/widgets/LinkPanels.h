@@ -7,6 +7,7 @@
 namespace brevant {
 
 class ClickablePicture;
+class DeployTile;
 class PlatformUi;
 
 /// Page 1's welcome picture, centred on the page with the normal pointer; a click
@@ -31,13 +32,16 @@ class DeployPanel : public QFrame {
 public:
     explicit DeployPanel(PlatformUi& ui, QWidget* parent = nullptr);
     /// The tile of one of the three deploy pictures (nullptr for the welcome picture).
-    ClickablePicture* tile(LinkPicture picture) const;
+    DeployTile* tile(LinkPicture picture) const;
 
 private:
-    ClickablePicture* m_cloud;
-    ClickablePicture* m_itunes;
-    ClickablePicture* m_android;
+    DeployTile* m_cloud;
+    DeployTile* m_itunes;
+    DeployTile* m_android;
 };
+
+/// The deploy tile for picture, named objectName, opening its address through ui.
+DeployTile* makeDeployTile(PlatformUi& ui, LinkPicture picture, const QString& objectName, QWidget* parent);
 
 /// A picture widget for picture that opens its address through ui when clicked,
 /// named objectName, with the address as its tool tip.

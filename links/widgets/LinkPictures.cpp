@@ -65,29 +65,6 @@ void halo(QPainter& p, QPointF centre, qreal radius, const QColor& colour) {
     p.drawEllipse(centre, radius, radius);
 }
 
-/// A tile: glyph in the upper part, the word large below it, a short line of help
-/// and a hint that the tile is a link at the bottom.
-QImage tile(QSize size, const QColor& colour, const QString& word, const QString& help,
-            void (*glyph)(QPainter&, QRectF, const QColor&)) {
-    QImage image = paper(size);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = size.width();
-    const QRectF glyphBox(w / 2 - 95, 110, 190, 190);
-    halo(p, glyphBox.center(), 130, colour);
-    glyph(p, glyphBox, colour);
-    drawCentredText(p, QRectF(10, 330, w - 20, 70), word, 48, true, kInk);
-    p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(w / 2 - 40, 410), QPointF(w / 2 + 40, 410));
-    QFont f = sansFont(17, false);
-    p.setFont(f);
-    p.setPen(kSoftInk);
-    p.drawText(QRectF(28, 428, w - 56, 60), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, help);
-    drawCentredText(p, QRectF(10, size.height() - 52, w - 20, 30), QCoreApplication::translate("brevant::LinkPictures", "More on the web") + QStringLiteral(" \u203A"), 15,
-                    true, colour);
-    return image;
-}
-
 void cloudGlyph(QPainter& p, QRectF box, const QColor& colour) {
     const qreal x = box.left();
     const qreal y = box.top() + box.height() * 0.22;
@@ -221,29 +198,51 @@ QImage LinkPictures::welcome() {
     return image;
 }
 
-QImage LinkPictures::cloudTile() {
-    return tile(kCloudSize, kBlue, QStringLiteral("Cloud"), QCoreApplication::translate("brevant::LinkPictures", "Send the catalogue through a cloud service"),
-                cloudGlyph);
+QColor deployColour(LinkPicture picture) {
+    switch (picture) {
+    case LinkPicture::DeployCloud: return kBlue;
+    case LinkPicture::DeployITunes: return kPlum;
+    case LinkPicture::DeployAndroid: return kSage;
+    case LinkPicture::Welcome: break;
+    }
+    return kBlue;
 }
 
-QImage LinkPictures::iTunesTile() {
-    return tile(kITunesSize, kPlum, QStringLiteral("iTunes"), QCoreApplication::translate("brevant::LinkPictures", "Copy the catalogue with iTunes file sharing"),
-                noteGlyph);
+void paintDeployGlyph(QPainter& p, LinkPicture picture, const QRectF& box) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = deployColour(picture);
+    halo(p, box.center(), box.width() / 2 * 1.37, colour);
+    switch (picture) {
+    case LinkPicture::DeployCloud: cloudGlyph(p, box, colour); break;
+    case LinkPicture::DeployITunes: noteGlyph(p, box, colour); break;
+    case LinkPicture::DeployAndroid: tabletGlyph(p, box, colour); break;
+    case LinkPicture::Welcome: break;
+    }
+    p.restore();
 }
 
-QImage LinkPictures::androidTile() {
-    return tile(kAndroidSize, kSage, QStringLiteral("Android"), QCoreApplication::translate("brevant::LinkPictures", "Copy the catalogue to an Android tablet"),
-                tabletGlyph);
+DeployTileTexts deployTileTexts(LinkPicture picture) {
+    const QString more = QCoreApplication::translate("brevant::LinkPictures", "More on the web") + QStringLiteral(" \u203A");
+    switch (picture) {
+    case LinkPicture::DeployCloud:
+        return {QStringLiteral("Cloud"), QCoreApplication::translate("brevant::LinkPictures", "Send the catalogue through a cloud service"), more};
+    case LinkPicture::DeployITunes:
+        return {QStringLiteral("iTunes"), QCoreApplication::translate("brevant::LinkPictures", "Copy the catalogue with iTunes file sharing"), more};
+    case LinkPicture::DeployAndroid:
+        return {QStringLiteral("Android"), QCoreApplication::translate("brevant::LinkPictures", "Copy the catalogue to an Android tablet"), more};
+    case LinkPicture::Welcome: break;
+    }
+    return {QStringLiteral("Brevant"), QString(), QString()};
 }
 
 QImage drawLinkPicture(LinkPicture picture) {
-    switch (picture) {
-    case LinkPicture::Welcome: return LinkPictures::welcome();
-    case LinkPicture::DeployCloud: return LinkPictures::cloudTile();
-    case LinkPicture::DeployITunes: return LinkPictures::iTunesTile();
-    case LinkPicture::DeployAndroid: return LinkPictures::androidTile();
-    }
-    return QImage();
+    if (picture == LinkPicture::Welcome) return LinkPictures::welcome();
+    // A deploy tile's glyph on its paper; the tile writes its words as text of its own.
+    QImage image = paper(LinkPictures::kGlyphSize);
+    QPainter p(&image);
+    paintDeployGlyph(p, picture, QRectF(QPointF(0, 0), LinkPictures::kGlyphSize).adjusted(20, 20, -20, -20));
+    return image;
 }
 
 } // namespace brevant

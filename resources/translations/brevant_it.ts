@@ -152,6 +152,17 @@
     </message>
 </context>
 <context>
+    <name>brevant::CatalogueDatabase</name>
+    <message>
+        <source>A change to the catalogue failed (the database says: %1). The run goes on without it; look at the catalogue when it has ended.</source>
+        <translation>Una modifica al catalogo non è riuscita (il database dice: %1). La creazione continua senza; controlla il catalogo quando è finita.</translation>
+    </message>
+    <message>
+        <source>The catalogue could not be prepared (the database says: %1). The program closes now. Start it again and run with &quot;Start New Database&quot;, or check that the catalogue&apos;s folder can be written.</source>
+        <translation>Impossibile preparare il catalogo (il database dice: %1). Il programma ora si chiude. Riavvialo e crea il catalogo con &quot;Crea un nuovo catalogo&quot;, oppure controlla che nella cartella del catalogo si possa scrivere.</translation>
+    </message>
+</context>
+<context>
     <name>brevant::CatalogueView</name>
     <message>
         <source>Metal: %1</source>
@@ -233,7 +244,7 @@
     </message>
     <message>
         <source>Logo: %1</source>
-        <translation>Logotipo: %1</translation>
+        <translation>Logo: %1</translation>
     </message>
     <message>
         <source>none</source>
@@ -241,7 +252,7 @@
     </message>
     <message>
         <source>no logo</source>
-        <translation>nessun logotipo</translation>
+        <translation>nessun logo</translation>
     </message>
     <message>
         <source>not beside the catalogue</source>
@@ -277,33 +288,41 @@
         <source>Loading Data</source>
         <translation>Caricamento degli articoli</translation>
     </message>
-</context>
-<context>
-    <name>brevant::CsvProblemsDialog</name>
     <message>
-        <source>Not correct CSV file</source>
+        <source>Row %1 (row %2 in a spreadsheet) has %3 fields instead of at least %4.</source>
+        <translation>La riga %1 (riga %2 in un foglio di calcolo) ha %3 campi invece di almeno %4.</translation>
+    </message>
+    <message>
+        <source>Row %1 (row %2 in a spreadsheet): the LCID &quot;%3&quot; is not a whole number.</source>
+        <translation>Riga %1 (riga %2 in un foglio di calcolo): il codice lingua (LCID) &quot;%3&quot; non è un numero intero.</translation>
+    </message>
+    <message>
+        <source>Incorrect CSV File</source>
         <translation>File CSV non corretto</translation>
     </message>
     <message>
-        <source>Row</source>
-        <translation>Riga</translation>
+        <source>The first line of the file must hold the column names, beginning with MODEL. The program closes now: correct the file, or choose another, and start the program again.</source>
+        <translation>La prima riga del file deve contenere i nomi delle colonne, a partire da MODEL. Il programma ora si chiude: correggi il file, o scegline un altro, e avvia di nuovo il programma.</translation>
     </message>
     <message>
-        <source>Column</source>
-        <translation>Colonna</translation>
+        <source>Row %1 (row %2 in a spreadsheet): the field %3 must have a value.</source>
+        <translation>Riga %1 (riga %2 in un foglio di calcolo): il campo %3 deve avere un valore.</translation>
     </message>
     <message>
-        <source>Value</source>
-        <translation>Valore</translation>
+        <source>The load stopped at this row. Mend the row in the file (Validate, on the page of a CSV file, lists every row to mend) and load it again.</source>
+        <translation>Il caricamento si è fermato a questa riga. Correggi la riga nel file (il pulsante Verifica, nella pagina di un file CSV, elenca tutte le righe da correggere) e caricalo di nuovo.</translation>
     </message>
     <message>
-        <source>Reason</source>
-        <translation>Motivo</translation>
+        <source>Row %1 (row %2 in a spreadsheet) has no model code (column MODEL).</source>
+        <translation>La riga %1 (riga %2 in un foglio di calcolo) non ha il codice articolo (colonna MODEL).</translation>
     </message>
     <message>
-        <source>header</source>
-        <translation>intestazione</translation>
+        <source>Row %1 (row %2 in a spreadsheet) has no metal code (the first word of DESCRIPTION_SPEC).</source>
+        <translation>La riga %1 (riga %2 in un foglio di calcolo) non ha il codice metallo (la prima parola di DESCRIPTION_SPEC).</translation>
     </message>
+</context>
+<context>
+    <name>brevant::CsvProblemsDialog</name>
     <message>
         <source>&amp;Copy</source>
         <translation>Co&amp;pia</translation>
@@ -325,16 +344,48 @@
         <translation>%1 problemi</translation>
     </message>
     <message>
-        <source>Cannot write &quot;%1&quot;: %2</source>
-        <translation>Impossibile scrivere &quot;%1&quot;: %2</translation>
+        <source>Problems in the CSV file</source>
+        <translation>Problemi nel file CSV</translation>
     </message>
     <message>
-        <source>Save as CSV</source>
-        <translation>Salva come CSV</translation>
+        <source>Problems of the file</source>
+        <translation>Problemi del file</translation>
     </message>
     <message>
-        <source>CSV files (*.csv);;All files (*)</source>
-        <translation>File CSV (*.csv);;Tutti i file (*)</translation>
+        <source>Error: the load stops at this row</source>
+        <translation>Errore: il caricamento si ferma a questa riga</translation>
+    </message>
+    <message>
+        <source>Warning: this row still loads</source>
+        <translation>Avviso: questa riga viene caricata comunque</translation>
+    </message>
+    <message>
+        <source>Rows are numbered as a spreadsheet shows the file, the header being row 1; in brackets, the data row as the message above counts it.</source>
+        <translation>Le righe sono numerate come le mostra un foglio di calcolo, con l&apos;intestazione alla riga 1; tra parentesi, la riga di dati come la conta il messaggio qui sopra.</translation>
+    </message>
+    <message>
+        <source>Every row listed is a warning: these rows will still load. Check them and mend the file where the values are wrong.</source>
+        <translation>Tutte le righe elencate sono avvisi: verranno caricate comunque. Controllale e correggi il file dove i valori sono sbagliati.</translation>
+    </message>
+    <message>
+        <source>Rows marked as warnings will still load; the rows marked as errors stop the load. Mend the errors in the file and validate it again.</source>
+        <translation>Le righe segnate come avvisi verranno caricate comunque; quelle segnate come errori fermano il caricamento. Correggi gli errori nel file e verificalo di nuovo.</translation>
+    </message>
+    <message>
+        <source>%1 (header)</source>
+        <translation>%1 (intestazione)</translation>
+    </message>
+    <message>
+        <source>%1 (data row %2)</source>
+        <translation>%1 (riga di dati %2)</translation>
+    </message>
+    <message>
+        <source>The list of problems could not be saved as &quot;%1&quot; (the system says: %2). Choose another folder or name and save it again.</source>
+        <translation>Impossibile salvare l&apos;elenco dei problemi come &quot;%1&quot; (il sistema dice: %2). Scegli un&apos;altra cartella o un altro nome e salvalo di nuovo.</translation>
+    </message>
+    <message>
+        <source>%1 - problems.csv</source>
+        <translation>%1 - problemi.csv</translation>
     </message>
 </context>
 <context>
@@ -348,10 +399,6 @@
         <translation>%1 colonne invece di %2; ne servono almeno %3 e il caricamento si ferma a questa riga</translation>
     </message>
     <message>
-        <source>%1 columns instead of %2</source>
-        <translation>%1 colonne invece di %2</translation>
-    </message>
-    <message>
         <source>No model code: the loader stops at this row</source>
         <translation>Manca il codice articolo: il caricamento si ferma a questa riga</translation>
     </message>
@@ -362,6 +409,30 @@
     <message>
         <source>No metal code: the loader stops at this row</source>
         <translation>Manca il codice metallo: il caricamento si ferma a questa riga</translation>
+    </message>
+    <message>
+        <source>%1 columns instead of %2; the row still loads, with empty values from this column on</source>
+        <translation>%1 colonne invece di %2; la riga viene caricata comunque, con valori vuoti da questa colonna in poi</translation>
+    </message>
+    <message>
+        <source>%1 columns instead of %2; the row still loads, but a separator inside a text without quotes may have moved its values: check them</source>
+        <translation>%1 colonne invece di %2; la riga viene caricata comunque, ma un separatore dentro un testo senza virgolette può averne spostato i valori: controllali</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>Riga</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>Colonna</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Motivo</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Valore</translation>
     </message>
 </context>
 <context>
@@ -445,6 +516,17 @@
     <message>
         <source>CSV and spreadsheet files (*.csv *.txt *.xlsx *.xls *.ods)|*.csv;*.txt;*.xlsx;*.xls;*.ods|CSV files (*.csv)|*.csv|All files (*.*)|*.*</source>
         <translation>File CSV e fogli di calcolo (*.csv *.txt *.xlsx *.xls *.ods)|*.csv;*.txt;*.xlsx;*.xls;*.ods|File CSV (*.csv)|*.csv|Tutti i file (*.*)|*.*</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::GeneralSettings</name>
+    <message>
+        <source>The logo &quot;%1&quot; could not be opened (the system says: %2). Check the file in &quot;Logo Image&quot;, then run again.</source>
+        <translation>Impossibile aprire il logo &quot;%1&quot; (il sistema dice: %2). Controlla il file in &quot;Immagine del logo&quot;, poi crea di nuovo il catalogo.</translation>
+    </message>
+    <message>
+        <source>The logo &quot;%1&quot; could not be read (the system says: %2). Check the file in &quot;Logo Image&quot;, then run again.</source>
+        <translation>Impossibile leggere il logo &quot;%1&quot; (il sistema dice: %2). Controlla il file in &quot;Immagine del logo&quot;, poi crea di nuovo il catalogo.</translation>
     </message>
 </context>
 <context>
@@ -548,6 +630,14 @@
         <source>Please specify a CSV file path</source>
         <translation>Indica il file CSV</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is a folder: choose the file in it with the &quot;...&quot; button.</source>
+        <translation>&quot;%1&quot; è una cartella: scegli il file al suo interno con il pulsante &quot;...&quot;.</translation>
+    </message>
+    <message>
+        <source>There is no file &quot;%1&quot;: correct the path, or choose the file with the &quot;...&quot; button.</source>
+        <translation>Il file &quot;%1&quot; non esiste: correggi il percorso, oppure scegli il file con il pulsante &quot;...&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>brevant::LanguageHint</name>
@@ -607,7 +697,7 @@
     </message>
     <message>
         <source>Welcome to Brevant data importer</source>
-        <translation>Benvenuti in Brevant, l&apos;importatore dei dati</translation>
+        <translation>Benvenuto in Brevant: importa gli articoli nel catalogo</translation>
     </message>
     <message>
         <source>Select the import method</source>
@@ -628,6 +718,17 @@
     <message>
         <source>A run is writing the catalogue. Stop it and close?</source>
         <translation>La creazione del catalogo è in corso. Interromperla e chiudere?</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Avanzamento</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::ModelFile</name>
+    <message>
+        <source>Check that the file is there and that it can be opened (another program may hold it), then try again.</source>
+        <translation>Controlla che il file ci sia e che si possa aprire (potrebbe essere aperto in un altro programma), poi riprova.</translation>
     </message>
 </context>
 <context>
@@ -682,7 +783,7 @@
     </message>
     <message>
         <source>C.U.</source>
-        <translation>U.C.</translation>
+        <translation>Unità di calcolo</translation>
     </message>
     <message>
         <source>Creation Date</source>
@@ -787,6 +888,10 @@
         <source>Clear the date</source>
         <translation>Cancella la data</translation>
     </message>
+    <message>
+        <source>Clear the date &quot;%1&quot;</source>
+        <translation>Cancella la data &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>brevant::OptionsPage</name>
@@ -880,11 +985,59 @@
     </message>
     <message>
         <source>Final &amp;Vacuum</source>
-        <translation>&amp;Compatta alla fine</translation>
+        <translation>&amp;Compatta il catalogo alla fine</translation>
     </message>
     <message>
         <source>No Image &amp;Placeholder</source>
-        <translation>Immagine segna&amp;posto se manca</translation>
+        <translation>Immagine &amp;predefinita per gli articoli senza foto</translation>
+    </message>
+    <message>
+        <source>The folder the models&apos; pictures are in: the picture names of the models are looked up below it.</source>
+        <translation>La cartella delle foto degli articoli: le immagini indicate dagli articoli vengono cercate al suo interno.</translation>
+    </message>
+    <message>
+        <source>The folder of the models&apos; animations, when they have any.</source>
+        <translation>La cartella delle animazioni degli articoli, se ce ne sono.</translation>
+    </message>
+    <message>
+        <source>1:1</source>
+        <translation>Come sul tablet (1:1)</translation>
+    </message>
+    <message>
+        <source>How large the pictures are stored in the catalogue. Normal, Fine and Excellent make large pictures smaller (about 0.5, 1 and 2 million pixels); 1:1 and No Resample keep every picture at its own size, which makes a larger catalogue.</source>
+        <translation>Quanto sono grandi le foto nel catalogo. Normale, Alta e Massima rimpiccioliscono le foto grandi (circa 0,5, 1 e 2 milioni di pixel); Come sul tablet e Dimensioni originali lasciano ogni foto com'è, e il catalogo diventa più grande.</translation>
+    </message>
+    <message>
+        <source>The screen of the tablet the catalogue is for; chosen with the quality 1:1.</source>
+        <translation>Lo schermo del tablet a cui è destinato il catalogo; si sceglie con la qualità Come sul tablet.</translation>
+    </message>
+    <message>
+        <source>The shop&apos;s logo, a JPG or PNG picture, shown by the catalogue app.</source>
+        <translation>Il logo del negozio, un'immagine JPG o PNG, mostrato dall'app del catalogo.</translation>
+    </message>
+    <message>
+        <source>The address of the shop&apos;s web site, which the catalogue app opens from the logo.</source>
+        <translation>L'indirizzo del sito del negozio, che l'app del catalogo apre dal logo.</translation>
+    </message>
+    <message>
+        <source>Makes a new catalogue, which replaces the existing one (you are asked first).</source>
+        <translation>Crea un nuovo catalogo, che sostituisce quello esistente (prima viene chiesta conferma).</translation>
+    </message>
+    <message>
+        <source>Keeps the existing catalogue: new models are added, models already in it are updated and keep their pictures.</source>
+        <translation>Mantiene il catalogo esistente: gli articoli nuovi vengono aggiunti, quelli già presenti vengono aggiornati e mantengono le loro foto.</translation>
+    </message>
+    <message>
+        <source>Empties the catalogue of its models before writing the selected ones.</source>
+        <translation>Toglie tutti gli articoli dal catalogo prima di scrivere quelli scelti.</translation>
+    </message>
+    <message>
+        <source>Makes the catalogue file as small as it can be at the end; the run takes a little longer.</source>
+        <translation>Alla fine rende il file del catalogo il più piccolo possibile; la creazione richiede un po' più di tempo.</translation>
+    </message>
+    <message>
+        <source>Models without a picture of their own get a plain picture of a ring in the catalogue, instead of none.</source>
+        <translation>Gli articoli senza una foto propria ricevono nel catalogo una semplice immagine di un anello, invece di nessuna.</translation>
     </message>
 </context>
 <context>
@@ -939,11 +1092,11 @@ Controlla i dati di collegamento.</translation>
     </message>
     <message>
         <source>The disk of &quot;%1&quot; may not have room for this run: it needs about %2 and %3 is free.</source>
-        <translation>Il disco di &quot;%1&quot; potrebbe non avere spazio per questa esecuzione: servono circa %2 e ne sono liberi %3.</translation>
+        <translation>Il disco di &quot;%1&quot; potrebbe non avere spazio per creare il catalogo: servono circa %2 e ne sono liberi %3.</translation>
     </message>
     <message>
         <source>Models: %1 to write, all new: &quot;Start New Database&quot; replaces the existing catalogue (the run asks first).</source>
-        <translation>Articoli: %1 da scrivere, tutti nuovi: &quot;Crea un nuovo catalogo&quot; sostituisce il catalogo esistente (l&apos;esecuzione lo chiede prima).</translation>
+        <translation>Articoli: %1 da scrivere, tutti nuovi: &quot;Crea un nuovo catalogo&quot; sostituisce il catalogo esistente (prima viene chiesta conferma).</translation>
     </message>
     <message>
         <source>Models: %1 to write, all new: &quot;Delete Previous Data&quot; empties the catalogue first.</source>
@@ -951,7 +1104,7 @@ Controlla i dati di collegamento.</translation>
     </message>
     <message>
         <source>Models: %1 to write, but &quot;Update Existing Database&quot; finds no catalogue to update: the run will stop at the first model.</source>
-        <translation>Articoli: %1 da scrivere, ma &quot;Aggiorna il catalogo esistente&quot; non trova un catalogo da aggiornare: l&apos;esecuzione si fermerà al primo articolo.</translation>
+        <translation>Articoli: %1 da scrivere, ma &quot;Aggiorna il catalogo esistente&quot; non trova un catalogo da aggiornare: la creazione si fermerà al primo articolo.</translation>
     </message>
     <message>
         <source>Models: %1 to write, all new: there is no catalogue yet.</source>
@@ -1007,11 +1160,11 @@ Controlla i dati di collegamento.</translation>
     </message>
     <message>
         <source>Time: %1, from the last %2 runs on this computer.</source>
-        <translation>Tempo: %1, dalle ultime %2 esecuzioni su questo computer.</translation>
+        <translation>Tempo: %1, in base alle ultime %2 creazioni su questo computer.</translation>
     </message>
     <message>
         <source>Time: %1, a first estimate (%2 models and %3 pictures a second); the runs on this computer will tell better.</source>
-        <translation>Tempo: %1, una prima stima (%2 articoli e %3 immagini al secondo); le esecuzioni su questo computer la renderanno più precisa.</translation>
+        <translation>Tempo: %1, una prima stima (%2 articoli e %3 immagini al secondo); le prossime creazioni su questo computer la renderanno più precisa.</translation>
     </message>
 </context>
 <context>
@@ -1038,7 +1191,7 @@ Controlla i dati di collegamento.</translation>
     </message>
     <message>
         <source>Before the run</source>
-        <translation>Prima dell&apos;esecuzione</translation>
+        <translation>Prima di creare il catalogo</translation>
     </message>
     <message>
         <source>Pictures of the new models:</source>
@@ -1050,7 +1203,7 @@ Controlla i dati di collegamento.</translation>
     </message>
     <message>
         <source>No model is selected: there is nothing to check before the run.</source>
-        <translation>Nessun articolo selezionato: non c&apos;è nulla da controllare prima dell&apos;esecuzione.</translation>
+        <translation>Nessun articolo selezionato: non c'è nulla da controllare prima della creazione.</translation>
     </message>
     <message>
         <source>Checking the selected models and their pictures...</source>
@@ -1082,7 +1235,7 @@ Controlla i dati di collegamento.</translation>
     </message>
     <message>
         <source>The run stops cleanly if the disk fills up, leaving the catalogue as it was. Start the run anyway?</source>
-        <translation>Se il disco si riempie, l&apos;esecuzione si ferma senza danni e lascia il catalogo com&apos;era. Avviare comunque l&apos;esecuzione?</translation>
+        <translation>Se il disco si riempie, la creazione si ferma senza danni e lascia il catalogo com'era. Creare comunque il catalogo?</translation>
     </message>
     <message>
         <source>Pictures found</source>
@@ -1099,6 +1252,10 @@ Controlla i dati di collegamento.</translation>
     <message>
         <source>Pictures in several letter cases (none used)</source>
         <translation>Immagini in più versioni di maiuscole e minuscole (nessuna usata)</translation>
+    </message>
+    <message>
+        <source>Progress of the check</source>
+        <translation>Avanzamento del controllo</translation>
     </message>
 </context>
 <context>
@@ -1170,10 +1327,6 @@ Controlla i dati di collegamento.</translation>
         <translation>Lingua predefinita</translation>
     </message>
     <message>
-        <source>Category Selection</source>
-        <translation>Categorie</translation>
-    </message>
-    <message>
         <source>Options</source>
         <translation>Opzioni</translation>
     </message>
@@ -1201,20 +1354,32 @@ Controlla i dati di collegamento.</translation>
         <source>Image</source>
         <translation>Immagine</translation>
     </message>
+    <message>
+        <source>Models</source>
+        <translation>Articoli</translation>
+    </message>
+    <message>
+        <source>&amp;Category Selection</source>
+        <translation>&amp;Categorie</translation>
+    </message>
+    <message>
+        <source>Picture of the current model</source>
+        <translation>Immagine dell&apos;articolo selezionato</translation>
+    </message>
 </context>
 <context>
     <name>brevant::SourcePage</name>
     <message>
         <source>TVL - Tavolux DB Direct</source>
-        <translation>TVL - Tavolux, database diretto</translation>
+        <translation>TVL - Tavolux, collegamento diretto al database</translation>
     </message>
     <message>
         <source>TVL - Tavolux with CSV</source>
-        <translation>TVL - Tavolux, file CSV</translation>
+        <translation>TVL - Tavolux, file CSV esportato</translation>
     </message>
     <message>
         <source>CSV File</source>
-        <translation>File CSV</translation>
+        <translation>File CSV (formato generico)</translation>
     </message>
     <message>
         <source>&amp;Import type</source>
@@ -1286,7 +1451,7 @@ Controlla i dati di collegamento.</translation>
     </message>
     <message>
         <source>Va&amp;riants File</source>
-        <translation>File va&amp;rianti</translation>
+        <translation>File delle va&amp;rianti</translation>
     </message>
     <message>
         <source>To create the CSV file from inside &quot;Tavolux&quot; go to &quot;Catalogues&quot;, &quot;Models&quot; and click on &quot;Data Export&quot;</source>
@@ -1295,6 +1460,33 @@ Controlla i dati di collegamento.</translation>
     <message>
         <source>Cannot open &quot;%1&quot;: there is no such file.</source>
         <translation>Impossibile aprire &quot;%1&quot;: il file non esiste.</translation>
+    </message>
+    <message>
+        <source>Creation date, from</source>
+        <translation>Data di creazione, dal</translation>
+    </message>
+    <message>
+        <source>Creation date, to</source>
+        <translation>Data di creazione, fino al</translation>
+    </message>
+</context>
+<context>
+    <name>brevant::SplashScreens</name>
+    <message>
+        <source>The splash screen &quot;%1&quot; could not be written (the system says: %2). Check that the folder &quot;%3&quot; can be written to and has room, then run again.</source>
+        <translation>Impossibile scrivere la schermata iniziale &quot;%1&quot; (il sistema dice: %2). Controlla che nella cartella &quot;%3&quot; si possa scrivere e che ci sia spazio, poi crea di nuovo il catalogo.</translation>
+    </message>
+    <message>
+        <source>The splash screen picture &quot;%1&quot; could not be read (the system says: %2). Check that the file is there and can be opened, then run again.</source>
+        <translation>Impossibile leggere l'immagine della schermata iniziale &quot;%1&quot; (il sistema dice: %2). Controlla che il file ci sia e si possa aprire, poi crea di nuovo il catalogo.</translation>
+    </message>
+    <message>
+        <source>The picture library could not start, so no splash screen was made from &quot;%1&quot;. Start the program again; if it happens again, reinstall it.</source>
+        <translation>La libreria delle immagini non è partita, quindi non è stata creata nessuna schermata iniziale da &quot;%1&quot;. Riavvia il programma; se succede di nuovo, reinstallalo.</translation>
+    </message>
+    <message>
+        <source>No splash screen could be made from &quot;%1&quot; (the picture library says: %2). Save the picture again as a JPEG file, then run again.</source>
+        <translation>Impossibile creare una schermata iniziale da &quot;%1&quot; (la libreria delle immagini dice: %2). Salva di nuovo l'immagine come file JPEG, poi crea di nuovo il catalogo.</translation>
     </message>
 </context>
 <context>
@@ -1353,7 +1545,7 @@ Controlla i dati di collegamento.</translation>
     </message>
     <message>
         <source>the file is protected by a password: save it without one</source>
-        <translation>il file è protetto da una password: salvatelo senza password</translation>
+        <translation>il file è protetto da una password: salvalo senza password</translation>
     </message>
     <message>
         <source>the cell %1 lies beyond the limits of a sheet (%2 rows, %3 columns): the file is damaged</source>
@@ -1393,7 +1585,7 @@ Controlla i dati di collegamento.</translation>
     </message>
     <message>
         <source>the workbook is in Excel&apos;s binary format (.xlsb): save it as .xlsx</source>
-        <translation>la cartella di lavoro è nel formato binario di Excel (.xlsb): salvatela come .xlsx</translation>
+        <translation>la cartella di lavoro è nel formato binario di Excel (.xlsb): salvala come .xlsx</translation>
     </message>
     <message>
         <source>the workbook is missing</source>

@@ -19,6 +19,9 @@ ModelGridView::ModelGridView(QWidget* parent) : QTableView(parent), m_model(new 
     // Typing searches; editing starts with a double click or F2.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setWordWrap(false);
+    // Tab leaves the grid for the next control, as everywhere else in the window; the
+    // arrow keys move between its cells.
+    setTabKeyNavigation(false);
     // Fixed row heights keep scrolling through 100,000 rows smooth: the view never
     // measures rows it does not show.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -42,6 +45,14 @@ ModelGridView::ModelGridView(QWidget* parent) : QTableView(parent), m_model(new 
             emit currentModelChanged(-1);
         }
     });
+    // Every caption whole, in whatever language the window speaks (the header draws them
+    // bold).
+    QFont headerFont = horizontalHeader()->font();
+    headerFont.setBold(true);
+    const QFontMetrics captions(headerFont);
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        setColumnWidth(c, std::max(columnWidth(c),
+                                   captions.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 16));
     // A 13-digit EAN is the longest barcode a shop prints; show it whole.
     const int barcode = ModelGridModel::columnOf(Field::CODICE_BARRE);
     setColumnWidth(barcode, std::max(columnWidth(barcode),

@@ -406,7 +406,11 @@ TEST_F(GenerationFixture, FatalStatementEndsTheProgramWithTheCatalogueClosed) {
     in.database.startNewDatabase = false;
     in.database.deletePreviousData = true;
     EXPECT_THROW(runWith(in), ProgramHalted);
-    EXPECT_EQ(feedback.shown, QStringList{QStringLiteral("no such table: ANT_ART_PAD_FIG")});
+    // The database's words inside a sentence that says what follows.
+    ASSERT_EQ(feedback.shown.size(), 1);
+    EXPECT_TRUE(feedback.shown[0].contains(QStringLiteral("(the database says: no such table: ANT_ART_PAD_FIG)")))
+        << feedback.shown[0].toStdString();
+    EXPECT_TRUE(feedback.shown[0].contains(QStringLiteral("The program closes now."))) << feedback.shown[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(paths.catalogueDatabasePath()));
     EXPECT_TRUE(strayFiles().isEmpty());
 }

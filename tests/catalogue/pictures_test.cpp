@@ -145,6 +145,28 @@ TEST(PictureFile, NoImageRuleComparesPathsExactly) {
     EXPECT_TRUE(modelGetsPicture(QStringLiteral("/a/No-Image.jpg"), QStringLiteral("/a/no-image.jpg"), false));
 }
 
+// The placeholder is stored in the catalogue the shop's customers see: a ring on plain
+// paper, no word of any language around it (it once said "No image" under the ring).
+TEST(NoImagePicture, IsARingWithoutWords) {
+    const QImage picture(QStringLiteral(BREVANT_DIST_DIR "/no-image.jpg"));
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_EQ(picture.size(), QSize(640, 480));
+    const QColor paper = picture.pixelColor(5, 5);
+    // Everything outside the ring's square is the paper (JPEG noise aside).
+    const QRect ring(200, 115, 240, 270);
+    int marked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (ring.contains(x, y)) continue;
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue()) > 24)
+                ++marked;
+        }
+    EXPECT_EQ(marked, 0);
+    // And the ring is there.
+    EXPECT_NE(picture.pixelColor(320, 262 + 105), paper);
+}
+
 TEST(PictureStatements, ByBarcodeOrByKey) {
     struct Case {
         const char* barcode;

@@ -545,7 +545,9 @@ TEST_F(FailedRuns, FatalStatementEndsTheProgramAndPublishesNothing) {
     GenerationInputs in = withNewSplashScreens(updateInputs());
     in.database.deletePreviousData = true;
     EXPECT_THROW(runWith(in), ProgramHalted);
-    EXPECT_EQ(feedback.shown, QStringList{QStringLiteral("models may not be deleted")});
+    ASSERT_EQ(feedback.shown.size(), 1);
+    EXPECT_TRUE(feedback.shown[0].contains(QStringLiteral("(the database says: models may not be deleted)")))
+        << feedback.shown[0].toStdString();
     expectNothingPublished();
 }
 

@@ -15,6 +15,8 @@
 # saved another way must give the same catalogue. --dump writes every value of the
 # catalogue (but the moment each model was created) to OUT, for comparing catalogues.
 # Exits 0 when every check passes; otherwise prints each failed check and exits 1.
+# The virtual screen is 1280x1024 unless E2E_SCREEN gives another size (1366x768);
+# QT_SCALE_FACTOR, when set, reaches the program.
 # The whole run is bounded (BREVANT_E2E_TIMEOUT seconds, 120 by default); the
 # program and the display are ended in every case. The work folder is removed after
 # a pass and kept (its path printed) after a failure.
@@ -177,7 +179,7 @@ wait_for() {
 # ------------------------------------------------------------------ the display
 
 : >"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.out" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.out" 2>&1 &
 xvfb_pid=$!
 has_display() {
   kill -0 "$xvfb_pid" 2>/dev/null || die "Xvfb did not start: $(tail -n 5 "$work/xvfb.out")"

@@ -149,7 +149,7 @@ protected:
                 for (int c = 0; c < v->model()->columnCount(); ++c) {
                     shown << v->model()->headerData(c, Qt::Horizontal).toString();
                     // The reasons; the other columns hold the file's own values.
-                    if (c == 3)
+                    if (c == 2)
                         for (int r = 0; r < v->model()->rowCount(); ++r) shown << v->model()->index(r, c).data().toString();
                 }
             }

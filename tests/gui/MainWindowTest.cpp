@@ -78,8 +78,16 @@ TEST_F(MainWindowTest, EnteringTheSelectionPageChecksTheImportSettings) {
     };
     const Case cases[] = {
         {0, "edtORVEXDatabase", QString(), QStringLiteral("Please specify a database: i.e. server_name:path_to_database")},
-        {1, "edtTVL3CSVFile", QStringLiteral("/no/such/file.csv"), QStringLiteral("Please specify a TVL CSV file path")},
+        {1, "edtTVL3CSVFile", QStringLiteral("/no/such/file.csv"),
+         QStringLiteral("Please specify a TVL CSV file path\nThere is no file \"/no/such/file.csv\": correct the path, or "
+                        "choose the file with the \"...\" button.")},
         {2, "edtCSVFile", QString(), QStringLiteral("Please specify a CSV file path")},
+        // A path that names no file says which; a folder is no file either.
+        {2, "edtCSVFile", QStringLiteral("/no/such/listino.csv"),
+         QStringLiteral("Please specify a CSV file path\nThere is no file \"/no/such/listino.csv\": correct the path, or "
+                        "choose the file with the \"...\" button.")},
+        {2, "edtCSVFile", QStringLiteral("/tmp"),
+         QStringLiteral("Please specify a CSV file path\n\"/tmp\" is a folder: choose the file in it with the \"...\" button.")},
     };
     for (const Case& c : cases) {
         ui.calls.clear();

@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -194,6 +196,40 @@ TEST_F(RunCheckWindowTest, TheOptionsPageCountsThePicturesAndListsThemWithCopy) 
     EXPECT_EQ(p->result(), nullptr);
 }
 
+// A narrow page (a small screen, or a scaled one: 1920 x 1080 at scale 2 leaves 960
+// points) wraps the picture counts onto more lines rather than scroll sideways.
+TEST_F(RunCheckWindowTest, ThePictureCountsWrapOnANarrowPage) {
+    writePicture(QStringLiteral("found.jpg"));
+    writePicture(QStringLiteral("Other.JPG"));
+    writePicture(QStringLiteral("twice.jpg"));
+    writePicture(QStringLiteral("TWICE.jpg"));
+    writeCsv({{"M1", "1040", "found.jpg", "Anelli"},
+              {"M2", "1040", "other.jpg", "Anelli"},
+              {"M3", "1040", "Twice.JPG", "Anelli"},
+              {"M4", "1040", "gone.jpg", "Anelli"}});
+    auto w = openOnOptionsPage();
+    ASSERT_TRUE(waitForCheck(*w));
+    RunCheckPanel* p = panel(*w);
+    QWidget* counts = p->listButton(RunCheckPanel::List::Found)->parentWidget();
+    auto* scroll = w->findChild<QWidget*>(QStringLiteral("Page4"))->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    w->setMinimumSize(0, 0);
+    w->resize(560, w->height());
+    QTest::qWait(50);
+    // Side by side, the counts would not fit: they take more than one line, each whole.
+    ASSERT_GT(counts->sizeHint().width(), counts->width());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_LE(p->geometry().right(), scroll->viewport()->width());
+    QSet<int> lines;
+    for (auto list : {RunCheckPanel::List::Found, RunCheckPanel::List::Missing, RunCheckPanel::List::OtherCase,
+                      RunCheckPanel::List::Ambiguous}) {
+        const QRect b = p->listButton(list)->geometry();
+        EXPECT_LE(b.right(), counts->width() - 1) << b.right();
+        lines.insert(b.top());
+    }
+    EXPECT_GT(lines.size(), 1);
+}
+
 TEST_F(RunCheckWindowTest, AFullDiskAsksBeforeTheRunAndTheCatalogueCanThenBeLookedInto) {
     writePicture(QStringLiteral("found.jpg"));
     writeCsv({{"M1", "1040", "found.jpg", "Anelli"}, {"M2", "1040", "", "Collane"}});
@@ -302,7 +338,7 @@ TEST_F(RunCheckWindowTest, TheCheckAndTheViewSpeakItalian) {
     auto w = openOnOptionsPage();
     ASSERT_TRUE(waitForCheck(*w));
     RunCheckPanel* p = panel(*w);
-    EXPECT_EQ(p->title(), QStringLiteral("Prima dell'esecuzione"));
+    EXPECT_EQ(p->title(), QStringLiteral("Prima di creare il catalogo"));
     EXPECT_EQ(p->listButton(RunCheckPanel::List::Found)->text(), QStringLiteral("1 trovate"));
     EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("runCheckModels"))->text().startsWith(QLatin1String("Articoli: 2 da scrivere")));
     EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("runCheckRoom"))->text().startsWith(QLatin1String("Spazio: servono circa")));

@@ -101,7 +101,10 @@ TEST_F(WizardFlowTest, BackFromTheOptionsPageReloadsAndIsRefusedWhenTheFileHasGo
     ASSERT_TRUE(QFile::remove(csv));
     QTest::mouseClick(w->wizard()->button(Wizard::Button::Back), Qt::LeftButton);
     EXPECT_EQ(w->wizard()->currentIndex(), 3);
-    EXPECT_EQ(ui.calls, QStringList{QStringLiteral("error: Please specify a TVL CSV file path")});
+    ASSERT_EQ(ui.calls.size(), 1);
+    EXPECT_TRUE(ui.calls[0].startsWith(QStringLiteral("error: Please specify a TVL CSV file path\nThere is no file \"") +
+                                       csv + QLatin1Char('"')))
+        << ui.calls[0].toStdString();
 }
 
 TEST_F(WizardFlowTest, ARowThatStopsTheLoadKeepsTheWizardOnTheSourcePage) {
@@ -128,7 +131,8 @@ TEST_F(WizardFlowTest, AFileWithoutTheModelHeaderEndsTheProgramAfterItsMessage) 
     auto w = openWithCsv(2);
     ASSERT_TRUE(w->wizard()->goTo(1));
     EXPECT_FALSE(w->wizard()->goTo(2));
-    EXPECT_EQ(ui.calls, QStringList{QStringLiteral("message: Incorrect CSV File")});
+    ASSERT_EQ(ui.calls.size(), 1);
+    EXPECT_TRUE(ui.calls[0].startsWith(QStringLiteral("message: Incorrect CSV File\n"))) << ui.calls[0].toStdString();
     EXPECT_TRUE(w->startupEnded());
     EXPECT_EQ(w->exitCode(), 1);
     QFile log(paths.logPath());
@@ -201,17 +205,19 @@ TEST_F(WizardFlowTest, ValidateListsEveryRowTheLoaderWouldRefuse) {
         poll.stop();
         if (auto* table = dialog->findChild<QTableWidget*>())
             for (int r = 0; r < table->rowCount(); ++r)
-                shown << table->item(r, 0)->text() + QLatin1Char(' ') + table->item(r, 3)->text();
+                shown << table->item(r, 0)->text() + QLatin1Char(' ') + table->item(r, 1)->text() + QLatin1Char(' ') +
+                             table->item(r, 2)->text();
         dialog->reject();
     });
     poll.start(10);
     w->findChild<QPushButton*>(QStringLiteral("cxValidation"))->click();
-    // The fixture's own short rows (the loader takes them) and the two that stop the load.
+    // The fixture's own short rows (the loader takes them) and the two that stop the load,
+    // each at the row a spreadsheet shows it and named by the first column it lacks.
     const QStringList expected{
-        QStringLiteral("3 28 columns instead of 30"),
-        QStringLiteral("5 21 columns instead of 30"),
-        QStringLiteral("6 4 columns instead of 30; the loader needs at least 21 and stops at this row"),
-        QStringLiteral("7 4 columns instead of 30; the loader needs at least 21 and stops at this row"),
+        QStringLiteral("4 (data row 3) UCM_C 28 columns instead of 30; the row still loads, with empty values from this column on"),
+        QStringLiteral("6 (data row 5) CALO_1 21 columns instead of 30; the row still loads, with empty values from this column on"),
+        QStringLiteral("7 (data row 6) DESCRIPTION_SPEC 4 columns instead of 30; the loader needs at least 21 and stops at this row"),
+        QStringLiteral("8 (data row 7) DESCRIPTION_SPEC 4 columns instead of 30; the loader needs at least 21 and stops at this row"),
     };
     EXPECT_EQ(shown, expected) << shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(ui.calls.isEmpty()) << "the list replaces the message box: " << ui.calls.join(QLatin1Char('\n')).toStdString();

@@ -7,6 +7,8 @@
 #include "links/widgets/LinkPictures.h"
 #include "support/Fakes.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -45,18 +47,19 @@ TEST(LinkPictures, DrawnAtTheirSizesAndNotBlank) {
         QSize size;
     } cases[] = {
         {LinkPicture::Welcome, {800, 500}},
-        {LinkPicture::DeployCloud, {320, 557}},
-        {LinkPicture::DeployITunes, {320, 557}},
-        {LinkPicture::DeployAndroid, {321, 559}},
+        {LinkPicture::DeployCloud, {230, 230}},
+        {LinkPicture::DeployITunes, {230, 230}},
+        {LinkPicture::DeployAndroid, {230, 230}},
     };
     for (const auto& c : cases) {
         const QImage image = drawLinkPicture(c.picture);
         EXPECT_EQ(image.size(), c.size) << int(c.picture);
-        // A glyph and words were drawn: far more than the background's few colours.
+        // A glyph (and on the welcome picture words) were drawn: far more than the
+        // background's few colours.
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 3)
             for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
-        EXPECT_GT(colours.size(), 200) << int(c.picture);
+        EXPECT_GT(colours.size(), c.picture == LinkPicture::Welcome ? 200 : 60) << int(c.picture);
     }
 }
 
@@ -77,7 +80,7 @@ TEST_F(LinkPanelsTest, EachTileOpensItsAddressWithHandCursor) {
         QString url;
     } cases[] = {{"Image1", maker}, {"Image3", vendor}, {"Image4", maker}};
     for (const auto& c : cases) {
-        auto* tile = panel.findChild<ClickablePicture*>(QString::fromLatin1(c.objectName));
+        auto* tile = panel.findChild<DeployTile*>(QString::fromLatin1(c.objectName));
         ASSERT_NE(tile, nullptr) << c.objectName;
         EXPECT_EQ(tile->cursor().shape(), Qt::PointingHandCursor) << c.objectName;
         ui.calls.clear();
@@ -90,9 +93,9 @@ TEST_F(LinkPanelsTest, TilesSideBySideInCloudITunesAndroidOrder) {
     DeployPanel panel(ui);
     panel.resize(1000, 600);
     panel.show();
-    auto* cloud = panel.findChild<ClickablePicture*>(QStringLiteral("Image1"));
-    auto* itunes = panel.findChild<ClickablePicture*>(QStringLiteral("Image3"));
-    auto* android = panel.findChild<ClickablePicture*>(QStringLiteral("Image4"));
+    auto* cloud = panel.findChild<DeployTile*>(QStringLiteral("Image1"));
+    auto* itunes = panel.findChild<DeployTile*>(QStringLiteral("Image3"));
+    auto* android = panel.findChild<DeployTile*>(QStringLiteral("Image4"));
     ASSERT_TRUE(cloud && itunes && android);
     EXPECT_LT(cloud->geometry().right(), itunes->geometry().left());
     EXPECT_LT(itunes->geometry().right(), android->geometry().left());
@@ -110,6 +113,45 @@ TEST_F(LinkPanelsTest, WelcomePictureOpensPluginsPageWithNormalCursor) {
     EXPECT_EQ(picture->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(5, 5)); // the whole page is the link
     EXPECT_EQ(ui.calls, QStringList{QStringLiteral("openUrl: ") + LinkAddresses::makerPluginsPage()});
+}
+
+// The tiles are buttons named by their words, which are text in the window's font (not
+// pixels of a picture shrunk with the tile), and they keep their words whole when the
+// window is small: only the glyph gives way.
+TEST_F(LinkPanelsTest, TilesAreNamedButtonsWithTheirWordsAsText) {
+    DeployPanel panel(ui);
+    panel.show();
+    const struct {
+        LinkPicture picture;
+        const char* word;
+    } cases[] = {{LinkPicture::DeployCloud, "Cloud"}, {LinkPicture::DeployITunes, "iTunes"}, {LinkPicture::DeployAndroid, "Android"}};
+    for (const auto& c : cases) {
+        DeployTile* tile = panel.tile(c.picture);
+        ASSERT_NE(tile, nullptr);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(tile);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::Button) << c.word;
+        EXPECT_EQ(a->text(QAccessible::Name), QLatin1String(c.word));
+        EXPECT_TRUE(a->text(QAccessible::Description).contains(linkAddress(c.picture))) << c.word;
+        EXPECT_EQ(tile->font().pointSizeF(), QApplication::font().pointSizeF()) << c.word;
+        // Its words fit its narrowest width; the smallest tile is far smaller than the
+        // full-size glyph would need.
+        const QSize least = tile->minimumSizeHint();
+        EXPECT_GE(least.width(), QFontMetrics(tile->font()).horizontalAdvance(tile->help().section(QLatin1Char(' '), 0, 0)));
+        EXPECT_LT(least.height(), tile->sizeHint().height() - 100) << c.word;
+        // Space and Enter open it from the keyboard.
+        tile->setFocus();
+        ui.calls.clear();
+        QTest::keyClick(tile, Qt::Key_Space);
+        QTest::keyClick(tile, Qt::Key_Return);
+        EXPECT_EQ(ui.calls.size(), 2) << c.word;
+    }
+    // The welcome picture is a named button too.
+    WelcomePicture welcome(ui);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(welcome.picture());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_FALSE(a->text(QAccessible::Name).isEmpty());
 }
 
 TEST(ClickablePicture, OnlyLeftClicksReleasedInsideCount) {

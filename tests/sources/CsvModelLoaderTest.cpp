@@ -318,7 +318,10 @@ TEST_F(CsvModelLoaderTest, AHeaderWithoutModelEndsTheProgram) {
         }());
         CsvModelLoader loader(t, fb, ui);
         EXPECT_THROW(loader.load(write(bytes), comma()), ProgramHalted) << what;
-        EXPECT_EQ(fb.shown, QStringList{"Incorrect CSV File"}) << what;
+        // The text of the format, then what to do about it (the program closes).
+        ASSERT_EQ(fb.shown.size(), 1) << what;
+        EXPECT_TRUE(fb.shown[0].startsWith(QStringLiteral("Incorrect CSV File\nThe first line of the file must hold the column names")))
+            << what << ": " << fb.shown[0].toStdString();
         EXPECT_TRUE(fb.logLines.isEmpty()) << what;
         EXPECT_EQ(t.rowCount(), 1) << what << ": nothing else of the load happens";
         EXPECT_FALSE(t.isUpdating()) << what;
@@ -336,15 +339,19 @@ TEST_F(CsvModelLoaderTest, ABadRowStopsTheLoadAndKeepsTheRowsBefore) {
     QStringList noMetal = dataRow(21, QStringLiteral("NM")).split(QLatin1Char(','));
     noMetal[4].clear();
     const StopCase cases[] = {
-        {"20 fields", dataRow(20), "Row 3 has 20 fields instead of at least 21"},
-        {"blank line", QString(), "Row 3 has 1 fields instead of at least 21"},
-        {"LCID with letters", dataRow(30, QStringLiteral("B"), QStringLiteral("10x")), "Row 3: the LCID \"10x\" is not an integer"},
-        {"empty LCID", dataRow(30, QStringLiteral("B"), QString()), "Row 3: the LCID \"\" is not an integer"},
-        {"decimal LCID", dataRow(30, QStringLiteral("B"), QStringLiteral("\"10,5\"")), "Row 3: the LCID \"10,5\" is not an integer"},
+        {"20 fields", dataRow(20), "Row 3 (row 4 in a spreadsheet) has 20 fields instead of at least 21."},
+        {"blank line", QString(), "Row 3 (row 4 in a spreadsheet) has 1 fields instead of at least 21."},
+        {"LCID with letters", dataRow(30, QStringLiteral("B"), QStringLiteral("10x")),
+         "Row 3 (row 4 in a spreadsheet): the LCID \"10x\" is not a whole number."},
+        {"empty LCID", dataRow(30, QStringLiteral("B"), QString()),
+         "Row 3 (row 4 in a spreadsheet): the LCID \"\" is not a whole number."},
+        {"decimal LCID", dataRow(30, QStringLiteral("B"), QStringLiteral("\"10,5\"")),
+         "Row 3 (row 4 in a spreadsheet): the LCID \"10,5\" is not a whole number."},
         {"LCID beyond 32 bits", dataRow(30, QStringLiteral("B"), QStringLiteral("99999999999")),
-         "Row 3: the LCID \"99999999999\" is not an integer"},
-        {"empty model code", dataRow(30, QString()), "Row 3: Field 'ARTICOLO' must have a value"},
-        {"no metal", noMetal.join(QLatin1Char(',')), "Row 3: Field 'ID_ANB_ART_METALLI' must have a value"},
+         "Row 3 (row 4 in a spreadsheet): the LCID \"99999999999\" is not a whole number."},
+        {"empty model code", dataRow(30, QString()), "Row 3 (row 4 in a spreadsheet) has no model code (column MODEL)."},
+        {"no metal", noMetal.join(QLatin1Char(',')),
+         "Row 3 (row 4 in a spreadsheet) has no metal code (the first word of DESCRIPTION_SPEC)."},
     };
     for (const auto& c : cases) {
         ModelTable t;
@@ -356,7 +363,10 @@ TEST_F(CsvModelLoaderTest, ABadRowStopsTheLoadAndKeepsTheRowsBefore) {
         const CsvLoadResult r = loader.load(path, comma());
         EXPECT_FALSE(r.completed) << c.what;
         EXPECT_EQ(r.errorText, QString::fromUtf8(c.message)) << c.what;
-        EXPECT_EQ(boxes.calls, QStringList{"error: " + QString::fromUtf8(c.message)}) << c.what;
+        // The box says what to do as well.
+        ASSERT_EQ(boxes.calls.size(), 1) << c.what;
+        EXPECT_TRUE(boxes.calls[0].startsWith("error: " + QString::fromUtf8(c.message) + QStringLiteral("\nThe load stopped at this row.")))
+            << c.what << ": " << boxes.calls[0].toStdString();
         ASSERT_EQ(t.rowCount(), 2) << c.what;
         EXPECT_EQ(t.row(0).text(Field::ARTICOLO), QStringLiteral("Z1")) << c.what << ": not sorted";
         EXPECT_FALSE(t.isReadOnly()) << c.what;
@@ -518,7 +528,7 @@ TEST_F(CsvModelLoaderTest, SurvivesBadInput) {
     const CsvLoadResult r = load(write(lines.toUtf8()));
     // The open quote swallows the rest of its row, which then has too few fields.
     EXPECT_FALSE(r.completed);
-    EXPECT_EQ(r.errorText, QStringLiteral("Row 4 has 5 fields instead of at least 21"));
+    EXPECT_EQ(r.errorText, QStringLiteral("Row 4 (row 5 in a spreadsheet) has 5 fields instead of at least 21."));
     ASSERT_EQ(table.rowCount(), 3);
     EXPECT_EQ(byCode(QStringLiteral("N1")).text(Field::DESCRIZIONE_ARTICOLO), QStringView(u"a\0b", 3).toString());
     EXPECT_EQ(byCode(QStringLiteral("N1")).number(Field::COMM_PESO_LORDO), 3.5);
@@ -529,7 +539,10 @@ TEST_F(CsvModelLoaderTest, SurvivesBadInput) {
 TEST_F(CsvModelLoaderTest, AnUnreadableFileGivesAnErrorBox) {
     const CsvLoadResult r = load(dir.path());
     EXPECT_FALSE(r.completed);
-    EXPECT_EQ(ui.calls, QStringList{"error: Cannot open file \"" + dir.path() + "\". Is a directory"});
+    // The system's words, then what to do.
+    ASSERT_EQ(ui.calls.size(), 1);
+    EXPECT_TRUE(ui.calls[0].startsWith("error: Cannot open file \"" + dir.path() + "\". Is a directory\nCheck that the file is there"))
+        << ui.calls[0].toStdString();
     EXPECT_FALSE(table.isUpdating());
 }
 

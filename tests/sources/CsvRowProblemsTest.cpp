@@ -70,9 +70,9 @@ TEST_F(CsvRowProblemsTest, ListsEveryRejectedRowWithColumnValueAndReason) {
     const CsvProblemList list = findCsvProblems(path, options());
 
     const Expected expected[] = {
-        {2, -1, nullptr, "29 columns instead of 30", false},
+        {2, 29, nullptr, "29 columns instead of 30; the row still loads", false},
         {3, 2, "10a40", "The LCID is not a whole number", true},
-        {5, -1, nullptr, "20 columns instead of 30; the loader needs at least 21", true},
+        {5, 20, nullptr, "20 columns instead of 30; the loader needs at least 21", true},
         {6, 0, "", "No model code", true},
         {6, 2, "", "The LCID is not a whole number", true},
         {6, 4, " ", "No metal code", true},
@@ -124,7 +124,8 @@ TEST_F(CsvRowProblemsTest, ListsRowsCutAtTheSeparatorTheHeaderShows) {
     const CsvProblemList list = findCsvProblems(writeLines(lines), options());
     ASSERT_EQ(list.problems.size(), 2);
     EXPECT_EQ(list.problems[0].row, 2);
-    EXPECT_EQ(list.problems[0].reason, QStringLiteral("29 columns instead of 30"));
+    EXPECT_TRUE(list.problems[0].reason.startsWith(QStringLiteral("29 columns instead of 30;")));
+    EXPECT_EQ(list.problems[0].columnName, QStringLiteral("ITEMSORT"));
     EXPECT_EQ(list.problems[1].row, 3);
     EXPECT_EQ(list.problems[1].value, QStringLiteral("10a40"));
 }
@@ -139,7 +140,10 @@ TEST_F(CsvRowProblemsTest, HeaderWithoutModelAndTheLimit) {
     EXPECT_TRUE(list.problems[0].stopsLoad);
     EXPECT_EQ(list.problems[0].value, QStringLiteral("a,b,c"));
     EXPECT_EQ(list.problems[4].row, 4);
-    EXPECT_EQ(list.problems[4].reason, QStringLiteral("25 columns instead of 30"));
+    EXPECT_TRUE(list.problems[4].reason.startsWith(QStringLiteral("25 columns instead of 30;")));
+    // The first column the row lacks: where it needs mending.
+    EXPECT_EQ(list.problems[4].columnName, QStringLiteral("UCM_2"));
+    EXPECT_FALSE(list.problems[4].stopsLoad);
 }
 
 TEST_F(CsvRowProblemsTest, ValidFileHasNoProblemsAndAnUnreadableOneThrows) {
@@ -175,19 +179,34 @@ TEST_F(CsvRowProblemsTest, ValidateButtonShowsTheListUnderTheHeadline) {
     }
 }
 
-TEST(CsvProblemsText, ClipboardAndCsvKeepEveryCellWhole) {
+TEST_F(CsvRowProblemsTest, AnExtraFieldIsAWarningAboutTheWholeRow) {
+    // An unquoted comma in a description: 31 fields, read by the loader, values moved.
+    const CsvProblemList list = findCsvProblems(writeLines({header(), dataRow(31)}), options());
+    ASSERT_EQ(list.problems.size(), 1);
+    EXPECT_EQ(list.problems[0].column, -1);
+    EXPECT_TRUE(list.problems[0].columnName.isEmpty());
+    EXPECT_FALSE(list.problems[0].stopsLoad);
+    EXPECT_TRUE(list.problems[0].reason.contains(QStringLiteral("still loads"))) << list.problems[0].reason.toStdString();
+}
+
+TEST(CsvProblemsText, CopiesKeepEveryCellWholeWithTheRowOfTheSpreadsheet) {
     const QList<CsvRowProblem> problems{
-        {3, 2, QStringLiteral("LCID"), QStringLiteral("10\t40"), QStringLiteral("The LCID is not a whole number"), true},
-        {0, -1, QString(), QStringLiteral("say \"hi\",x"), QStringLiteral("first line"), true},
+        {3, 2, QStringLiteral("LCID"), QStringLiteral("10\t40;x"), QStringLiteral("The LCID is not a whole number"), true},
+        {0, -1, QString(), QStringLiteral("say \"hi\",x <b>"), QStringLiteral("first line"), true},
     };
-    EXPECT_EQ(csvProblemsToTsv(problems),
-              QStringLiteral("Row\tColumn\tValue\tReason\n"
-                             "3\tLCID\t10 40\tThe LCID is not a whole number\n"
-                             "header\t\tsay \"hi\",x\tfirst line\n"));
-    EXPECT_EQ(csvProblemsToCsv(problems),
-              QStringLiteral("\"Row\",\"Column\",\"Value\",\"Reason\"\r\n"
-                             "\"3\",\"LCID\",\"10\t40\",\"The LCID is not a whole number\"\r\n"
-                             "\"header\",\"\",\"say \"\"hi\"\",x\",\"first line\"\r\n"));
+    EXPECT_EQ(csvProblemsToCsv(problems, QLatin1Char(';')),
+              QStringLiteral("\"Row\";\"Column\";\"Reason\";\"Value\"\r\n"
+                             "\"4\";\"LCID\";\"The LCID is not a whole number\";\"10\t40;x\"\r\n"
+                             "\"1\";\"\";\"first line\";\"say \"\"hi\"\",x <b>\"\r\n"));
+    EXPECT_EQ(csvProblemsToCsv(problems, QLatin1Char(',')),
+              QStringLiteral("\"Row\",\"Column\",\"Reason\",\"Value\"\r\n"
+                             "\"4\",\"LCID\",\"The LCID is not a whole number\",\"10\t40;x\"\r\n"
+                             "\"1\",\"\",\"first line\",\"say \"\"hi\"\",x <b>\"\r\n"));
+    EXPECT_EQ(csvProblemsToHtml(problems),
+              QStringLiteral("<table>\n<tr><th>Row</th><th>Column</th><th>Reason</th><th>Value</th></tr>\n"
+                             "<tr><td>4</td><td>LCID</td><td>The LCID is not a whole number</td><td>10\t40;x</td></tr>\n"
+                             "<tr><td>1</td><td></td><td>first line</td><td>say &quot;hi&quot;,x &lt;b&gt;</td></tr>\n"
+                             "</table>\n"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QLocale>
 #include <QMenu>
@@ -78,6 +79,21 @@ TEST_F(ModelGridTest, ShowsTheSortedModelsUnderTheirCaptions) {
     EXPECT_EQ(column(m, Field::ITEMSORT), (QStringList{"", "", "", "0005", "0001"}));
     EXPECT_NE(m.data(m.index(0, 0), Qt::BackgroundRole), m.data(m.index(1, 0), Qt::BackgroundRole));
     EXPECT_EQ(m.data(m.index(0, 0), Qt::BackgroundRole), m.data(m.index(2, 0), Qt::BackgroundRole));
+}
+
+// A caption cut in the middle ("Jnità di calcolo") names no column: each one starts wide
+// enough for its caption, and Tab leaves the grid rather than walk its cells.
+TEST(ModelGridView, CaptionsStartWholeAndTabLeaves) {
+    ModelGridView grid;
+    QFont bold = grid.horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics captions(bold);
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
+        if (grid.isColumnHidden(c)) continue;
+        const QString caption = grid.model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(grid.columnWidth(c), captions.horizontalAdvance(caption)) << caption.toStdString();
+    }
+    EXPECT_FALSE(grid.tabKeyNavigation());
 }
 
 TEST_F(ModelGridTest, EditsOnlyThreeColumnsAndOnlyWhileTheTableAcceptsChanges) {

@@ -488,7 +488,8 @@ TEST_F(SpreadsheetTest, ASheetWithoutModelIsRefusedAsTheCsvIs) {
     ScriptedPlatformUi ui;
     CsvModelLoader loader(table, feedback, ui);
     EXPECT_THROW(loader.load(path, CsvLoadOptions()), ProgramHalted);
-    EXPECT_EQ(feedback.shown, QStringList{"Incorrect CSV File"});
+    ASSERT_EQ(feedback.shown.size(), 1);
+    EXPECT_TRUE(feedback.shown[0].startsWith(QStringLiteral("Incorrect CSV File\n"))) << feedback.shown[0].toStdString();
 }
 
 // ------------------------------------------------------------------ one sheet, five files

@@ -27,6 +27,14 @@ QString ScriptedPlatformUi::openFileName(const QString& startDir, const QString&
     return f;
 }
 
+QString ScriptedPlatformUi::saveFileName(const QString& suggested, const QString& filter) {
+    calls << QStringLiteral("saveFileName: %1 | %2").arg(suggested, filter);
+    if (fileNames.empty()) return QString();
+    QString f = fileNames.front();
+    fileNames.pop_front();
+    return f;
+}
+
 QString ScriptedPlatformUi::folder(const QString& startDir) {
     calls << QStringLiteral("folder: ") + startDir;
     if (fileNames.empty()) return QString();

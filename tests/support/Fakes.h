@@ -45,6 +45,7 @@ public:
     void error(const QString& text) override { calls << QStringLiteral("error: ") + text; }
     Answer questionYesNoCancel(const QString& text) override;
     QString openFileName(const QString& startDir, const QString& filter) override;
+    QString saveFileName(const QString& suggested, const QString& filter) override;
     QString folder(const QString& startDir) override;
     void openUrl(const QString& url) override { calls << QStringLiteral("openUrl: ") + url; }
     void showInFileManager(const QString& path) override { calls << QStringLiteral("showInFileManager: ") + path; }
@@ -56,6 +57,7 @@ public:
     std::deque<Answer> answers;
     std::deque<QString> fileNames;
     QStringList calls; // "kind: detail" per call, dialogs as "openFileName: startDir | filter"
+                       // and "saveFileName: suggested | filter"
 };
 
 } // namespace brevant::test
