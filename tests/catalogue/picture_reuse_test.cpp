@@ -198,9 +198,10 @@ TEST_P(PictureReuseCases, FreshWhereItMustReuseWhereItMay) {
     const std::map<QString, QByteArray> stored = storedPictures();
     EXPECT_EQ(stored.at(QStringLiteral("A")), preparePicture(in.imagePath + QStringLiteral("a.jpg"), in.imageQuality, area).bytes);
     EXPECT_EQ(stored.at(QStringLiteral("B")), preparePicture(in.imagePath + QStringLiteral("sub/b.png"), in.imageQuality, area).bytes);
-    if (GetParam().logged)
+    if (GetParam().logged) {
         EXPECT_EQ(feedback.logLines.filter(QLatin1String(GetParam().logged)).size(), 1)
             << feedback.logLines.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
