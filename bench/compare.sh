@@ -27,6 +27,7 @@
 #          two cores), so a smaller figure suits a quick look
 # only     sheets: only the spreadsheet figures (the CSV load, the .xlsx load, xlsx2csv),
 #          in about a minute, without the photos and catalogues of the rest
+#          rebuild: only the rebuild series (reuse_models), with its own summary
 #
 # What is compared:
 # - pictures: a generation run whose models each get their own photo, stored at
@@ -108,7 +109,7 @@ for n in rows photos seed repeat memory_factor vacuum sheets reuse_models; do
     [[ ${!n} =~ ^[0-9]+$ ]] || { echo "$n= wants a whole number" >&2; exit 2; }
 done
 (( rows > 0 && photos > 0 && repeat > 0 && memory_factor > 0 )) || { echo "sizes must be above 0" >&2; exit 2; }
-[[ -z $only || $only == sheets ]] || { echo "only= takes sheets" >&2; exit 2; }
+[[ -z $only || $only == sheets || $only == rebuild ]] || { echo "only= takes sheets or rebuild" >&2; exit 2; }
 [[ $only != sheets ]] || sheets=1
 
 convert_bin=/usr/bin/convert
@@ -145,6 +146,114 @@ calc() { awk "BEGIN { printf \"%.${2:-2}f\", $1 }"; }
 best() { printf '%s\n' "$@" | sort -g | tail -n1; }
 # line NAME FIGURE OUTPUT: the benchmark line of NAME that holds FIGURE
 line() { grep "^$1 .*$2=" <<<"$3" | head -n1; }
+
+# The empty catalogue as a run leaves it before its first model: the template with the
+# indexes the run adds, read back from the catalogue it made (after the first run, or
+# the catalogue given).
+schema_db="$dir/sqlite3-schema.sqlite" indexes=""
+make_schema_db() {
+    local from=${1:-$dir/catalogue-no-pictures.sqlite}
+    rm -f "$schema_db"
+    cp "$template" "$schema_db"
+    sqlite3 "$from" \
+        "select sql || ';' from sqlite_master where type = 'index' and tbl_name = 'ANT_ART_PAD_FIG' and sql is not null" \
+        | sqlite3 "$schema_db"
+    indexes=$(sqlite3 "$schema_db" "select count(*) from sqlite_master where type = 'index' and tbl_name = 'ANT_ART_PAD_FIG'")
+}
+
+gap() { value longest_progress_gap_ms "$1"; }
+after() { sed -n 's/.*after=\("[^"]*"\) until=\("[^"]*"\).*/after \1, until \2/p' <<<"$1"; }
+verdict() { awk "BEGIN { exit !($1) }" && echo "met" || echo "NOT met"; }
+
+# The rebuild series, defined here for only=rebuild.
+# reuse_run KIND [MODELS]: one run of the rebuild series in the reuse program folder.
+reuse_run() {
+    "$gen_bench" rows=0 photos="$photos" picture_models=0 reuse_models="${2:-$reuse_models}" reuse="$1" seed="$seed" \
+        dir="$dir" template="$template"
+}
+reuse_old="$dir/reuse-old.sqlite"
+# time_reuse_sql: models per second of sqlite3 moving the rows of the first run's
+# catalogue, pictures included, into a fresh copy of the empty catalogue.
+time_reuse_sql() {
+    local target="$dir/sqlite3-run.sqlite" start end count
+    rm -f "$target" "$target-journal"
+    cp "$schema_db" "$target"
+    start=$(now)
+    sqlite3 "$target" "ATTACH '$reuse_old' AS old; INSERT INTO ANT_ART_PAD_FIG SELECT * FROM old.ANT_ART_PAD_FIG;"
+    end=$(now)
+    count=$(sqlite3 "$target" "select count(*) from ANT_ART_PAD_FIG where length(IMMAGINE_BLOB) > 0")
+    [[ $count == "$reuse_models" ]] || { echo "sqlite3 copied $count pictures instead of $reuse_models" >&2; exit 1; }
+    rm -f "$target"
+    calc "$reuse_models / ($end - $start)" 0
+}
+cold_out="" warm_out="" changed_out="" small_out="" warm_rates=() reuse_sql_rates=()
+# rebuild_runs: the rebuild series (first run, second runs against sqlite3, one photo
+# replaced, a quarter of the models).
+rebuild_runs() {
+    "$gen_bench" rows=0 photos="$photos" picture_models=0 reuse_models="$reuse_models" seed="$seed" dir="$dir" \
+        template="$template" prepare=1
+    echo "rebuild: a first run over $reuse_models models prepares every picture"
+    cold_out=$(reuse_run cold)
+    echo "$cold_out" | sed 's/^/  /'
+    cp "$dir/reuse/SendToDevice/Quarzel.sqlite" "$reuse_old"
+    # Alone, the empty catalogue with the run's indexes comes from the first run's.
+    [[ $only != rebuild ]] || make_schema_db "$reuse_old"
+    for ((i = 0; i < repeat; i++)); do
+        if ((i % 2 == 0)); then
+            warm_out=$(reuse_run warm)
+            reuse_sql_rates+=("$(time_reuse_sql)")
+        else
+            reuse_sql_rates+=("$(time_reuse_sql)")
+            warm_out=$(reuse_run warm)
+        fi
+        warm_rates+=("$(value models_per_s "$(line generation_reuse_warm models_per_s "$warm_out")")")
+    done
+    echo "$warm_out" | sed 's/^/  /'
+    changed_out=$(reuse_run changed)
+    echo "$changed_out" | sed 's/^/  /'
+    # A quarter of the models over the same catalogue (the models name the same files).
+    small_out=$(reuse_run warm $((reuse_models / 4)))
+    echo "$small_out" | sed 's/^/  /'
+    rm -f "$reuse_old"
+}
+rebuild_summary() {
+    cold_rate=$(value models_per_s "$(line generation_reuse_cold models_per_s "$cold_out")")
+    warm_rate=$(best "${warm_rates[@]}")
+    reuse_sql_rate=$(best "${reuse_sql_rates[@]}")
+    warm_line=$(line generation_reuse_warm models_per_s "$warm_out")
+    changed_line=$(line generation_reuse_changed models_per_s "$changed_out")
+    small_peak=$(value peak_rss_mb "$(line generation_reuse_warm peak_rss_mb "$small_out")")
+    warm_peak=$(value peak_rss_mb "$(line generation_reuse_warm peak_rss_mb "$warm_out")")
+    printf 'rebuild   first run, every picture prepared   %8s models/s (%s models)\n' "$cold_rate" "$reuse_models"
+    printf '          second run, the same data           %8s models/s (%s reused, %s prepared)\n' \
+        "$warm_rate" "$(value reused "$warm_line")" "$(value prepared "$warm_line")"
+    printf 'second run / first run = %s\n' "$(calc "$warm_rate / $cold_rate")"
+    printf '          sqlite3 ATTACH + INSERT ... SELECT  %8s models/s (the same rows with their pictures)\n' "$reuse_sql_rate"
+    printf 'Brevant second run / sqlite3 = %s  (target >= 0.8: %s)\n' \
+        "$(calc "$warm_rate / $reuse_sql_rate")" "$(verdict "$warm_rate >= 0.8 * $reuse_sql_rate")"
+    printf '          one photo file replaced: %s prepared, %s reused  (target: exactly 1 prepared: %s)\n' \
+        "$(value prepared "$changed_line")" "$(value reused "$changed_line")" \
+        "$(verdict "$(value prepared "$changed_line") == 1")"
+    printf 'memory    second run: peak %s MB at %s models, %s MB at %s (x%s)  (flat: %s)\n' \
+        "$small_peak" "$((reuse_models / 4))" "$warm_peak" "$reuse_models" "$(calc "$warm_peak / $small_peak")" \
+        "$(verdict "$warm_peak <= 1.25 * $small_peak")"
+}
+rebuild_gap() {
+    reuse_gap=$(line generation_reuse_warm longest_progress_gap_ms "$warm_out")
+    printf '          rebuild, second run: %s ms (%s): %s\n' "$(gap "$reuse_gap")" "$(after "$reuse_gap")" \
+        "$(verdict "$(gap "$reuse_gap") <= 100")"
+}
+
+if [[ $only == rebuild ]]; then
+    ((reuse_models)) || { echo "only=rebuild wants reuse_models above 0" >&2; exit 2; }
+    rebuild_runs
+    echo
+    rebuild_summary
+    printf 'window    longest time in which the window cannot repaint (target <= 100 ms):\n'
+    rebuild_gap
+    echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+    exit 0
+fi
 
 # ------------------------------------------------------------------ Brevant
 if [[ $only == sheets ]]; then
@@ -193,7 +302,6 @@ measure_sheets() {
     ((sheets)) || return 0
     if ((${#xlsx_rates[@]} % 2 == 0)); then measure_xlsx; measure_xlsx2csv; else measure_xlsx2csv; measure_xlsx; fi
 }
-verdict() { awk "BEGIN { exit !($1) }" && echo "met" || echo "NOT met"; }
 sheet_summary() {
     local csv_rate xlsx_rate xlsx2csv_rate csv_peak xlsx_peak xlsx_mb
     csv_rate=$(best "${csv_rates[@]}")
@@ -243,17 +351,6 @@ time_rows() {
 plain_rates=()
 measure_plain_import() { plain_rates+=("$(time_rows "" ".import --csv '$csv' models" models)"); }
 
-# The empty catalogue as a run leaves it before its first model: the template with the
-# indexes the run adds, read back from the catalogue it made (after the first run).
-schema_db="$dir/sqlite3-schema.sqlite" indexes=""
-make_schema_db() {
-    rm -f "$schema_db"
-    cp "$template" "$schema_db"
-    sqlite3 "$dir/catalogue-no-pictures.sqlite" \
-        "select sql || ';' from sqlite_master where type = 'index' and tbl_name = 'ANT_ART_PAD_FIG' and sql is not null" \
-        | sqlite3 "$schema_db"
-    indexes=$(sqlite3 "$schema_db" "select count(*) from sqlite_master where type = 'index' and tbl_name = 'ANT_ART_PAD_FIG'")
-}
 
 # Fields of the CSV: 5 metal and fineness ("AU 750"), 6 weight ("12,5 gr"), 7 unit and
 # measure ("g 12"), 8 to 10 prices with currency ("1234,56 EUR"), 28 cost.
@@ -453,53 +550,7 @@ if ((vacuum)); then
 fi
 
 # ------------------------------------------------------------------ rebuild
-
-# reuse_run KIND [MODELS]: one run of the rebuild series in the reuse program folder.
-reuse_run() {
-    "$gen_bench" rows=0 photos="$photos" picture_models=0 reuse_models="${2:-$reuse_models}" reuse="$1" seed="$seed" \
-        dir="$dir" template="$template"
-}
-reuse_old="$dir/reuse-old.sqlite"
-# time_reuse_sql: models per second of sqlite3 moving the rows of the first run's
-# catalogue, pictures included, into a fresh copy of the empty catalogue.
-time_reuse_sql() {
-    local target="$dir/sqlite3-run.sqlite" start end count
-    rm -f "$target" "$target-journal"
-    cp "$schema_db" "$target"
-    start=$(now)
-    sqlite3 "$target" "ATTACH '$reuse_old' AS old; INSERT INTO ANT_ART_PAD_FIG SELECT * FROM old.ANT_ART_PAD_FIG;"
-    end=$(now)
-    count=$(sqlite3 "$target" "select count(*) from ANT_ART_PAD_FIG where length(IMMAGINE_BLOB) > 0")
-    [[ $count == "$reuse_models" ]] || { echo "sqlite3 copied $count pictures instead of $reuse_models" >&2; exit 1; }
-    rm -f "$target"
-    calc "$reuse_models / ($end - $start)" 0
-}
-cold_out="" warm_out="" changed_out="" small_out="" warm_rates=() reuse_sql_rates=()
-if ((reuse_models)); then
-    "$gen_bench" rows=0 photos="$photos" picture_models=0 reuse_models="$reuse_models" seed="$seed" dir="$dir" \
-        template="$template" prepare=1
-    echo "rebuild: a first run over $reuse_models models prepares every picture"
-    cold_out=$(reuse_run cold)
-    echo "$cold_out" | sed 's/^/  /'
-    cp "$dir/reuse/SendToDevice/Quarzel.sqlite" "$reuse_old"
-    for ((i = 0; i < repeat; i++)); do
-        if ((i % 2 == 0)); then
-            warm_out=$(reuse_run warm)
-            reuse_sql_rates+=("$(time_reuse_sql)")
-        else
-            reuse_sql_rates+=("$(time_reuse_sql)")
-            warm_out=$(reuse_run warm)
-        fi
-        warm_rates+=("$(value models_per_s "$(line generation_reuse_warm models_per_s "$warm_out")")")
-    done
-    echo "$warm_out" | sed 's/^/  /'
-    changed_out=$(reuse_run changed)
-    echo "$changed_out" | sed 's/^/  /'
-    # A quarter of the models over the same catalogue (the models name the same files).
-    small_out=$(reuse_run warm $((reuse_models / 4)))
-    echo "$small_out" | sed 's/^/  /'
-    rm -f "$reuse_old"
-fi
+((reuse_models)) && rebuild_runs
 
 # ------------------------------------------------------------------ summary
 echo
@@ -538,35 +589,12 @@ printf 'memory    CSV load of %s rows: peak %s MB\n' "$rows" "$csv_peak"
 printf '          run with pictures: peak %s MB at %s pictures, %s MB at %s (x%s)  (flat: %s)\n' \
     "$peak_small" "$photos" "$peak_big" "$big" "$(calc "$peak_big / $peak_small")" \
     "$(verdict "$peak_big <= 1.25 * $peak_small")"
+((reuse_models)) && rebuild_summary
 if ((vacuum)); then
     printf '          final VACUUM of %s models with pictures (%s MB): peak %s MB in %s s  (target < 150 MB: %s)\n' \
         "$rows" "$(value catalogue_mb "$vacuum_out")" "$(value peak_rss_mb "$vacuum_out")" "$(value seconds "$vacuum_out")" \
         "$(verdict "$(value peak_rss_mb "$vacuum_out") < 150")"
 fi
-if ((reuse_models)); then
-    cold_rate=$(value models_per_s "$(line generation_reuse_cold models_per_s "$cold_out")")
-    warm_rate=$(best "${warm_rates[@]}")
-    reuse_sql_rate=$(best "${reuse_sql_rates[@]}")
-    warm_line=$(line generation_reuse_warm models_per_s "$warm_out")
-    changed_line=$(line generation_reuse_changed models_per_s "$changed_out")
-    small_peak=$(value peak_rss_mb "$(line generation_reuse_warm peak_rss_mb "$small_out")")
-    warm_peak=$(value peak_rss_mb "$(line generation_reuse_warm peak_rss_mb "$warm_out")")
-    printf 'rebuild   first run, every picture prepared   %8s models/s (%s models)\n' "$cold_rate" "$reuse_models"
-    printf '          second run, the same data           %8s models/s (%s reused, %s prepared)\n' \
-        "$warm_rate" "$(value reused "$warm_line")" "$(value prepared "$warm_line")"
-    printf 'second run / first run = %s\n' "$(calc "$warm_rate / $cold_rate")"
-    printf '          sqlite3 ATTACH + INSERT ... SELECT  %8s models/s (the same rows with their pictures)\n' "$reuse_sql_rate"
-    printf 'Brevant second run / sqlite3 = %s  (target >= 0.8: %s)\n' \
-        "$(calc "$warm_rate / $reuse_sql_rate")" "$(verdict "$warm_rate >= 0.8 * $reuse_sql_rate")"
-    printf '          one photo file replaced: %s prepared, %s reused  (target: exactly 1 prepared: %s)\n' \
-        "$(value prepared "$changed_line")" "$(value reused "$changed_line")" \
-        "$(verdict "$(value prepared "$changed_line") == 1")"
-    printf 'memory    second run: peak %s MB at %s models, %s MB at %s (x%s)  (flat: %s)\n' \
-        "$small_peak" "$((reuse_models / 4))" "$warm_peak" "$reuse_models" "$(calc "$warm_peak / $small_peak")" \
-        "$(verdict "$warm_peak <= 1.25 * $small_peak")"
-fi
-gap() { value longest_progress_gap_ms "$1"; }
-after() { sed -n 's/.*after=\("[^"]*"\) until=\("[^"]*"\).*/after \1, until \2/p' <<<"$1"; }
 printf 'window    longest time in which the window cannot repaint (no report and no keep-alive 30 ms or more after the last one) (target <= 100 ms):\n'
 printf '          %s models, no pictures: %s ms (%s): %s\n' "$rows" "$(gap "$gap_line")" "$(after "$gap_line")" \
     "$(verdict "$(gap "$gap_line") <= 100")"
@@ -574,11 +602,7 @@ printf '          update run: %s ms (%s): %s\n' "$(gap "$update_gap_line")" "$(a
     "$(verdict "$(gap "$update_gap_line") <= 100")"
 printf '          with pictures: %s ms (%s): %s\n' "$(gap "$pic_gap_line")" "$(after "$pic_gap_line")" \
     "$(verdict "$(gap "$pic_gap_line") <= 100")"
-if ((reuse_models)); then
-    reuse_gap=$(line generation_reuse_warm longest_progress_gap_ms "$warm_out")
-    printf '          rebuild, second run: %s ms (%s): %s\n' "$(gap "$reuse_gap")" "$(after "$reuse_gap")" \
-        "$(verdict "$(gap "$reuse_gap") <= 100")"
-fi
+((reuse_models)) && rebuild_gap
 if ((vacuum)); then
     vacuum_gap=$(grep longest_progress_gap_ms <<<"$vacuum_out")
     printf '          final VACUUM: %s ms (%s): %s\n' "$(gap "$vacuum_gap")" "$(after "$vacuum_gap")" \
