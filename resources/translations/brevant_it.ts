@@ -607,6 +607,10 @@
         <source>Generation cancelled: the catalogue was left as it was</source>
         <translation>Creazione annullata: il catalogo è rimasto com&apos;era</translation>
     </message>
+    <message>
+        <source>Yes: a new catalogue replaces it. No: the existing catalogue is updated, and stays the choice for later runs. Cancel: nothing is written.</source>
+        <translation>Sì: un nuovo catalogo lo sostituisce. No: il catalogo esistente viene aggiornato, e questa scelta resta anche per le prossime creazioni. Annulla: non viene scritto nulla.</translation>
+    </message>
 </context>
 <context>
     <name>brevant::ImportSettings</name>

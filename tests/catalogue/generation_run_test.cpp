@@ -170,6 +170,21 @@ TEST_F(GenerationFixture, AnswerNoUpdatesTheExistingCatalogueAndKeepsItsPictures
     EXPECT_EQ(scalar(QStringLiteral("select IMMAGINE_BLOB from ANT_ART_PAD_FIG")).toByteArray(), firstPicture);
 }
 
+// No does more than its word says, so the box says what each answer does; Enter alone
+// (the default) writes nothing.
+TEST_F(GenerationFixture, TheOverwriteQuestionSaysWhatEachAnswerDoesAndDefaultsToCancel) {
+    add(model(QStringLiteral("A")));
+    ASSERT_TRUE(runWith(inputs()).errorMessage.isEmpty());
+    ASSERT_TRUE(ui.questions.empty()) << "no catalogue yet, nothing to ask";
+    runWith(inputs());
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].text, QStringLiteral("Overwrite existing database?"));
+    EXPECT_EQ(ui.questions[0].explanation,
+              QStringLiteral("Yes: a new catalogue replaces it. No: the existing catalogue is updated, and stays the "
+                             "choice for later runs. Cancel: nothing is written."));
+    EXPECT_EQ(ui.questions[0].defaultAnswer, PlatformUi::Answer::Cancel);
+}
+
 TEST_F(GenerationFixture, AnswerYesStartsFromTheTemplate) {
     add(model(QStringLiteral("OLD")));
     ASSERT_TRUE(runWith(inputs()).errorMessage.isEmpty());
