@@ -362,6 +362,7 @@ bool MainWindow::generateCatalogue() {
         if (running) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
         m_optionsPage->setRunning(running);
+        m_wizard->setRunning(running);
         m_runCancel->setRunning(running);
         // Cancel is heard from the run's first report on.
         if (running) m_lastEventPump = 0;

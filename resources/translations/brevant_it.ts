@@ -1657,8 +1657,8 @@ Controlla i dati di collegamento.</translation>
         <translation>&amp;Fine</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Annulla</translation>
+        <source>&amp;Cancel</source>
+        <translation>Ann&amp;ulla</translation>
     </message>
 </context>
 </TS>
