@@ -380,7 +380,7 @@ TEST_P(RunButtonsTest, DuringARunOnlyCancelIsOfferedWithAnAltKeyOfItsOwn) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(w.wizard()->currentIndex(), 3) << c.how;
-        EXPECT_EQ(buttonStates(w), idleStates(w)) << c.how;
+        EXPECT_EQ(buttonStates(w).toStdString(), idleStates(w).toStdString()) << c.how;
         variants->setText(c.variantsFile);
         ui.answers = {PlatformUi::Answer::Yes}; // to the overwrite question, from the second run on
         QString during;
@@ -412,14 +412,14 @@ TEST_P(RunButtonsTest, DuringARunOnlyCancelIsOfferedWithAnAltKeyOfItsOwn) {
         QTest::mouseClick(w.wizard()->button(Wizard::Button::Next), Qt::LeftButton);
         poll.stop();
 
-        EXPECT_EQ(during, QStringLiteral("Back disabled, Next disabled, Help disabled, Finish disabled, Cancel enabled"))
+        EXPECT_EQ(during.toStdString(), "Back disabled, Next disabled, Help disabled, Finish disabled, Cancel enabled")
             << c.how;
         EXPECT_FALSE(alt.isNull()) << c.how << ": \"" << cancel->text().toStdString() << "\" has no Alt key";
         EXPECT_EQ(cancelled, c.pressCancel) << c.how;
         EXPECT_EQ(w.session().lastOutcome().stoppedByUser, c.pressCancel) << c.how;
         EXPECT_EQ(w.wizard()->currentIndex(), c.onDeployPage ? 4 : 3) << c.how << ui.calls.join(QLatin1Char('\n')).toStdString();
         // Afterwards the buttons are as the page has them.
-        EXPECT_EQ(buttonStates(w), idleStates(w)) << c.how;
+        EXPECT_EQ(buttonStates(w).toStdString(), idleStates(w).toStdString()) << c.how;
         if (c.onDeployPage) ASSERT_TRUE(w.wizard()->goTo(3)) << c.how;
     }
     EXPECT_TRUE(w.session().lastOutcome().failed) << "the last run ended with an error";
