@@ -49,9 +49,11 @@ bool CancelDuringRun::eventFilter(QObject* watched, QEvent* event) {
             (widget == m_window.data() || m_window->isAncestorOf(widget)))
             cancel();
         return true;
+    case QEvent::Shortcut:
+        // Cancel's own Alt key; the other controls are disabled or taking no input.
+        return widget != m_button.data();
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::DragEnter:

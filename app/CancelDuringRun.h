@@ -1,7 +1,7 @@
 #pragma once
 // While a generation run goes on inside the window's Next handler, the window takes no
-// input but the run's Cancel: the Cancel button shows, and it and the Esc key ask the
-// run to stop at its next model.
+// input but the run's Cancel: the Cancel button shows, and it, its Alt key and the Esc
+// key ask the run to stop at its next model.
 #include <QObject>
 #include <QPointer>
 #include <functional>

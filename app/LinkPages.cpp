@@ -128,7 +128,9 @@ void DeployPage::viewCatalogue() {
     CatalogueView view(m_cataloguePath, this);
     QString error;
     if (!view.open(&error)) {
-        m_ui.error(tr("The catalogue \"%1\" cannot be shown: %2").arg(QDir::toNativeSeparators(m_cataloguePath), error));
+        m_ui.error(tr("The catalogue \"%1\" cannot be shown (the database says: %2). Check that the file is there "
+                      "and can be read; a run with \"Start New Database\" writes a new one.")
+                       .arg(QDir::toNativeSeparators(m_cataloguePath), error));
         return;
     }
     view.exec();

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,8 +66,19 @@ MainWindow::MainWindow(PlatformUi& ui, const AppPaths& paths, QWidget* parent)
     // 5.-6. The run log; without it nothing else of the start-up runs. An installed
     // program makes the user's folders first.
     QString error;
-    if (!m_paths.createUserFolders(&error) || !m_runLog.open(m_paths.logPath(), &error)) {
-        m_ui.error(error);
+    QString folder;
+    QString reason;
+    if (!m_paths.createUserFolders(&error, &folder, &reason)) {
+        m_ui.error(tr("Brevant cannot start: its folder \"%1\" cannot be created (the system says: %2). Check that "
+                      "your user may write there, then start Brevant again.")
+                       .arg(QDir::toNativeSeparators(folder), reason));
+    } else if (!m_runLog.open(m_paths.logPath(), &error, &reason)) {
+        m_ui.error(tr("Brevant cannot start: its run log \"%1\" cannot be opened (the system says: %2). Check that "
+                      "the folder \"%3\" can be written to and has room, then start Brevant again.")
+                       .arg(QDir::toNativeSeparators(m_paths.logPath()), reason,
+                            QDir::toNativeSeparators(QFileInfo(m_paths.logPath()).absolutePath())));
+    }
+    if (!error.isEmpty()) {
         m_startupEnded = true;
         m_exitCode = 1;
         return;
@@ -362,6 +375,7 @@ bool MainWindow::generateCatalogue() {
         if (running) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
         m_optionsPage->setRunning(running);
+        m_wizard->setRunning(running);
         m_runCancel->setRunning(running);
         // Cancel is heard from the run's first report on.
         if (running) m_lastEventPump = 0;

@@ -32,10 +32,14 @@ void QtPlatformUi::information(const QString& text) { showBox(m_owner, QMessageB
 
 void QtPlatformUi::error(const QString& text) { showBox(m_owner, QMessageBox::Critical, text); }
 
-PlatformUi::Answer QtPlatformUi::questionYesNoCancel(const QString& text) {
+PlatformUi::Answer QtPlatformUi::questionYesNoCancel(const QString& text, const QString& explanation,
+                                                     Answer defaultAnswer) {
     QMessageBox box(QMessageBox::Question, boxTitle(), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_owner);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setInformativeText(explanation);
+    box.setDefaultButton(defaultAnswer == Answer::Yes  ? QMessageBox::Yes
+                         : defaultAnswer == Answer::No ? QMessageBox::No
+                                                       : QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;

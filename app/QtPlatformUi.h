@@ -18,7 +18,7 @@ public:
     void message(const QString& text) override;
     void information(const QString& text) override;
     void error(const QString& text) override;
-    Answer questionYesNoCancel(const QString& text) override;
+    Answer questionYesNoCancel(const QString& text, const QString& explanation, Answer defaultAnswer) override;
     Answer questionYesNo(const QString& text) override;
     QString openFileName(const QString& startDir, const QString& filter) override;
     QString saveFileName(const QString& suggested, const QString& filter) override;

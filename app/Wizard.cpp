@@ -59,7 +59,7 @@ Wizard::Wizard(QWidget* parent) : QWidget(parent) {
     m_back = new QPushButton(tr("< &Back"), this);
     m_next = new QPushButton(tr("&Next >"), this);
     m_finish = new QPushButton(tr("&Finish"), this);
-    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel = new QPushButton(tr("&Cancel"), this);
     m_help->setObjectName(QStringLiteral("btnHelp"));
     m_back->setObjectName(QStringLiteral("btnBack"));
     m_next->setObjectName(QStringLiteral("btnNext"));
@@ -69,11 +69,14 @@ Wizard::Wizard(QWidget* parent) : QWidget(parent) {
     m_next->setDefault(true);
     buttons->addWidget(m_help);
     buttons->addStretch(1);
+    // Cancel stands apart, before Back, where a press meant for Finish or Next cannot
+    // reach it; the gap after it hides in the stretch while it is hidden.
+    buttons->addWidget(m_cancel);
+    buttons->addSpacing(24);
     buttons->addWidget(m_back);
     buttons->addWidget(m_next);
     buttons->addSpacing(12);
     buttons->addWidget(m_finish);
-    buttons->addWidget(m_cancel);
     layout->addLayout(buttons);
 
     connect(m_back, &QPushButton::clicked, this, [this] { press(Button::Back); });
@@ -154,10 +157,17 @@ void Wizard::focusFirstField(QWidget* page) {
     (target ? target : m_next)->setFocus(Qt::TabFocusReason);
 }
 
+void Wizard::setRunning(bool running) {
+    m_running = running;
+    updateButtons();
+}
+
 void Wizard::updateButtons() {
     const int i = currentIndex();
-    m_back->setEnabled(i > 0);
-    m_next->setEnabled(i >= 0 && i < count() - 1);
+    m_back->setEnabled(!m_running && i > 0);
+    m_next->setEnabled(!m_running && i >= 0 && i < count() - 1);
+    m_help->setEnabled(!m_running);
+    m_finish->setEnabled(!m_running);
     if (i >= 0 && size_t(i) < m_titles.size()) m_pageTitle->setText(m_titles[size_t(i)]);
 }
 

@@ -10,7 +10,7 @@ class QStackedWidget;
 namespace brevant {
 
 /// A wizard of stacked pages with a title and a button row (Back, Next, Help, Finish,
-/// and a hidden Cancel). Every page change, Back included, asks the page-changing
+/// and a Cancel shown only during a run). Every page change, Back included, asks the page-changing
 /// handler first, which can refuse it. Pages are known by themselves, not by their
 /// place: a page put in between leaves every rule about the others as it was.
 class Wizard : public QWidget {
@@ -46,6 +46,11 @@ public:
 
     QPushButton* button(Button b) const;
 
+    /// During a run the wizard offers only its Cancel: Back, Next, Help and Finish are
+    /// disabled until the run ends, and then are as the page has them. Showing Cancel is
+    /// the run's (CancelDuringRun).
+    void setRunning(bool running);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -67,6 +72,7 @@ private:
     QPushButton* m_cancel;
     ChangingHandler m_changing;
     ButtonHandler m_button;
+    bool m_running = false;
 };
 
 } // namespace brevant

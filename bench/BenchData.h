@@ -197,7 +197,7 @@ public:
     void message(const QString&) override {}
     void information(const QString&) override {}
     void error(const QString& text) override { std::fprintf(stderr, "error box: %s\n", text.toUtf8().constData()); }
-    Answer questionYesNoCancel(const QString&) override { return Answer::Yes; }
+    Answer questionYesNoCancel(const QString&, const QString&, Answer) override { return Answer::Yes; }
     QString openFileName(const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&) override { return {}; }
     QString folder(const QString&) override { return {}; }

@@ -52,7 +52,8 @@ public:
     using FileFlush = StagedCatalogue::FileFlush;
     void setFileFlush(FileFlush flush) { m_file.setFileFlush(std::move(flush)); }
     QString publishError() const { return m_file.publishError(); }
-    QString besideError() const { return m_file.besideError(); }
+    QString publishReason() const { return m_file.publishReason(); }
+    const std::vector<std::pair<QString, QString>>& besideFailures() const { return m_file.besideFailures(); }
     QString keptCopy() const { return m_file.keptCopy(); }
 
 protected:

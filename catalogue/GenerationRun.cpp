@@ -32,6 +32,13 @@
 
 namespace brevant {
 
+/// A message a run ends with: in the user's language for the message box, in English
+/// for the run log.
+struct RunMessage {
+    QString shown;
+    QString logged;
+};
+
 namespace {
 
 // Set from a signal handler: lock-free atomics are safe there.
@@ -50,10 +57,64 @@ void onStopSignal(int) {
 /// Thrown at the next model or step after a stop was requested.
 struct RunStopped {};
 
+QString tx(const char* text) { return QCoreApplication::translate("brevant::GenerationRun", text); }
+
+// What the user is told when a run ends on an error: what went wrong, where (the
+// catalogue's folder, never the work folder beside it), the system's own words, and
+// what to do.
+const char* const kPictureFolderGone = QT_TRANSLATE_NOOP(
+    "brevant::GenerationRun",
+    "The picture folder \"%1\" could no longer be reached during the run. Nothing was published: the catalogue in "
+    "\"%2\" was left as it was. Run again when the folder is back.");
+const char* const kAnimationFolderGone = QT_TRANSLATE_NOOP(
+    "brevant::GenerationRun",
+    "The animation folder \"%1\" could no longer be reached during the run. Nothing was published: the catalogue in "
+    "\"%2\" was left as it was. Run again when the folder is back.");
+const char* const kCatalogueBusy = QT_TRANSLATE_NOOP(
+    "brevant::GenerationRun",
+    "Another run is writing the catalogue in \"%1\". This run was not started; try again when the other one has "
+    "finished.");
+const char* const kCatalogueReadOnly = QT_TRANSLATE_NOOP(
+    "brevant::GenerationRun",
+    "The catalogue \"%1\" cannot be written (the system says: %2). It was left as it was. Make the file and its "
+    "folder writable for your user, then run again.");
+const char* const kCatalogueUnwritable = QT_TRANSLATE_NOOP(
+    "brevant::GenerationRun",
+    "The catalogue in \"%1\" could not be written (the system says: %2). It was left as it was. Make room on its "
+    "disk, or check that the folder can be written to, then run again.");
+const char* const kRunLogUnwritable = QT_TRANSLATE_NOOP(
+    "brevant::GenerationRun",
+    "The run log \"%1\" could not be written (the system says: %2), so the run was ended: the catalogue in \"%3\" "
+    "was left as it was. Make room on the disk of the run log, then run again.");
+const char* const kDatabaseError = QT_TRANSLATE_NOOP(
+    "brevant::GenerationRun",
+    "The catalogue could not be written (the database says: %1). The catalogue in \"%2\" was left as it was. Close "
+    "any other program that uses it, then run again; if the message comes back, run with \"Start New Database\".");
+const char* const kSourceError = QT_TRANSLATE_NOOP(
+    "brevant::GenerationRun",
+    "The photo-catalogue database could not be read (it says: %1). The catalogue in \"%2\" was left as it was. "
+    "Check that the database can be reached, then run again.");
+const char* const kSplashScreenStays = QT_TRANSLATE_NOOP(
+    "brevant::GenerationRun",
+    "The splash screen \"%1\" could not replace the earlier one (the system says: %2). The new catalogue is in "
+    "place; the earlier splash screen stays beside it. Check that the folder \"%3\" can be written to, then run "
+    "again.");
+const char* const kCatalogueNotInPlace = QT_TRANSLATE_NOOP(
+    "brevant::GenerationRun",
+    "The new catalogue could not take the place of \"%1\" (the system says: %2). The catalogue in \"%3\" was "
+    "left as it was; the run log names the finished copy that was kept. Check that nothing else holds the "
+    "catalogue and that its folder can be written to, then run again.");
+
+/// One of the sentences above, filled in.
+template <typename... Args>
+RunMessage sentence(const char* text, const Args&... args) {
+    return {tx(text).arg(args...), QString::fromUtf8(text).arg(args...)};
+}
+
 /// The picture or animation folder went away during the run.
 struct FolderGone : std::runtime_error {
-    explicit FolderGone(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
+    explicit FolderGone(RunMessage m) : std::runtime_error(m.logged.toStdString()), message(std::move(m)) {}
+    RunMessage message;
 };
 
 bool folderReachable(const QString& folder) {
@@ -177,52 +238,50 @@ void GenerateDatabase::writeCatalogue(CatalogueDatabase& db, GenerationOutcome& 
     finishingSteps(db);
 }
 
-void GenerateDatabase::fail(GenerationOutcome& outcome, const QString& message, bool log) {
+void GenerateDatabase::fail(GenerationOutcome& outcome, const QString& message) {
     outcome.failed = true;
     outcome.errorMessage = message;
-    if (log) tryLog(m_feedback, message);
 }
 
-QString GenerateDatabase::unwritableMessage(const CatalogueUnwritable& e) const {
-    return QStringLiteral("The catalogue in \"%1\" could not be written: %2. It was left as it was and the "
-                          "unfinished copy was removed.")
-        .arg(folderText(), e.message());
+void GenerateDatabase::fail(GenerationOutcome& outcome, const RunMessage& message) {
+    fail(outcome, message.shown);
+    tryLog(m_feedback, message.logged);
+}
+
+RunMessage GenerateDatabase::unwritableMessage(const CatalogueUnwritable& e) const {
+    return sentence(kCatalogueUnwritable, folderText(), e.message());
 }
 
 void GenerateDatabase::recordFailure(GenerationOutcome& outcome) {
     try {
         throw;
     } catch (const FolderGone& e) {
-        fail(outcome, e.message(), true);
+        fail(outcome, e.message);
     } catch (const CatalogueBusy& e) {
         // Nothing of the other run is touched: this one holds no lock and no file.
-        fail(outcome, e.message(), true);
+        fail(outcome, sentence(kCatalogueBusy, QDir::toNativeSeparators(e.folder)));
     } catch (const CatalogueReadOnly& e) {
         // A folder or file made read-only (or a read-only mount) is a setting to mend,
         // and a run from cron has no one to see the message: the log says it too.
-        fail(outcome, e.message(), false);
-        tryLog(m_feedback, QStringLiteral("Cannot write the catalogue \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(outcome.catalogueDatabasePath), e.message()));
+        fail(outcome,
+             sentence(kCatalogueReadOnly, QDir::toNativeSeparators(outcome.catalogueDatabasePath), e.message()));
     } catch (const CatalogueUnwritable& e) {
-        fail(outcome, unwritableMessage(e), true);
+        fail(outcome, unwritableMessage(e));
     } catch (const RunLogWriteError& e) {
         // A run whose errors can no longer be recorded does not publish what it wrote.
-        fail(outcome,
-             QStringLiteral("%1. The generation run was ended; the catalogue in \"%2\" was left as it was.")
-                 .arg(e.message(), folderText()),
-             false);
+        fail(outcome, tx(kRunLogUnwritable).arg(QDir::toNativeSeparators(e.path), e.reason, folderText()));
     } catch (const SqlError& e) {
         // An error that ends the run is shown, not logged; the work copy holds only part
         // of the run, so the catalogue stays whole as it was.
-        fail(outcome, e.message(), false);
+        fail(outcome, tx(kDatabaseError).arg(e.message(), folderText()));
     } catch (const SourceError& e) {
-        fail(outcome, e.message(), false);
+        fail(outcome, tx(kSourceError).arg(e.message(), folderText()));
     } catch (const UserError& e) {
-        fail(outcome, e.message(), false);
+        fail(outcome, e.message());
     } catch (const ValueConversionError& e) {
-        fail(outcome, e.message(), false);
+        fail(outcome, e.message());
     } catch (const std::exception& e) {
-        fail(outcome, QString::fromUtf8(e.what()), false);
+        fail(outcome, QString::fromUtf8(e.what()));
     }
 }
 
@@ -243,23 +302,26 @@ void GenerateDatabase::closeCatalogue(CatalogueDatabase& db, GenerationOutcome& 
     } catch (const CatalogueUnwritable& e) {
         // The last commit did not fit: nothing is published.
         db.discard();
-        fail(outcome, unwritableMessage(e), true);
+        fail(outcome, unwritableMessage(e));
     }
 }
 
 void GenerateDatabase::reportPublishing(const CatalogueDatabase& db, GenerationOutcome& outcome) const {
-    if (!db.besideError().isEmpty()) {
+    // The run log has had these in English from the catalogue's file already.
+    for (const auto& [file, reason] : db.besideFailures()) {
         // The catalogue is new; a splash screen that could not follow it is told.
-        appendError(outcome, QStringLiteral("%1. The new catalogue is in place; the earlier splash screen stays "
-                                            "beside it.")
-                                 .arg(db.besideError()));
+        const QString target = QDir::toNativeSeparators(file);
+        appendError(outcome, tx(kSplashScreenStays)
+                                 .arg(target, reason, QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
     }
     if (!db.publishError().isEmpty()) {
         // The new catalogue is complete but not in place: the run did not do its job.
+        // The copy kept in the work folder is the run log's to name, not a place to send
+        // the user.
         outcome.failed = true;
-        appendError(outcome, QStringLiteral("%1. The new catalogue was kept as \"%2\"; the catalogue in \"%3\" was "
-                                            "left as it was.")
-                                 .arg(db.publishError(), QDir::toNativeSeparators(db.keptCopy()), folderText()));
+        appendError(outcome, tx(kCatalogueNotInPlace)
+                                 .arg(QDir::toNativeSeparators(outcome.catalogueDatabasePath), db.publishReason(),
+                                      folderText()));
     }
 }
 
@@ -322,12 +384,10 @@ struct GenerateDatabase::Loop {
         if (!folder.isEmpty() && folderReachable(folder)) watched << folder;
     }
     // Asked only when a file the folder was seen to hold cannot be found or read.
-    void ensureStillThere(const QString& folder, const char* what) const {
+    // gone: kPictureFolderGone or kAnimationFolderGone.
+    void ensureStillThere(const QString& folder, const char* gone) const {
         if (!watched.contains(folder) || folderReachable(folder)) return;
-        throw FolderGone(QStringLiteral("The %1 folder \"%2\" could no longer be reached during the run. Nothing was "
-                                        "published: the catalogue in \"%3\" was left as it was. Run again when the "
-                                        "folder is back.")
-                             .arg(QLatin1String(what), QDir::toNativeSeparators(folder), run.folderText()));
+        throw FolderGone(sentence(gone, QDir::toNativeSeparators(folder), run.folderText()));
     }
     const QString& animationFolder() const {
         return run.m_in.source.animationsInAnimationPath ? run.m_in.animationPath : run.m_in.imagePath;
@@ -448,7 +508,7 @@ struct GenerateDatabase::Loop {
         const PreparedPicture& pic = got.picture;
         RunReport& report = *run.m_report;
         if (pic.status == PreparedPicture::Status::LoadFailed) {
-            ensureStillThere(run.m_in.imagePath, "picture");
+            ensureStillThere(run.m_in.imagePath, kPictureFolderGone);
             report.picturesRefused << file;
             fb.logLine(pic.error + QStringLiteral(" on LoadFromFile di ") + file);
             return;
@@ -494,7 +554,7 @@ struct GenerateDatabase::Loop {
             }
             statement = animationStatement(row);
         } catch (const UserError& e) {
-            ensureStillThere(animationFolder(), "animation");
+            ensureStillThere(animationFolder(), kAnimationFolderGone);
             run.m_feedback.logLine(e.message() + suffix);
             return;
         }
@@ -532,7 +592,7 @@ struct GenerateDatabase::Loop {
             // several letter cases) is missing its picture, placeholder or not.
             const QString relative = row.text(Field::PATH_RELATIVA);
             if (!relative.isEmpty() && pictureFile == in.noImagePath) {
-                if (found.vanished) ensureStillThere(in.imagePath, "picture");
+                if (found.vanished) ensureStillThere(in.imagePath, kPictureFolderGone);
                 report.picturesMissing << relative;
             }
             if (wantsPicture(pictureFile)) storePicture(pos, row, pictureFile, inserted);

@@ -23,6 +23,7 @@ class PictureRecordWriter;
 class PreviousPictures;
 class ModelTable;
 class PhotoCatalogueConnection;
+struct RunMessage;
 class PlatformUi;
 
 /// One worker per core and one more, at most four: the window's thread writes each
@@ -137,8 +138,11 @@ private:
     void finishingSteps(CatalogueDatabase& db);
     /// The error being handled ended the run: the outcome's message, and the run log's.
     void recordFailure(GenerationOutcome& outcome);
-    void fail(GenerationOutcome& outcome, const QString& message, bool log);
-    QString unwritableMessage(const CatalogueUnwritable& e) const;
+    /// The run failed with message, which is shown and not logged.
+    void fail(GenerationOutcome& outcome, const QString& message);
+    /// The run failed with message, which is shown and logged (in English).
+    void fail(GenerationOutcome& outcome, const RunMessage& message);
+    RunMessage unwritableMessage(const CatalogueUnwritable& e) const;
     /// Publishes what a run that got to its end wrote, else removes it, says what could
     /// not be put in place, and ends the run's report, log and status line.
     void closingSteps(CatalogueDatabase& db, GenerationOutcome& outcome, qint64 elapsedMs);

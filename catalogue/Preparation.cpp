@@ -72,7 +72,14 @@ PreparationResult prepareCatalogueDatabase(CatalogueDatabase& db, const AppPaths
     QString seed;
     if (options.startNewDatabase) {
         if (QFileInfo::exists(catalogue)) {
-            switch (ui.questionYesNoCancel(QCoreApplication::translate("brevant::GenerationRun", "Overwrite existing database?"))) {
+            // No keeps more than its word says (the option stays switched for later runs),
+            // so the box says what each answer does, and Enter alone writes nothing.
+            const QString explanation = QCoreApplication::translate(
+                "brevant::GenerationRun",
+                "Yes: a new catalogue replaces it. No: the existing catalogue is updated, and stays the choice for "
+                "later runs. Cancel: nothing is written.");
+            switch (ui.questionYesNoCancel(QCoreApplication::translate("brevant::GenerationRun", "Overwrite existing database?"),
+                                           explanation, PlatformUi::Answer::Cancel)) {
             case PlatformUi::Answer::Yes:
                 seed = paths.templateDatabasePath();
                 break;

@@ -29,7 +29,8 @@ enum class PreparationResult { Ready, Cancelled };
 
 /// Runs the preparation on db, which it opens on paths.catalogueDatabasePath().
 /// With "Start New Database" and an existing catalogue the user is asked "Overwrite
-/// existing database?": Yes starts from the empty template, No keeps the file and
+/// existing database?", with a line under it that explains the answers and Cancel as
+/// the default: Yes starts from the empty template, No keeps the file and
 /// switches options.startNewDatabase off (and calls onUpdateExistingTicked so the
 /// window can tick "Update Existing Database"), Cancel returns Cancelled before any
 /// file or statement is touched. Throws CatalogueBusy, before asking anything, when

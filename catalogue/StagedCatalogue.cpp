@@ -95,10 +95,11 @@ void StagedCatalogue::lock(const QString& path) {
         if (lock->error() == QLockFile::LockFailedError) break;
     }
     if (lock->error() == QLockFile::LockFailedError)
-        throw CatalogueBusy(QStringLiteral("Another run is writing the catalogue in \"%1\". This run was not started; "
-                                           "try again when the other one has finished.")
-                                .arg(QFileInfo(path).absolutePath()));
-    throw CatalogueUnwritable(QStringLiteral("cannot create the lock file \"%1\"").arg(lockFileOf(path)));
+        throw CatalogueBusy(QFileInfo(path).absolutePath());
+    // The user is told about the catalogue's folder, never about the work folder beside it.
+    throw CatalogueUnwritable(lock->error() == QLockFile::PermissionError
+                                  ? QString::fromLocal8Bit(std::strerror(EACCES))
+                                  : QStringLiteral("the run's lock file cannot be created"));
 }
 
 void StagedCatalogue::unlock() {
@@ -130,7 +131,8 @@ QString StagedCatalogue::stage(const QString& path, const QString& seedFile) {
     m_target = path;
     m_workCopy = workCopyOf(path);
     m_publishError.clear();
-    m_besideError.clear();
+    m_publishReason.clear();
+    m_besideFailures.clear();
     m_keptCopy.clear();
     return m_workCopy;
 }
@@ -257,6 +259,7 @@ void StagedCatalogue::publish() {
     // Files meant for the new catalogue do not go beside the old one.
     dropCompanions();
     dropBeside();
+    m_publishReason = reason;
     m_publishError = QStringLiteral("Cannot replace %1: %2").arg(target, reason);
     keepFinishedCopy(target);
 }
@@ -304,7 +307,7 @@ void StagedCatalogue::replaceWorkCopy() {
         QFile::remove(replacement);
         // The copy as it was before, for the failure's clean-up to remove.
         if (!QFileInfo::exists(m_workCopy)) renamed(old, m_workCopy);
-        throw CatalogueUnwritable(QStringLiteral("Cannot replace %1: %2").arg(m_workCopy, reason));
+        throw CatalogueUnwritable(reason);
     }
     runKeepingAlive(m_feedback, [&old] { QFile::remove(old); });
 }
@@ -340,16 +343,17 @@ void StagedCatalogue::placeBeside() {
             folder = QFileInfo(target).absolutePath();
             continue;
         }
-        failures << QStringLiteral("Cannot replace %1: %2").arg(target, lastSystemError());
+        const QString reason = lastSystemError();
+        m_besideFailures.emplace_back(target, reason);
+        failures << QStringLiteral("Cannot replace %1: %2").arg(target, reason);
         QFile::remove(file);
     }
     m_beside.clear();
     if (!folder.isEmpty()) runKeepingAlive(m_feedback, [&] { syncPath(folder, true); });
     if (failures.isEmpty()) return;
-    m_besideError = failures.join(QStringLiteral("; "));
     try {
-        m_feedback.writeLog(m_besideError + QStringLiteral("; the new catalogue is in place, the earlier file stays "
-                                                           "beside it"),
+        m_feedback.writeLog(failures.join(QStringLiteral("; ")) +
+                                QStringLiteral("; the new catalogue is in place, the earlier file stays beside it"),
                             false, false, true);
     } catch (const UserError&) {
         // The caller reports it in any case.

@@ -25,8 +25,9 @@ struct CatalogueReadOnly : SqlError {
 
 /// Another run holds the lock of this catalogue's work copy.
 struct CatalogueBusy : std::runtime_error {
-    explicit CatalogueBusy(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
+    explicit CatalogueBusy(const QString& catalogueFolder)
+        : std::runtime_error("another run is writing the catalogue"), folder(catalogueFolder) {}
+    QString folder; ///< the folder of the catalogue that run writes
 };
 
 /// The folder of a run's work files for the output folder `folder`: a hidden folder
@@ -112,11 +113,15 @@ public:
     using FileFlush = std::function<int(int fd)>;
     void setFileFlush(FileFlush flush) { m_flush = std::move(flush); }
 
-    /// Why the last publish() could not put the finished copy in place; empty when it did.
+    /// Why the last publish() could not put the finished copy in place, as the run log
+    /// has it; empty when it did.
     QString publishError() const { return m_publishError; }
-    /// Why files of placeWithCatalogue could not follow the catalogue that publish() put
-    /// in place; empty when all did.
-    QString besideError() const { return m_besideError; }
+    /// The same in the system's own words alone.
+    QString publishReason() const { return m_publishReason; }
+    /// The files of placeWithCatalogue that could not follow the catalogue publish()
+    /// put in place: each place, with the system's words for why (the run log has had
+    /// them); empty when all did.
+    const std::vector<std::pair<QString, QString>>& besideFailures() const { return m_besideFailures; }
     /// Where that finished copy was kept.
     QString keptCopy() const { return m_keptCopy; }
 
@@ -137,7 +142,8 @@ private:
     QString m_workCopy;
     FileFlush m_flush;
     QString m_publishError;
-    QString m_besideError;
+    QString m_publishReason;
+    std::vector<std::pair<QString, QString>> m_besideFailures; // place → the system's words
     QString m_keptCopy;
     std::vector<std::pair<QString, QString>> m_beside; // finished file → its place, with the catalogue
     std::vector<std::unique_ptr<CatalogueCompanion>> m_companions;

@@ -49,7 +49,13 @@ QString installedDataFolder(const QString& executable) {
 }
 
 /// Makes folder and its missing parents, each readable only by the user.
-bool makePrivateFolder(const QString& folder, QString* error) {
+bool makePrivateFolder(const QString& folder, QString* error, QString* failedFolder, QString* reason) {
+    const auto failed = [&](const QString& dir, const QString& why) {
+        if (error) *error = QStringLiteral("Cannot create the folder \"%1\": %2").arg(dir, why);
+        if (failedFolder) *failedFolder = dir;
+        if (reason) *reason = why;
+        return false;
+    };
     QStringList missing;
     for (QString dir = QDir::cleanPath(folder); !QFileInfo::exists(dir);) {
         missing.prepend(dir);
@@ -61,16 +67,11 @@ bool makePrivateFolder(const QString& folder, QString* error) {
         errno = 0;
         if (!QDir().mkdir(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
             const int code = errno;
-            if (error)
-                *error = QStringLiteral("Cannot create the folder \"%1\": %2")
-                             .arg(dir, code ? QString::fromLocal8Bit(std::strerror(code)) : QStringLiteral("failed"));
-            return false;
+            return failed(dir, code ? QString::fromLocal8Bit(std::strerror(code)) : QStringLiteral("failed"));
         }
     }
-    if (!QFileInfo(folder).isDir()) {
-        if (error) *error = QStringLiteral("Cannot create the folder \"%1\": a file is in its place").arg(folder);
-        return false;
-    }
+    // A file in its place: what mkdir would say of it.
+    if (!QFileInfo(folder).isDir()) return failed(folder, QString::fromLocal8Bit(std::strerror(EEXIST)));
     return true;
 }
 
@@ -118,10 +119,10 @@ QString AppPaths::baseName() const {
 
 QString AppPaths::withExtension(const QString& ext) const { return folder() + baseName() + ext; }
 
-bool AppPaths::createUserFolders(QString* error) const {
+bool AppPaths::createUserFolders(QString* error, QString* folder, QString* reason) const {
     if (!isInstalled()) return true;
-    for (const QString& folder : {m_configFolder, m_dataFolder, m_stateFolder})
-        if (!makePrivateFolder(folder, error)) return false;
+    for (const QString& wanted : {m_configFolder, m_dataFolder, m_stateFolder})
+        if (!makePrivateFolder(wanted, error, folder, reason)) return false;
     return true;
 }
 

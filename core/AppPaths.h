@@ -78,8 +78,9 @@ struct AppPaths {
 
     /// Makes the user's folders of an installed layout that are missing (private to
     /// the user, as the XDG rules ask); nothing to do beside the executable. False,
-    /// with the folder and the reason in *error, when one cannot be made.
-    bool createUserFolders(QString* error) const;
+    /// with the folder and the reason in *error, when one cannot be made; folder and
+    /// reason, when given, receive that folder and the system's words alone.
+    bool createUserFolders(QString* error, QString* folder = nullptr, QString* reason = nullptr) const;
 
     /// The run-log line that tells where this run keeps its files.
     QString describe() const;

@@ -18,12 +18,14 @@ public:
     virtual void information(const QString& text) = 0;
     /// An error box with an OK button.
     virtual void error(const QString& text) = 0;
-    /// A confirmation with Yes, No and Cancel.
-    virtual Answer questionYesNoCancel(const QString& text) = 0;
+    /// A confirmation with Yes, No and Cancel. explanation, when not empty, stands under
+    /// the question and says what each answer does; defaultAnswer is what Enter gives.
+    /// Esc answers Cancel.
+    virtual Answer questionYesNoCancel(const QString& text, const QString& explanation, Answer defaultAnswer) = 0;
     /// A confirmation with Yes and No, No by default: for a step that cannot be taken
     /// back. Yes or No; without a box of its own, a Cancel answer counts as No.
     virtual Answer questionYesNo(const QString& text) {
-        return questionYesNoCancel(text) == Answer::Yes ? Answer::Yes : Answer::No;
+        return questionYesNoCancel(text, QString(), Answer::No) == Answer::Yes ? Answer::Yes : Answer::No;
     }
 
     /// File-open dialog. filter uses the "Text (*.ext)|*.ext|..." form; startDir may be

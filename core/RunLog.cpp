@@ -23,7 +23,7 @@ RunLog::~RunLog() {
     if (m_file) std::fclose(m_file);
 }
 
-bool RunLog::open(const QString& path, QString* error) {
+bool RunLog::open(const QString& path, QString* error, QString* reason) {
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;
@@ -34,6 +34,7 @@ bool RunLog::open(const QString& path, QString* error) {
     if (!m_file) {
         const int code = errno;
         if (error) *error = QStringLiteral("Cannot open the run log \"%1\": %2").arg(path, systemError(code));
+        if (reason) *reason = systemError(code);
         return false;
     }
     // Unbuffered: an entry that fails to go out is not kept in a buffer, to surface
@@ -51,7 +52,7 @@ void RunLog::write(const QString& text) {
 }
 
 void RunLog::writeAt(const QDateTime& when, const QString& text) {
-    if (!m_file) throw RunLogWriteError(QStringLiteral("The run log \"%1\" is not open").arg(m_path));
+    if (!m_file) throw RunLogWriteError(m_path, QStringLiteral("it is not open"));
     const QByteArray entry = (formatEntry(when, text) + QStringLiteral("\r\n")).toLocal8Bit();
     // Each entry reaches the disk before the call returns, so the log is complete up
     // to its last entry even when the process is killed.
@@ -60,8 +61,7 @@ void RunLog::writeAt(const QDateTime& when, const QString& text) {
         std::fflush(m_file) != 0 || !syncToDisk(m_file)) {
         const int code = errno;
         std::clearerr(m_file);
-        throw RunLogWriteError(QStringLiteral("Cannot write to the run log \"%1\": %2")
-                            .arg(m_path, code ? systemError(code) : QStringLiteral("write failed")));
+        throw RunLogWriteError(m_path, code ? systemError(code) : QStringLiteral("write failed"));
     }
 }
 

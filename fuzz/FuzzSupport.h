@@ -37,7 +37,7 @@ public:
     void message(const QString&) override { ++boxes; }
     void information(const QString&) override { ++boxes; }
     void error(const QString&) override { ++boxes; }
-    Answer questionYesNoCancel(const QString&) override { return Answer::Cancel; }
+    Answer questionYesNoCancel(const QString&, const QString&, Answer) override { return Answer::Cancel; }
     QString openFileName(const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&) override { return {}; }
     QString folder(const QString&) override { return {}; }

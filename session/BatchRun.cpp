@@ -118,7 +118,7 @@ int BatchRun::fromCommandLine(const QCommandLineParser& parser, bool parsed) {
 
 // ------------------------------------------------------------------ questions
 
-PlatformUi::Answer BatchPlatformUi::questionYesNoCancel(const QString& text) {
+PlatformUi::Answer BatchPlatformUi::questionYesNoCancel(const QString& text, const QString&, Answer) {
     if (m_overwrite && text == QLatin1String("Overwrite existing database?")) return Answer::Yes;
     m_unanswered << text;
     return Answer::Cancel;

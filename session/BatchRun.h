@@ -51,8 +51,10 @@ public:
     void information(const QString& text) override { say(text); }
     void error(const QString& text) override { say(text); }
     /// "Overwrite existing database?" is Yes with --overwrite; every question without
-    /// an answer on the command line is Cancel, which ends the run.
-    Answer questionYesNoCancel(const QString& text) override;
+    /// an answer on the command line is Cancel, which ends the run. The explanation of
+    /// a box's buttons and its default answer mean nothing here: the command line
+    /// answers, and the run's end says which option would have answered otherwise.
+    Answer questionYesNoCancel(const QString& text, const QString& explanation, Answer defaultAnswer) override;
     QString openFileName(const QString&, const QString&) override { return QString(); }
     QString saveFileName(const QString&, const QString&) override { return QString(); }
     QString folder(const QString&) override { return QString(); }

@@ -345,7 +345,7 @@ bool RunCheckPanel::confirmRoom(PlatformUi& ui) {
                              tx(QT_TRANSLATE_NOOP("brevant::RunCheckPanel",
                                                   "The run stops cleanly if the disk fills up, leaving the catalogue as "
                                                   "it was. Start the run anyway?"));
-    return ui.questionYesNoCancel(question) == PlatformUi::Answer::Yes;
+    return ui.questionYesNoCancel(question, QString(), PlatformUi::Answer::Yes) == PlatformUi::Answer::Yes;
 }
 
 QPushButton* RunCheckPanel::listButton(List list) const {

@@ -467,8 +467,8 @@
         <translation>Guarda &amp;dentro il catalogo...</translation>
     </message>
     <message>
-        <source>The catalogue &quot;%1&quot; cannot be shown: %2</source>
-        <translation>Impossibile mostrare il catalogo &quot;%1&quot;: %2</translation>
+        <source>The catalogue &quot;%1&quot; cannot be shown (the database says: %2). Check that the file is there and can be read; a run with &quot;Start New Database&quot; writes a new one.</source>
+        <translation>Impossibile mostrare il catalogo &quot;%1&quot; (il database dice: %2). Controlla che il file ci sia e si possa leggere; creando il catalogo con &quot;Crea un nuovo catalogo&quot; se ne scrive uno nuovo.</translation>
     </message>
     <message>
         <source>No new catalogue was created: the run did not start, because an option is missing or wrong.</source>
@@ -607,6 +607,50 @@
         <source>Generation cancelled: the catalogue was left as it was</source>
         <translation>Creazione annullata: il catalogo è rimasto com&apos;era</translation>
     </message>
+    <message>
+        <source>Yes: a new catalogue replaces it. No: the existing catalogue is updated, and stays the choice for later runs. Cancel: nothing is written.</source>
+        <translation>Sì: un nuovo catalogo lo sostituisce. No: il catalogo esistente viene aggiornato, e questa scelta resta anche per le prossime creazioni. Annulla: non viene scritto nulla.</translation>
+    </message>
+    <message>
+        <source>The picture folder &quot;%1&quot; could no longer be reached during the run. Nothing was published: the catalogue in &quot;%2&quot; was left as it was. Run again when the folder is back.</source>
+        <translation>Durante la creazione la cartella delle immagini &quot;%1&quot; non è più stata raggiungibile. Non è stato pubblicato nulla: il catalogo in &quot;%2&quot; è rimasto com&apos;era. Crea di nuovo il catalogo quando la cartella sarà tornata disponibile.</translation>
+    </message>
+    <message>
+        <source>The animation folder &quot;%1&quot; could no longer be reached during the run. Nothing was published: the catalogue in &quot;%2&quot; was left as it was. Run again when the folder is back.</source>
+        <translation>Durante la creazione la cartella delle animazioni &quot;%1&quot; non è più stata raggiungibile. Non è stato pubblicato nulla: il catalogo in &quot;%2&quot; è rimasto com&apos;era. Crea di nuovo il catalogo quando la cartella sarà tornata disponibile.</translation>
+    </message>
+    <message>
+        <source>Another run is writing the catalogue in &quot;%1&quot;. This run was not started; try again when the other one has finished.</source>
+        <translation>Un&apos;altra creazione sta scrivendo il catalogo in &quot;%1&quot;. Questa creazione non è partita; riprova quando l&apos;altra sarà finita.</translation>
+    </message>
+    <message>
+        <source>The catalogue &quot;%1&quot; cannot be written (the system says: %2). It was left as it was. Make the file and its folder writable for your user, then run again.</source>
+        <translation>Impossibile scrivere il catalogo &quot;%1&quot; (il sistema dice: %2). Il catalogo è rimasto com&apos;era. Fai in modo che il tuo utente possa scrivere nel file e nella sua cartella, poi crea di nuovo il catalogo.</translation>
+    </message>
+    <message>
+        <source>The catalogue in &quot;%1&quot; could not be written (the system says: %2). It was left as it was. Make room on its disk, or check that the folder can be written to, then run again.</source>
+        <translation>Impossibile scrivere il catalogo in &quot;%1&quot; (il sistema dice: %2). Il catalogo è rimasto com&apos;era. Libera spazio sul disco, oppure controlla che nella cartella si possa scrivere, poi crea di nuovo il catalogo.</translation>
+    </message>
+    <message>
+        <source>The run log &quot;%1&quot; could not be written (the system says: %2), so the run was ended: the catalogue in &quot;%3&quot; was left as it was. Make room on the disk of the run log, then run again.</source>
+        <translation>Impossibile scrivere nel registro delle operazioni &quot;%1&quot; (il sistema dice: %2), quindi la creazione è stata interrotta: il catalogo in &quot;%3&quot; è rimasto com&apos;era. Libera spazio sul disco del registro, poi crea di nuovo il catalogo.</translation>
+    </message>
+    <message>
+        <source>The catalogue could not be written (the database says: %1). The catalogue in &quot;%2&quot; was left as it was. Close any other program that uses it, then run again; if the message comes back, run with &quot;Start New Database&quot;.</source>
+        <translation>Impossibile scrivere il catalogo (il database dice: %1). Il catalogo in &quot;%2&quot; è rimasto com&apos;era. Chiudi gli altri programmi che lo usano, poi crea di nuovo il catalogo; se il messaggio si ripete, crealo con &quot;Crea un nuovo catalogo&quot;.</translation>
+    </message>
+    <message>
+        <source>The photo-catalogue database could not be read (it says: %1). The catalogue in &quot;%2&quot; was left as it was. Check that the database can be reached, then run again.</source>
+        <translation>Impossibile leggere il database di Tavolux (dice: %1). Il catalogo in &quot;%2&quot; è rimasto com&apos;era. Controlla che il database sia raggiungibile, poi crea di nuovo il catalogo.</translation>
+    </message>
+    <message>
+        <source>The splash screen &quot;%1&quot; could not replace the earlier one (the system says: %2). The new catalogue is in place; the earlier splash screen stays beside it. Check that the folder &quot;%3&quot; can be written to, then run again.</source>
+        <translation>Impossibile sostituire la schermata iniziale &quot;%1&quot; (il sistema dice: %2). Il nuovo catalogo è al suo posto; accanto resta la schermata iniziale precedente. Controlla che nella cartella &quot;%3&quot; si possa scrivere, poi crea di nuovo il catalogo.</translation>
+    </message>
+    <message>
+        <source>The new catalogue could not take the place of &quot;%1&quot; (the system says: %2). The catalogue in &quot;%3&quot; was left as it was; the run log names the finished copy that was kept. Check that nothing else holds the catalogue and that its folder can be written to, then run again.</source>
+        <translation>Impossibile mettere il nuovo catalogo al posto di &quot;%1&quot; (il sistema dice: %2). Il catalogo in &quot;%3&quot; è rimasto com&apos;era; il registro delle operazioni indica dove è stata conservata la copia finita. Controlla che nessun altro programma usi il catalogo e che nella sua cartella si possa scrivere, poi crea di nuovo il catalogo.</translation>
+    </message>
 </context>
 <context>
     <name>brevant::ImportSettings</name>
@@ -722,6 +766,14 @@
     <message>
         <source>Progress</source>
         <translation>Avanzamento</translation>
+    </message>
+    <message>
+        <source>Brevant cannot start: its folder &quot;%1&quot; cannot be created (the system says: %2). Check that your user may write there, then start Brevant again.</source>
+        <translation>Brevant non può partire: impossibile creare la sua cartella &quot;%1&quot; (il sistema dice: %2). Controlla che il tuo utente possa scrivere lì, poi avvia di nuovo Brevant.</translation>
+    </message>
+    <message>
+        <source>Brevant cannot start: its run log &quot;%1&quot; cannot be opened (the system says: %2). Check that the folder &quot;%3&quot; can be written to and has room, then start Brevant again.</source>
+        <translation>Brevant non può partire: impossibile aprire il suo registro delle operazioni &quot;%1&quot; (il sistema dice: %2). Controlla che nella cartella &quot;%3&quot; si possa scrivere e che ci sia spazio, poi avvia di nuovo Brevant.</translation>
     </message>
 </context>
 <context>
@@ -1653,8 +1705,8 @@ Controlla i dati di collegamento.</translation>
         <translation>&amp;Fine</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Annulla</translation>
+        <source>&amp;Cancel</source>
+        <translation>Ann&amp;ulla</translation>
     </message>
 </context>
 </TS>

@@ -170,6 +170,21 @@ TEST_F(GenerationFixture, AnswerNoUpdatesTheExistingCatalogueAndKeepsItsPictures
     EXPECT_EQ(scalar(QStringLiteral("select IMMAGINE_BLOB from ANT_ART_PAD_FIG")).toByteArray(), firstPicture);
 }
 
+// No does more than its word says, so the box says what each answer does; Enter alone
+// (the default) writes nothing.
+TEST_F(GenerationFixture, TheOverwriteQuestionSaysWhatEachAnswerDoesAndDefaultsToCancel) {
+    add(model(QStringLiteral("A")));
+    ASSERT_TRUE(runWith(inputs()).errorMessage.isEmpty());
+    ASSERT_TRUE(ui.questions.empty()) << "no catalogue yet, nothing to ask";
+    runWith(inputs());
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].text, QStringLiteral("Overwrite existing database?"));
+    EXPECT_EQ(ui.questions[0].explanation,
+              QStringLiteral("Yes: a new catalogue replaces it. No: the existing catalogue is updated, and stays the "
+                             "choice for later runs. Cancel: nothing is written."));
+    EXPECT_EQ(ui.questions[0].defaultAnswer, PlatformUi::Answer::Cancel);
+}
+
 TEST_F(GenerationFixture, AnswerYesStartsFromTheTemplate) {
     add(model(QStringLiteral("OLD")));
     ASSERT_TRUE(runWith(inputs()).errorMessage.isEmpty());
@@ -249,7 +264,8 @@ TEST_P(BrokenStartTest, RunEndsAtTheFirstLookUpWithTheDatabaseMessage) {
     in.database.startNewDatabase = GetParam().startNew;
     const GenerationOutcome out = runWith(in);
     EXPECT_TRUE(out.started);
-    EXPECT_EQ(out.errorMessage, QStringLiteral("no such table: ANT_ART_PAD_FIG"));
+    EXPECT_TRUE(out.errorMessage.contains(QStringLiteral("(the database says: no such table: ANT_ART_PAD_FIG)")))
+        << out.errorMessage.toStdString();
     EXPECT_TRUE(out.failed);
     EXPECT_TRUE(feedback.logLines.isEmpty()) << "quiet upgrade statements report nothing";
     EXPECT_FALSE(QFileInfo::exists(paths.catalogueDatabasePath())) << "a run that failed publishes nothing";
@@ -258,7 +274,7 @@ TEST_P(BrokenStartTest, RunEndsAtTheFirstLookUpWithTheDatabaseMessage) {
 
     finishGenerationRun(out, ui, {});
     EXPECT_EQ(ui.calls, (QStringList{QStringLiteral("showInFileManager: ") + paths.catalogueDatabasePath(),
-                                     QStringLiteral("error: no such table: ANT_ART_PAD_FIG")}));
+                                     QStringLiteral("error: ") + out.errorMessage}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, BrokenStartTest,
@@ -424,11 +440,12 @@ TEST_F(GenerationFixture, ReadOnlyCatalogueEndsTheRunAndStaysAsItWas) {
     GenerationInputs in = inputs();
     in.database.startNewDatabase = false;
     const GenerationOutcome out = runWith(in);
-    EXPECT_EQ(out.errorMessage, QStringLiteral("attempt to write a readonly database"));
+    EXPECT_EQ(out.errorMessage, QStringLiteral("The catalogue \"%1\" cannot be written (the system says: attempt to write "
+                                               "a readonly database). It was left as it was. Make the file and its "
+                                               "folder writable for your user, then run again.")
+                                    .arg(paths.catalogueDatabasePath()));
     // A run nobody watches (cron) still leaves the reason behind.
-    EXPECT_EQ(feedback.logLines, QStringList{QStringLiteral("Cannot write the catalogue \"%1\": attempt to write a "
-                                                            "readonly database")
-                                                 .arg(paths.catalogueDatabasePath())});
+    EXPECT_EQ(feedback.logLines, QStringList{out.errorMessage});
     EXPECT_EQ(fileHash(paths.catalogueDatabasePath()), before);
     EXPECT_TRUE(strayFiles().isEmpty());
 }
@@ -444,7 +461,8 @@ TEST_F(GenerationFixture, CatalogueLockedByAnotherProgramEndsTheRun) {
     const GenerationOutcome out = runWith(in);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_EQ(out.errorMessage, QStringLiteral("database is locked"));
+    EXPECT_TRUE(out.errorMessage.contains(QStringLiteral("(the database says: database is locked)")))
+        << out.errorMessage.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANT_ART_PAD_FIG")).toInt(), 1);
     EXPECT_TRUE(strayFiles().isEmpty());
 }

@@ -206,8 +206,10 @@ TEST_F(RunSafety, FullDiskEndsTheRunWithoutPublishingACutCatalogue) {
 
     EXPECT_TRUE(out.failed);
     const QString folder = QDir(paths.outputFolder()).absolutePath();
-    EXPECT_EQ(out.errorMessage, QStringLiteral("The catalogue in \"%1\" could not be written: database or disk is full. "
-                                               "It was left as it was and the unfinished copy was removed.")
+    // Where, the system's words, and what to do; the work folder is no place to send the user.
+    EXPECT_EQ(out.errorMessage, QStringLiteral("The catalogue in \"%1\" could not be written (the system says: database "
+                                               "or disk is full). It was left as it was. Make room on its disk, or check "
+                                               "that the folder can be written to, then run again.")
                                     .arg(folder));
     EXPECT_EQ(feedback.logLines, QStringList{out.errorMessage}) << "no statement is logged and skipped";
     EXPECT_FALSE(feedback.progress.isEmpty()) << "the disk filled part-way";
@@ -248,10 +250,10 @@ TEST_F(RunSafety, CopyTheDiskDidNotTakeWholeIsNotPublished) {
             EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANT_ART_PAD_FIG where ARTICOLO like 'NEW%'")).toInt(), 2);
         } else {
             EXPECT_TRUE(out.failed);
-            EXPECT_EQ(out.errorMessage,
-                      QStringLiteral("The catalogue in \"%1\" could not be written: %2. It was left as it was and the "
-                                     "unfinished copy was removed.")
-                          .arg(QDir(paths.outputFolder()).absolutePath(), QString::fromLocal8Bit(std::strerror(c.error))));
+            EXPECT_TRUE(out.errorMessage.startsWith(
+                QStringLiteral("The catalogue in \"%1\" could not be written (the system says: %2). It was left as it was.")
+                    .arg(QDir(paths.outputFolder()).absolutePath(), QString::fromLocal8Bit(std::strerror(c.error)))))
+                << out.errorMessage.toStdString();
             ASSERT_FALSE(feedback.logLines.isEmpty());
             EXPECT_EQ(feedback.logLines.last(), out.errorMessage);
             EXPECT_EQ(feedback.statusTexts.last(), QStringLiteral("Generation failed: the catalogue was left as it was"));
@@ -295,11 +297,11 @@ TEST_F(RunSafety, RunLogThatTakesNoMoreEntriesEndsTheRunWithoutPublishing) {
     const GenerationOutcome out = GenerateDatabase(in, table, sortCounter, filling, ui).run();
 
     EXPECT_TRUE(out.failed);
-    EXPECT_TRUE(out.errorMessage.startsWith(QStringLiteral("Cannot write to the run log \"/dev/full\": ")))
-        << out.errorMessage.toStdString();
-    EXPECT_TRUE(out.errorMessage.endsWith(QStringLiteral(". The generation run was ended; the catalogue in \"%1\" was "
-                                                         "left as it was.")
-                                              .arg(QDir(paths.outputFolder()).absolutePath())));
+    EXPECT_EQ(out.errorMessage,
+              QStringLiteral("The run log \"/dev/full\" could not be written (the system says: %1), so the run was "
+                             "ended: the catalogue in \"%2\" was left as it was. Make room on the disk of the run "
+                             "log, then run again.")
+                  .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)), QDir(paths.outputFolder()).absolutePath()));
     EXPECT_EQ(filling.progress.size(), 2);
     // The closing steps that do not touch the catalogue still run.
     EXPECT_EQ(hooks, (QStringList{QStringLiteral("busy"), QStringLiteral("idle")}));
@@ -321,10 +323,15 @@ TEST_F(RunSafety, CatalogueThatCannotBePutInPlaceIsAFailedRunAndTheNewCopyIsKept
     ASSERT_EQ(kept.size(), 1) << QDir(workFolder()).entryList(QDir::AllEntries | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
     const QString keptPath = workFolder() + QLatin1Char('/') + kept.first();
     const QString reason = QString::fromLocal8Bit(std::strerror(EISDIR));
+    // The message names the catalogue and its folder; the kept copy, in the work folder, is
+    // the run log's to name.
     EXPECT_EQ(out.errorMessage,
-              QStringLiteral("Cannot replace %1: %4. The new catalogue was kept as \"%2\"; the catalogue in "
-                             "\"%3\" was left as it was.")
-                  .arg(paths.catalogueDatabasePath(), keptPath, QDir(paths.outputFolder()).absolutePath(), reason));
+              QStringLiteral("The new catalogue could not take the place of \"%1\" (the system says: %2). The "
+                             "catalogue in \"%3\" was left as it was; the run log names the finished copy that was "
+                             "kept. Check that nothing else holds the catalogue and that its folder can be written to, "
+                             "then run again.")
+                  .arg(paths.catalogueDatabasePath(), reason, QDir(paths.outputFolder()).absolutePath()));
+    EXPECT_FALSE(out.errorMessage.contains(workFolder())) << out.errorMessage.toStdString();
     EXPECT_EQ(feedback.logLines, QStringList{QStringLiteral("Cannot replace %1: %3; the new catalogue was kept as %2")
                                                  .arg(paths.catalogueDatabasePath(), keptPath, reason)});
     EXPECT_EQ(feedback.statusTexts.last(), QStringLiteral("Generation failed: the catalogue was left as it was"));
@@ -480,7 +487,9 @@ TEST_P(RunEndingWithAnError, PublishesNothingAndStillMovesOnAndShowsTheError) {
     const GenerationOutcome out = runWith(in);
 
     EXPECT_TRUE(out.failed);
-    EXPECT_EQ(out.errorMessage, QString::fromUtf8(GetParam().message).replace(QStringLiteral("<dir>"), dir.path()));
+    EXPECT_EQ(out.errorMessage, QString::fromUtf8(GetParam().message)
+                                    .replace(QStringLiteral("<out>"), QDir(paths.outputFolder()).absolutePath())
+                                    .replace(QStringLiteral("<dir>"), dir.path()));
     EXPECT_TRUE(feedback.logLines.filter(out.errorMessage).isEmpty()) << "shown, not logged";
     EXPECT_EQ(feedback.statusTexts.last(), QStringLiteral("Generation failed: the catalogue was left as it was"));
     expectNothingPublished();
@@ -504,7 +513,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
                       t.answer(PlatformUi::Answer::Yes);
                   },
-                  "no such table: ANT_ART_PAD_FIG"},
+                  "The catalogue could not be written (the database says: no such table: ANT_ART_PAD_FIG). The "
+                  "catalogue in \"<out>\" was left as it was. Close any other program that uses it, then run again; "
+                  "if the message comes back, run with \"Start New Database\"."},
         // The models and the variants before the short line are written by then.
         ErrorCase{"variants_line_of_two_fields",
                   [](FailedRuns& t, GenerationInputs& in) {
@@ -563,7 +574,8 @@ TEST_F(FailedRuns, SplashScreensArePutInPlaceOnlyWithTheirCatalogue) {
     };
     const GenerationOutcome out = runWith(in);
     EXPECT_TRUE(out.failed);
-    EXPECT_TRUE(out.errorMessage.startsWith(QStringLiteral("Cannot replace ") + paths.catalogueDatabasePath()))
+    EXPECT_TRUE(out.errorMessage.startsWith(QStringLiteral("The new catalogue could not take the place of \"%1\"")
+                                                .arg(paths.catalogueDatabasePath())))
         << out.errorMessage.toStdString();
     EXPECT_EQ(splashHashes(paths.outputFolder()), splashBefore) << "the splash screens of the catalogue left in place";
     EXPECT_TRUE(QDir(workFolder()).entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden).isEmpty());
@@ -586,8 +598,11 @@ TEST_F(FailedRuns, SplashScreensArePutInPlaceOnlyWithTheirCatalogue) {
     const GenerationOutcome third = runWith(withNewSplashScreens(updateInputs()));
     const QString problem = QStringLiteral("Cannot replace %1: %2").arg(portrait, QString::fromLocal8Bit(std::strerror(EISDIR)));
     EXPECT_FALSE(third.failed);
-    EXPECT_EQ(third.errorMessage, problem + QStringLiteral(". The new catalogue is in place; the earlier splash screen "
-                                                           "stays beside it."));
+    EXPECT_EQ(third.errorMessage,
+              QStringLiteral("The splash screen \"%1\" could not replace the earlier one (the system says: %2). The new "
+                             "catalogue is in place; the earlier splash screen stays beside it. Check that the folder "
+                             "\"%3\" can be written to, then run again.")
+                  .arg(portrait, QString::fromLocal8Bit(std::strerror(EISDIR)), QDir(paths.outputFolder()).absolutePath()));
     EXPECT_EQ(feedback.logLines.filter(problem).size(), 1) << feedback.logLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANT_ART_PAD_FIG where ARTICOLO = 'NEW2'")).toInt(), 1);
     EXPECT_TRUE(QDir(workFolder()).entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden).isEmpty());

@@ -4,18 +4,22 @@
 // (Cancel at a known model) and through the window (the Cancel button and Esc).
 #include "app/MainWindow.h"
 #include "app/Wizard.h"
+#include "core/Translations.h"
 #include "catalogue/CatalogueDatabase.h"
 #include "session/ImportSession.h"
 #include "support/Fakes.h"
 #include "support/ProgramFolder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -290,5 +294,138 @@ TEST_F(CancelRunTest, ClosingTheWindowDuringARunAsksAndStopsTheRunOnlyOnYes) {
         }
     }
 }
+
+// ---------------------------------------------------------------- the buttons during a run
+
+QChar mnemonicOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toUpper();
+    }
+    return QChar();
+}
+
+/// The wizard's buttons as a page has them: which are enabled, and whether Cancel shows.
+QString buttonStates(MainWindow& w) {
+    QStringList states;
+    for (const auto& [name, which] : {std::pair{"Back", Wizard::Button::Back}, std::pair{"Next", Wizard::Button::Next},
+                                      std::pair{"Help", Wizard::Button::Help}, std::pair{"Finish", Wizard::Button::Finish},
+                                      std::pair{"Cancel", Wizard::Button::Cancel}}) {
+        QPushButton* b = w.wizard()->button(which);
+        states << QStringLiteral("%1 %2").arg(QLatin1String(name),
+                                             !b->isVisibleTo(&w) ? QStringLiteral("hidden")
+                                             : b->isEnabled()    ? QStringLiteral("enabled")
+                                                                 : QStringLiteral("disabled"));
+    }
+    return states.join(QStringLiteral(", "));
+}
+
+/// As a page has them when no run goes on.
+QString idleStates(MainWindow& w) {
+    const int page = w.wizard()->currentIndex();
+    return QStringLiteral("Back %1, Next %2, Help enabled, Finish enabled, Cancel hidden")
+        .arg(page > 0 ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+             page < w.wizard()->count() - 1 ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+}
+
+class RunButtonsTest : public CancelRunTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RunButtonsTest, DuringARunOnlyCancelIsOfferedWithAnAltKeyOfItsOwn) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("translations")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BREVANT_DIST_DIR "/translations/brevant_it.qm"),
+                            Translations::translationsFolder(paths) + QStringLiteral("brevant_it.qm")));
+    {
+        QFile ini(paths.iniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Import]\r\nLanguage=" + QByteArray(GetParam()) + "\r\n");
+    }
+    const Translations language(paths, QProcessEnvironment());
+    ASSERT_EQ(language.language(), QLatin1String(GetParam()));
+    // A variants line of two fields ends a run with an error once its models are written.
+    const QString brokenVariants = dir.filePath(QStringLiteral("variants.csv"));
+    {
+        QFile f(brokenVariants);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ID,VALUE,DESCRIPTION,WEIGHT,BARCODE,MODEL_BARCODE,PRICE\r\n19,Z\r\n");
+    }
+
+    MainWindow w(ui, paths);
+    ASSERT_FALSE(w.startupEnded());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.findChild<QComboBox*>(QStringLiteral("cxComboBoxImportType"))->setCurrentIndex(2);
+    w.findChild<QLineEdit*>(QStringLiteral("edtCSVFile"))->setText(csv);
+    w.findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"))->setText(images);
+    w.findChild<QLineEdit*>(QStringLiteral("edtLogoLink"))->setText(QStringLiteral("https://www.example.com"));
+    auto* variants = w.findChild<QLineEdit*>(QStringLiteral("edtVariants"));
+    ASSERT_TRUE(w.wizard()->goTo(1));
+    ASSERT_TRUE(w.wizard()->goTo(2));
+    ASSERT_TRUE(w.wizard()->goTo(3));
+    QPushButton* cancel = w.wizard()->button(Wizard::Button::Cancel);
+
+    const struct {
+        const char* how;
+        QString variantsFile;
+        bool pressCancel; // with its Alt key, as soon as the run offers it
+        bool onDeployPage;
+    } cases[] = {
+        {"a run that finishes", QString(), false, true},
+        {"a run cancelled with Cancel's Alt key", QString(), true, false},
+        {"a run that ends with an error", brokenVariants, false, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(w.wizard()->currentIndex(), 3) << c.how;
+        EXPECT_EQ(buttonStates(w).toStdString(), idleStates(w).toStdString()) << c.how;
+        variants->setText(c.variantsFile);
+        ui.answers = {PlatformUi::Answer::Yes}; // to the overwrite question, from the second run on
+        QString during;
+        QChar alt;
+        bool cancelled = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!during.isEmpty() || !cancel->isVisibleTo(&w)) return;
+            during = buttonStates(w);
+            // Cancel's Alt key is the only one of its letter among the controls in sight.
+            alt = mnemonicOf(cancel->text());
+            for (QWidget* widget : w.findChildren<QWidget*>()) {
+                if (widget == cancel || !widget->isVisible()) continue;
+                QString text;
+                if (auto* l = qobject_cast<QLabel*>(widget)) text = l->text();
+                else if (auto* b = qobject_cast<QAbstractButton*>(widget)) text = b->text();
+                else if (auto* g = qobject_cast<QGroupBox*>(widget)) text = g->title();
+                EXPECT_TRUE(alt.isNull() || mnemonicOf(text) != alt)
+                    << c.how << ": Alt+" << QString(alt).toStdString() << " also on \"" << text.toStdString() << '"';
+            }
+            if (!c.pressCancel || alt.isNull()) return;
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+            QTest::keyClick(target, Qt::Key(alt.unicode()), Qt::AltModifier);
+            // The button clicks a moment after its Alt key; a pressed Cancel turns itself off.
+            for (int i = 0; i < 100 && cancel->isEnabled(); ++i) QTest::qWait(10);
+            cancelled = !cancel->isEnabled();
+        });
+        poll.start(0);
+        QTest::mouseClick(w.wizard()->button(Wizard::Button::Next), Qt::LeftButton);
+        poll.stop();
+
+        EXPECT_EQ(during.toStdString(), "Back disabled, Next disabled, Help disabled, Finish disabled, Cancel enabled")
+            << c.how;
+        EXPECT_FALSE(alt.isNull()) << c.how << ": \"" << cancel->text().toStdString() << "\" has no Alt key";
+        EXPECT_EQ(cancelled, c.pressCancel) << c.how;
+        EXPECT_EQ(w.session().lastOutcome().stoppedByUser, c.pressCancel) << c.how;
+        EXPECT_EQ(w.wizard()->currentIndex(), c.onDeployPage ? 4 : 3) << c.how << ui.calls.join(QLatin1Char('\n')).toStdString();
+        // Afterwards the buttons are as the page has them.
+        EXPECT_EQ(buttonStates(w).toStdString(), idleStates(w).toStdString()) << c.how;
+        if (c.onDeployPage) ASSERT_TRUE(w.wizard()->goTo(3)) << c.how;
+    }
+    EXPECT_TRUE(w.session().lastOutcome().failed) << "the last run ended with an error";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RunButtonsTest, ::testing::Values("en", "it"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

@@ -162,11 +162,68 @@ protected:
         return shown;
     }
 
+    /// What the program says around a run, as the user meets it: a start without its
+    /// run log, a catalogue the deploy page cannot show, the overwrite question with the
+    /// line under it, and a catalogue that may not be written.
+    QStringList runMessages();
+
     QTemporaryDir dir;
     AppPaths paths;
     QString csv;
     test::ScriptedPlatformUi ui;
 };
+
+QStringList ItalianWindowTest::runMessages() {
+    QStringList out;
+    const auto lastError = [&] {
+        const QString call = ui.calls.isEmpty() ? QString() : ui.calls.last();
+        EXPECT_TRUE(call.startsWith(QStringLiteral("error: "))) << call.toStdString();
+        out << call.section(QStringLiteral(": "), 1);
+    };
+    QFile::remove(paths.catalogueDatabasePath());
+    // A folder where the run log should be: the window does not start.
+    {
+        QFile::remove(paths.logPath());
+        EXPECT_TRUE(QDir().mkpath(paths.logPath()));
+        MainWindow w(ui, paths);
+        EXPECT_TRUE(w.startupEnded());
+        lastError();
+        EXPECT_TRUE(QDir(paths.logPath()).removeRecursively());
+    }
+    MainWindow w(ui, paths);
+    w.findChild<QComboBox*>(QStringLiteral("cxComboBoxImportType"))->setCurrentIndex(2);
+    w.findChild<QLineEdit*>(QStringLiteral("edtCSVFile"))->setText(csv);
+    w.findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"))->setText(dir.path());
+    w.findChild<QLineEdit*>(QStringLiteral("edtLogoLink"))->setText(QStringLiteral("https://www.example.com"));
+    w.wizard()->goTo(1);
+    w.wizard()->goTo(2);
+    w.wizard()->goTo(3);
+    QPushButton* next = w.wizard()->button(Wizard::Button::Next);
+    next->click();
+    EXPECT_EQ(w.wizard()->currentIndex(), 4) << ui.calls.join(QLatin1Char('\n')).toStdString();
+    // A catalogue that is no database.
+    {
+        QFile f(paths.catalogueDatabasePath());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
+    w.findChild<QPushButton*>(QStringLiteral("btnViewCatalogue"))->click();
+    lastError();
+    // The question before a new catalogue replaces it (Yes), then one that may not be written.
+    w.wizard()->goTo(3);
+    ui.questions.clear();
+    ui.answers = {PlatformUi::Answer::Yes};
+    next->click();
+    EXPECT_EQ(ui.questions.size(), 1u);
+    for (const auto& q : ui.questions) out << q.text << q.explanation;
+    w.wizard()->goTo(3);
+    QFile::setPermissions(paths.catalogueDatabasePath(), QFile::ReadOwner);
+    ui.answers = {PlatformUi::Answer::Yes};
+    next->click();
+    lastError();
+    QFile::setPermissions(paths.catalogueDatabasePath(), QFile::ReadOwner | QFile::WriteOwner);
+    return out;
+}
 
 TEST_F(ItalianWindowTest, NoPageShowsATextLeftInEnglish) {
     QList<Shown> english;
@@ -209,6 +266,31 @@ TEST_F(ItalianWindowTest, MessagesAndTheProblemListAreItalian) {
     for (qsizetype i = 0; i < shown.size(); ++i)
         if (shown[i] == english[i] && !onlyNames(shown[i]))
             ADD_FAILURE() << '"' << shown[i].toStdString() << "\" is English";
+}
+
+TEST_F(ItalianWindowTest, RunMessagesAreItalian) {
+    QStringList english;
+    {
+        writeIni("Language=en\r\n");
+        const Translations none(paths, desktop("LC_ALL", "it_IT.UTF-8"));
+        english = runMessages();
+    }
+    ASSERT_EQ(english.size(), 5) << english.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(english[0].startsWith(QStringLiteral("Brevant cannot start: its run log"))) << english[0].toStdString();
+    EXPECT_TRUE(english[1].contains(QStringLiteral("cannot be shown (the database says: "))) << english[1].toStdString();
+    EXPECT_EQ(english[2], QStringLiteral("Overwrite existing database?"));
+    EXPECT_TRUE(english[3].startsWith(QStringLiteral("Yes: "))) << english[3].toStdString();
+    EXPECT_TRUE(english[4].contains(QStringLiteral("cannot be written (the system says: attempt to write a readonly "
+                                                   "database)")))
+        << english[4].toStdString();
+    writeIni("Language=it\r\n");
+    const Translations italian(paths, desktop("LC_ALL", "C.UTF-8"));
+    const QStringList shown = runMessages();
+    ASSERT_EQ(shown.size(), english.size()) << shown.join(QLatin1Char('\n')).toStdString();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == english[i] && !onlyNames(shown[i]))
+            ADD_FAILURE() << '"' << shown[i].toStdString() << "\" is English";
+    }
 }
 
 struct DesktopCase {

@@ -32,8 +32,8 @@ namespace {
 /// going on and waits for the answer).
 class ActingUi : public test::ScriptedPlatformUi {
 public:
-    Answer questionYesNoCancel(const QString& text) override {
-        const Answer answer = ScriptedPlatformUi::questionYesNoCancel(text);
+    Answer questionYesNoCancel(const QString& text, const QString& explanation, Answer defaultAnswer) override {
+        const Answer answer = ScriptedPlatformUi::questionYesNoCancel(text, explanation, defaultAnswer);
         if (onQuestion) onQuestion();
         return answer;
     }

@@ -11,8 +11,10 @@ void RecordingFeedback::writeLog(const QString& text, bool haltAfter, bool showI
     }
 }
 
-PlatformUi::Answer ScriptedPlatformUi::questionYesNoCancel(const QString& text) {
+PlatformUi::Answer ScriptedPlatformUi::questionYesNoCancel(const QString& text, const QString& explanation,
+                                                           Answer defaultAnswer) {
     calls << QStringLiteral("question: ") + text;
+    questions.push_back({text, explanation, defaultAnswer});
     if (answers.empty()) return Answer::Cancel;
     Answer a = answers.front();
     answers.pop_front();

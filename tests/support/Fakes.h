@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace brevant::test {
 
@@ -43,7 +44,7 @@ public:
     void message(const QString& text) override { calls << QStringLiteral("message: ") + text; }
     void information(const QString& text) override { calls << QStringLiteral("information: ") + text; }
     void error(const QString& text) override { calls << QStringLiteral("error: ") + text; }
-    Answer questionYesNoCancel(const QString& text) override;
+    Answer questionYesNoCancel(const QString& text, const QString& explanation, Answer defaultAnswer) override;
     QString openFileName(const QString& startDir, const QString& filter) override;
     QString saveFileName(const QString& suggested, const QString& filter) override;
     QString folder(const QString& startDir) override;
@@ -58,6 +59,14 @@ public:
     std::deque<QString> fileNames;
     QStringList calls; // "kind: detail" per call, dialogs as "openFileName: startDir | filter"
                        // and "saveFileName: suggested | filter"
+    /// Every Yes/No/Cancel question as asked: its text (also in calls), the line under it
+    /// and the answer Enter would give.
+    struct Question {
+        QString text;
+        QString explanation;
+        Answer defaultAnswer;
+    };
+    std::vector<Question> questions;
 };
 
 } // namespace brevant::test
