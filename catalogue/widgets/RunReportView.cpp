@@ -129,7 +129,8 @@ RunReportView::RunReportView(PlatformUi& ui, QWidget* parent) : QWidget(parent),
     m_missingList->verticalHeader()->hide();
     // Rows of one height: a list of many thousands opens at once.
     m_missingList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_missingList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Model and picture as wide as their texts (of the rows in sight), the folder the rest.
+    m_missingList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_missingList->horizontalHeader()->setStretchLastSection(true);
     listRow->addWidget(m_missingList, 1);
     m_copy = new QPushButton(tx(QT_TRANSLATE_NOOP("brevant::RunReportView", "Co&py")), m_missing);
@@ -178,7 +179,6 @@ void RunReportView::refresh() {
     m_missingList->setFixedHeight(m_missingList->horizontalHeader()->sizeHint().height() +
                                   rows * m_missingList->verticalHeader()->defaultSectionSize() +
                                   2 * m_missingList->frameWidth());
-    m_missingList->resizeColumnsToContents();
 
     // The summary names the first few pictures that could not be read; the button is for the rest.
     m_all->setVisible(!m_report.picturesRefused.isEmpty());

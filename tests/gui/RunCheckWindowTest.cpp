@@ -350,9 +350,9 @@ TEST_F(RunCheckWindowTest, TheCheckAndTheViewSpeakItalian) {
     auto* report = w->findChild<QWidget*>(QStringLiteral("runReport"));
     ASSERT_NE(report, nullptr);
     const QStringList said = report->findChild<QLabel*>(QStringLiteral("summary"))->text().split(QLatin1Char('\n'));
-    EXPECT_EQ(said.value(0), QStringLiteral("2 articoli inseriti, 0 aggiornati e 0 saltati."));
-    EXPECT_EQ(said.value(1), QStringLiteral("1 immagine preparata, 0 riutilizzate dal catalogo precedente, 1 mancante e "
-                                            "0 scartate."));
+    EXPECT_EQ(said.value(0).toStdString(), "2 articoli inseriti, 0 aggiornati e 0 saltati.");
+    EXPECT_EQ(said.value(1).toStdString(), "1 immagine preparata, 0 riutilizzate dal catalogo precedente, 1 mancante e "
+                                           "0 scartate.");
     auto* missing = report->findChild<QTableView*>(QStringLiteral("missingPictures"));
     ASSERT_NE(missing, nullptr);
     ASSERT_EQ(missing->model()->rowCount(), 1);
