@@ -61,7 +61,7 @@ DeployPage::DeployPage(PlatformUi& ui, QWidget* parent) : QWidget(parent), m_ui(
     row->addWidget(new DeployPanel(ui, this));
     row->addStretch(1);
     l->addLayout(row);
-    m_report = new RunReportView(this);
+    m_report = new RunReportView(ui, this);
     m_report->setObjectName(QStringLiteral("runReport"));
     m_report->hide();
     l->addWidget(m_report);
@@ -80,7 +80,7 @@ void DeployPage::showRunEnd(const GenerationOutcome& outcome) {
         m_notice->hide();
         m_noticeHeadline->clear();
         m_noticeDetails->clear();
-        m_report->setReport(outcome.report);
+        m_report->setReport(outcome.report, outcome.catalogueDatabasePath);
         m_report->show();
         m_view->show();
         return;

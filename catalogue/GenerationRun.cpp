@@ -593,7 +593,7 @@ struct GenerateDatabase::Loop {
             const QString relative = row.text(Field::PATH_RELATIVA);
             if (!relative.isEmpty() && pictureFile == in.noImagePath) {
                 if (found.vanished) ensureStillThere(in.imagePath, kPictureFolderGone);
-                report.picturesMissing << relative;
+                report.picturesMissing << missingPictureOf(row, in.imagePath);
             }
             if (wantsPicture(pictureFile)) storePicture(pos, row, pictureFile, inserted);
             else forget(pos);

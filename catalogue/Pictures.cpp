@@ -66,6 +66,19 @@ ModelFile pictureFileOf(const ModelRow& row, const QString& imagePath, const QSt
     return {noImagePath, severalFilesLine("Picture", joinPath(imagePath, relative), match.several)};
 }
 
+QString modelKeyText(const ModelRow& row) {
+    return QStringList{row.text(Field::ARTICOLO), row.text(Field::ID_ANB_ART_METALLI), row.text(Field::TITOLO),
+                       row.text(Field::ID_ANB_ART_COLORI)}
+        .join(QStringLiteral(", "));
+}
+
+MissingPicture missingPictureOf(const ModelRow& row, const QString& imagePath) {
+    const QString relative = row.text(Field::PATH_RELATIVA);
+    // The folder as the model names it: where the user puts the picture, or looks for
+    // the one whose name differs.
+    return {modelKeyText(row), relative, QFileInfo(joinPath(imagePath, relative)).path()};
+}
+
 bool modelGetsPicture(const QString& pictureFile, const QString& noImagePath, bool noImagePlaceholder) {
     const bool ownPicture = pictureFile.compare(noImagePath, Qt::CaseSensitive) != 0;
     return ownPicture || noImagePlaceholder;

@@ -3,6 +3,7 @@
 // the image-quality rule that limits its pixel area, preparing the stored JPEG or PNG
 // (thread-safe, so pictures can be prepared ahead on worker threads), and the
 // statements that store them.
+#include "RunReport.h"
 #include "sources/CaseInsensitivePaths.h"
 #include "sources/SourceOffer.h"
 
@@ -60,6 +61,12 @@ struct ModelFile {
 /// logLine names them.
 ModelFile pictureFileOf(const ModelRow& row, const QString& imagePath, const QString& noImagePath,
                         CaseInsensitivePaths& paths);
+
+/// The model as the grid and the run log name it: its four key values.
+QString modelKeyText(const ModelRow& row);
+
+/// A model whose picture the run did not find under imagePath, as the report lists it.
+MissingPicture missingPictureOf(const ModelRow& row, const QString& imagePath);
 
 /// Whether a new model gets a picture. Unticked "No Image Placeholder": only a picture
 /// of its own. Ticked: also the no-image picture when it has none of its own.

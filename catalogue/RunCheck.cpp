@@ -32,13 +32,6 @@ QString number(qint64 n, ReportReader reader) {
     return reader == ReportReader::User ? QLocale().toString(n) : QString::number(n);
 }
 
-/// The model as the grid and the run log name it: its four key values.
-QString modelName(const ModelRow& row) {
-    return QStringList{row.text(Field::ARTICOLO), row.text(Field::ID_ANB_ART_METALLI), row.text(Field::TITOLO),
-                       row.text(Field::ID_ANB_ART_COLORI)}
-        .join(QStringLiteral(", "));
-}
-
 /// Two models with these bytes write the same catalogue row: the key's values as the
 /// run's look-up binds them.
 QByteArray keyBytes(const BoundValues& key) {
@@ -195,7 +188,7 @@ RunCheckResult computeRunCheck(const RunCheckInputs& in, const std::vector<Model
         if (relative.isEmpty()) {
             ++r.picturesNotNamed;
         } else {
-            PictureCheck check{modelName(row), joinPath(in.imagePath, relative), {}};
+            PictureCheck check{modelKeyText(row), joinPath(in.imagePath, relative), {}};
             // Without an Image Path the run does not start; nothing is looked for.
             const PathMatch match = in.imagePath.isEmpty() ? PathMatch{} : paths.find(in.imagePath, relative);
             if (!match.path.isEmpty()) {

@@ -74,8 +74,9 @@ Translations::Translations(const AppPaths& paths, const QProcessEnvironment& env
     Configuration config;
     if (ini.load(paths.iniPath(), nullptr)) config.load(ini);
     m_language = choose(config.language, desktopLanguages(environment));
-    if (m_language == available().first()) return;
-    install(QStringLiteral("qtbase_") + m_language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // Qt's own texts are English already; ours need English's file for their plural forms.
+    if (m_language != available().first())
+        install(QStringLiteral("qtbase_") + m_language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     install(QStringLiteral("brevant_") + m_language, translationsFolder(paths));
 }
 

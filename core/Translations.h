@@ -32,8 +32,9 @@ public:
     /// Reads Language from the configuration file of paths, chooses with the
     /// desktop's languages from environment and installs on the application the
     /// program's translation (from translationsFolder(paths)) and Qt's own (standard
-    /// buttons, file dialogs). Nothing is installed for English. The translators are
-    /// removed again when this object goes.
+    /// buttons, file dialogs). For English, whose texts the program's are, only the
+    /// program's plural forms ("1 model", "2 models"). The translators are removed
+    /// again when this object goes.
     explicit Translations(const AppPaths& paths,
                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     ~Translations();

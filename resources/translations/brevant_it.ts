@@ -1312,64 +1312,168 @@ Controlla i dati di collegamento.</translation>
 </context>
 <context>
     <name>brevant::RunReport</name>
-    <message>
+    <message numerus="yes">
         <source> and %1 more</source>
-        <translation> e altre %1</translation>
+        <translation>
+            <numerusform> e %1 altra</numerusform>
+            <numerusform> e altre %1</numerusform>
+        </translation>
     </message>
     <message>
-        <source>Run report</source>
-        <translation>Resoconto</translation>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
     </message>
     <message>
-        <source>Models: %1 inserted, %2 updated, %3 skipped</source>
-        <translation>Articoli: %1 inseriti, %2 aggiornati, %3 saltati</translation>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
     </message>
     <message>
-        <source>Pictures: %1 reused, %2 prepared, %3 missing, %4 refused</source>
-        <translation>Immagini: %1 riutilizzate, %2 preparate, %3 mancanti, %4 scartate</translation>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
     </message>
     <message>
-        <source>Missing pictures: </source>
-        <translation>Immagini mancanti: </translation>
+        <source>%1, %2 and %3.</source>
+        <translation>%1, %2 e %3.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 models inserted</source>
+        <translation>
+            <numerusform>%1 articolo inserito</numerusform>
+            <numerusform>%1 articoli inseriti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 updated</source>
+        <translation>
+            <numerusform>%1 aggiornato</numerusform>
+            <numerusform>%1 aggiornati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped</source>
+        <translation>
+            <numerusform>%1 saltato</numerusform>
+            <numerusform>%1 saltati</numerusform>
+        </translation>
     </message>
     <message>
-        <source>Refused pictures: </source>
-        <translation>Immagini scartate: </translation>
+        <source>%1, %2, %3 and %4.</source>
+        <translation>%1, %2, %3 e %4.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pictures prepared</source>
+        <translation>
+            <numerusform>%1 immagine preparata</numerusform>
+            <numerusform>%1 immagini preparate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reused from the previous catalogue</source>
+        <translation>
+            <numerusform>%1 riutilizzata dal catalogo precedente</numerusform>
+            <numerusform>%1 riutilizzate dal catalogo precedente</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 missing</source>
+        <translation>
+            <numerusform>%1 mancante</numerusform>
+            <numerusform>%1 mancanti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 refused</source>
+        <translation>
+            <numerusform>%1 scartata</numerusform>
+            <numerusform>%1 scartate</numerusform>
+        </translation>
     </message>
     <message>
-        <source>Variants: %1 imported, %2 lines refused</source>
-        <translation>Varianti: %1 importate, %2 righe scartate</translation>
+        <source>Pictures that could not be read: %1</source>
+        <translation>Immagini che non si sono potute leggere: %1</translation>
     </message>
     <message>
-        <source>Time taken: %1</source>
-        <translation>Tempo impiegato: %1</translation>
+        <source>%1 and %2.</source>
+        <translation>%1 e %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 variants imported</source>
+        <translation>
+            <numerusform>%1 variante importata</numerusform>
+            <numerusform>%1 varianti importate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines of the variants refused</source>
+        <translation>
+            <numerusform>%1 riga delle varianti scartata</numerusform>
+            <numerusform>%1 righe delle varianti scartate</numerusform>
+        </translation>
     </message>
     <message>
-        <source>Catalogue size: %1 bytes (%2 MB)</source>
-        <translation>Dimensione del catalogo: %1 byte (%2 MB)</translation>
+        <source>The run took %1.</source>
+        <translation>La creazione ha richiesto %1.</translation>
     </message>
     <message>
-        <source>Catalogue size: the catalogue was not replaced</source>
-        <translation>Dimensione del catalogo: il catalogo non è stato sostituito</translation>
+        <source>The catalogue was not replaced.</source>
+        <translation>Il catalogo non è stato sostituito.</translation>
+    </message>
+    <message>
+        <source>The catalogue &quot;%1&quot; takes %2 (%3 MB).</source>
+        <translation>Il catalogo &quot;%1&quot; occupa %2 (%3 MB).</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bytes</source>
+        <translation>
+            <numerusform>%1 byte</numerusform>
+            <numerusform>%1 byte</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Articolo</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Immagine</translation>
+    </message>
+    <message>
+        <source>Folder searched</source>
+        <translation>Cartella in cui è stata cercata</translation>
     </message>
 </context>
 <context>
     <name>brevant::RunReportView</name>
     <message>
-        <source>All missing and refused pictures...</source>
-        <translation>Tutte le immagini mancanti e scartate...</translation>
+        <source>&amp;Show in its folder</source>
+        <translation>&amp;Mostra nella sua cartella</translation>
     </message>
     <message>
-        <source>Missing pictures (%1):</source>
-        <translation>Immagini mancanti (%1):</translation>
+        <source>Missing pictures</source>
+        <translation>Immagini mancanti</translation>
     </message>
     <message>
-        <source>Refused pictures (%1):</source>
-        <translation>Immagini scartate (%1):</translation>
+        <source>Co&amp;py</source>
+        <translation>Co&amp;pia</translation>
     </message>
     <message>
-        <source>Missing and refused pictures</source>
-        <translation>Immagini mancanti e scartate</translation>
+        <source>Copies the list, to paste it into a spreadsheet or an e-mail</source>
+        <translation>Copia l&apos;elenco, da incollare in un foglio di calcolo o in un&apos;e-mail</translation>
+    </message>
+    <message>
+        <source>All pictures that could not be read...</source>
+        <translation>Tutte le immagini che non si sono potute leggere...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pictures not found. Put each in the folder shown, or correct its path in the models file, then create the catalogue again:</source>
+        <translation>
+            <numerusform>%1 immagine non trovata. Mettila nella cartella indicata, oppure correggine il percorso nel file degli articoli, poi crea di nuovo il catalogo:</numerusform>
+            <numerusform>%1 immagini non trovate. Metti ciascuna nella cartella indicata, oppure correggine il percorso nel file degli articoli, poi crea di nuovo il catalogo:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Pictures that could not be read</source>
+        <translation>Immagini che non si sono potute leggere</translation>
     </message>
 </context>
 <context>

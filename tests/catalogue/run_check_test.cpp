@@ -70,7 +70,11 @@ TEST_F(RunCheckTest, PicturesFoundInAnotherCaseInSeveralOrNotAtAllAreWhatTheRunT
     ASSERT_TRUE(outcome.errorMessage.isEmpty()) << outcome.errorMessage.toStdString();
     EXPECT_EQ(outcome.report.modelsInserted, r.newModels);
     EXPECT_EQ(outcome.report.picturesStored, r.picturesStored);
-    EXPECT_EQ(outcome.report.picturesMissing, (QStringList{QStringLiteral("Twice.JPG"), QStringLiteral("gone.jpg")}));
+    // The run names the model as the check does, and the folder it looked in.
+    const QString folder = QDir(images).absolutePath();
+    EXPECT_EQ(outcome.report.picturesMissing,
+              (QList<MissingPicture>{{QStringLiteral("A3, AU, 750, G"), QStringLiteral("Twice.JPG"), folder},
+                                     {r.picturesMissing[0].model, QStringLiteral("gone.jpg"), folder}}));
 }
 
 TEST_F(RunCheckTest, TheNoImagePlaceholderStoresAPictureForEveryNewModel) {

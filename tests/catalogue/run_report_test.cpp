@@ -50,7 +50,8 @@ TEST_F(GenerationFixture, RunReportCountsWhatTheRunDid) {
     // The refused model's picture statement updates no row: not a stored picture.
     EXPECT_EQ(r.picturesStored, 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANT_ART_PAD_FIG where IMMAGINE_BLOB is not null")).toInt(), 1);
-    EXPECT_EQ(r.picturesMissing, QStringList{QStringLiteral("gone.jpg")});
+    EXPECT_EQ(r.picturesMissing, (QList<MissingPicture>{{QStringLiteral("B, AU, 750, G"), QStringLiteral("gone.jpg"),
+                                                          QDir(images).absolutePath()}}));
     EXPECT_EQ(r.picturesRefused, QStringList{images + QStringLiteral("damaged.jpg")});
     EXPECT_EQ(r.variantsImported, 2);
     EXPECT_EQ(r.variantLinesRefused, 1);
@@ -89,9 +90,9 @@ TEST(RunReportLines, PicturesReusedAndPreparedPlainInTheLogGroupedForTheUser) {
     r.picturesStored = 123457;
     r.picturesReused = 123456;
     EXPECT_TRUE(runReportLines(r).contains(QStringLiteral("Pictures: 123456 reused, 1 prepared, 0 missing, 0 refused")));
-    EXPECT_TRUE(runReportLines(r, kReportNamesShown, ReportReader::User)
-                    .contains(QStringLiteral("Pictures: %1 reused, 1 prepared, 0 missing, 0 refused")
-                                  .arg(QLocale().toString(123456))));
+    // The window writes them as the locale it is given does (its sentences: run_report_view_test).
+    const QString user = runReportSentences(r, QLocale(QLocale::Italian, QLocale::Italy)).join(QLatin1Char('\n'));
+    EXPECT_TRUE(user.contains(QStringLiteral("123.456 reused"))) << user.toStdString();
 }
 
 TEST(RunReportLines, NamesTheFirstFewAndCountsTheRest) {

@@ -671,7 +671,9 @@ TEST_P(FolderGoneTest, EndsTheRunNamingTheFolderAndPublishesNothing) {
 
     if (!c.goes) {
         ASSERT_TRUE(out.errorMessage.isEmpty()) << out.errorMessage.toStdString();
-        EXPECT_EQ(out.report.picturesMissing, QStringList{QStringLiteral("sub/none.jpg")});
+        EXPECT_EQ(out.report.picturesMissing,
+                  (QList<MissingPicture>{{QStringLiteral("NEW00A, AU, 750, G"), QStringLiteral("sub/none.jpg"),
+                                          images + QStringLiteral("sub")}}));
         return;
     }
     EXPECT_TRUE(out.failed);

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -345,6 +346,25 @@ TEST_F(RunCheckWindowTest, TheCheckAndTheViewSpeakItalian) {
     EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("runCheckTime"))->text().startsWith(QLatin1String("Tempo: ")));
     QTest::mouseClick(w->wizard()->button(Wizard::Button::Next), Qt::LeftButton);
     ASSERT_EQ(w->wizard()->currentIndex(), 4) << ui.calls.join(QLatin1Char('\n')).toStdString();
+    // The run's report in sentences, each figure with its noun's form for one or more.
+    auto* report = w->findChild<QWidget*>(QStringLiteral("runReport"));
+    ASSERT_NE(report, nullptr);
+    const QStringList said = report->findChild<QLabel*>(QStringLiteral("summary"))->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(said.value(0).toStdString(), "2 articoli inseriti, 0 aggiornati e 0 saltati.");
+    EXPECT_EQ(said.value(1).toStdString(), "1 immagine preparata, 0 riutilizzate dal catalogo precedente, 1 mancante e "
+                                           "0 scartate.");
+    auto* missing = report->findChild<QTableView*>(QStringLiteral("missingPictures"));
+    ASSERT_NE(missing, nullptr);
+    ASSERT_EQ(missing->model()->rowCount(), 1);
+    EXPECT_TRUE(missing->model()->index(0, 0).data().toString().startsWith(QLatin1String("M2, ")));
+    EXPECT_EQ(missing->model()->index(0, 1).data().toString(), QStringLiteral("gone.jpg"));
+    EXPECT_EQ(missing->model()->index(0, 2).data().toString(), QDir::toNativeSeparators(QDir(images).absolutePath()));
+    auto* show = report->findChild<QPushButton*>(QStringLiteral("showCatalogue"));
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->text(), QStringLiteral("&Mostra nella sua cartella"));
+    ui.calls.clear();
+    show->click();
+    EXPECT_EQ(ui.calls, QStringList{QStringLiteral("showInFileManager: ") + paths.catalogueDatabasePath()});
     auto* view = w->findChild<QPushButton*>(QStringLiteral("btnViewCatalogue"));
     EXPECT_EQ(view->text(), QStringLiteral("Guarda &dentro il catalogo..."));
     ASSERT_TRUE(whileModal<CatalogueView>([&] { view->click(); },

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -187,7 +188,9 @@ TEST(RunEndPageTest, TheLastPageSaysFirstThatNothingWasReplacedAndWhy) {
             EXPECT_FALSE(notice->isVisibleTo(page));
             EXPECT_TRUE(report->isVisibleTo(page));
             EXPECT_EQ(report->report().modelsInserted, 3);
-            EXPECT_TRUE(report->text().contains(QLatin1String("Catalogue size: "))) << report->text().toStdString();
+            EXPECT_TRUE(report->text().contains(QStringLiteral("The catalogue \"%1\" takes ")
+                                                    .arg(QDir::toNativeSeparators(scene.paths.catalogueDatabasePath()))))
+                << report->text().toStdString();
             EXPECT_FALSE(report->text().contains(QLatin1String("not replaced"))) << report->text().toStdString();
             EXPECT_NE(test::fileHash(scene.paths.catalogueDatabasePath()), before);
             continue;

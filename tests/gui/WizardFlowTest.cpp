@@ -179,7 +179,7 @@ TEST_F(WizardFlowTest, NextOnTheOptionsPageGeneratesTheCatalogueAndEndsOnTheLast
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isVisibleTo(w.get()));
     EXPECT_EQ(report->report().modelsInserted, 3);
-    EXPECT_TRUE(report->text().contains(QLatin1String("Models: 3 inserted"))) << report->text().toStdString();
+    EXPECT_TRUE(report->text().startsWith(QLatin1String("3 models inserted, 0 updated and 0 skipped."))) << report->text().toStdString();
     QFile log(paths.logPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logText = QString::fromLocal8Bit(log.readAll());
