@@ -208,22 +208,20 @@ std::optional<CatalogueModel> CatalogueReader::model(qint64 rowid) {
 }
 
 QByteArray CatalogueReader::picture(qint64 rowid) {
-    sqlite3_stmt* st = prepare("SELECT IMMAGINE_BLOB FROM ANT_ART_PAD_FIG WHERE rowid = ?1");
-    const Reset reset{st};
-    sqlite3_bind_int64(st, 1, rowid);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) return {};
-    if (rc != SQLITE_ROW) fail("read a picture");
-    return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    return blobAt("SELECT IMMAGINE_BLOB FROM ANT_ART_PAD_FIG WHERE rowid = ?1", rowid, "read a picture");
 }
 
 QByteArray CatalogueReader::animation(qint64 rowid) {
-    sqlite3_stmt* st = prepare("SELECT ANIMATION_BLOB FROM ANT_ART_PAD_FIG WHERE rowid = ?1");
+    return blobAt("SELECT ANIMATION_BLOB FROM ANT_ART_PAD_FIG WHERE rowid = ?1", rowid, "read an animation");
+}
+
+QByteArray CatalogueReader::blobAt(const char* sql, qint64 rowid, const char* what) {
+    sqlite3_stmt* st = prepare(sql);
     const Reset reset{st};
     sqlite3_bind_int64(st, 1, rowid);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE) return {};
-    if (rc != SQLITE_ROW) fail("read an animation");
+    if (rc != SQLITE_ROW) fail(what);
     return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
 }
 

@@ -111,6 +111,8 @@ public:
 private:
     sqlite3_stmt* prepare(const char* sql);
     [[noreturn]] void fail(const char* what);
+    /// The one column `sql` selects at `rowid`; empty when there is no such row.
+    QByteArray blobAt(const char* sql, qint64 rowid, const char* what);
 
     sqlite3* m_db = nullptr;
     QString m_path;

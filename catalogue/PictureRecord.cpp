@@ -38,10 +38,6 @@ void bindText(sqlite3_stmt* st, int index, const QString& text) {
     sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-bool renamed(const QString& from, const QString& to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 } // namespace
 
 FileStamp fileStampOf(const QString& path) {
@@ -264,9 +260,9 @@ QString PictureRecordWriter::finish(const FileStamp& catalogue) {
     closeFile();
     // On the disk before it takes the old record's place, as the catalogue was.
     const int flushError = flushToDisk(m_workFile, false);
-    if (flushError != 0 && flushError != EINVAL && flushError != ENOTSUP)
+    if (flushFailed(flushError))
         return QString::fromLocal8Bit(std::strerror(flushError));
-    if (!renamed(m_workFile, m_target))
+    if (!renameFile(m_workFile, m_target))
         return QStringLiteral("Cannot replace %1: %2").arg(m_target, QString::fromLocal8Bit(std::strerror(errno)));
     flushToDisk(QFileInfo(m_target).absolutePath(), true);
     return QString();

@@ -52,10 +52,6 @@ int syncPath(const QString& path, bool directory, const StagedCatalogue::FileFlu
     return error;
 }
 
-bool renamed(const QString& from, const QString& to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 QString lastSystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // The file that is to take the work copy's place; its name holds ".partial", as the work
@@ -70,6 +66,12 @@ QString workFolderOf(const QString& folder) {
 }
 
 int flushToDisk(const QString& path, bool directory) { return syncPath(path, directory); }
+
+bool flushFailed(int error) { return error != 0 && error != EINVAL && error != ENOTSUP; }
+
+bool renameFile(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 
 StagedCatalogue::StagedCatalogue(Feedback& feedback) : m_feedback(feedback), m_keepAlive(feedback) {}
 
@@ -238,16 +240,15 @@ void StagedCatalogue::publish() {
     runKeepingAlive(m_feedback, [&] { flushError = syncPath(work, false, m_flush); });
     // The writes of the run were not waited for, so a share or a stick that filled up, or
     // a failing disk, shows only here: the copy on the disk may be cut, and must not take
-    // the old catalogue's place. A file system that cannot flush at all says so with
-    // EINVAL; its copy is as complete as it gets.
-    if (flushError != 0 && flushError != EINVAL && flushError != ENOTSUP)
+    // the old catalogue's place.
+    if (flushFailed(flushError))
         throw CatalogueUnwritable(QString::fromLocal8Bit(std::strerror(flushError)));
     m_target.clear();
     // The rename frees the old catalogue's blocks, and reaches the disk with the file
     // system's journal: each a wait of a tenth of a second and more for some hundred MB.
     int renameError = 0;
     runKeepingAlive(m_feedback, [&] {
-        if (!renamed(work, target)) renameError = errno;
+        if (!renameFile(work, target)) renameError = errno;
         else syncPath(QFileInfo(target).absolutePath(), true);
     });
     if (renameError == 0) {
@@ -270,7 +271,7 @@ void StagedCatalogue::keepFinishedCopy(const QString& target) {
     const QFileInfo fi(target);
     const QString kept = QFileInfo(m_workCopy).absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
                          QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd_HHmmss.")) + fi.suffix();
-    m_keptCopy = renamed(m_workCopy, kept) ? kept : m_workCopy;
+    m_keptCopy = renameFile(m_workCopy, kept) ? kept : m_workCopy;
     try {
         m_feedback.writeLog(m_publishError + QStringLiteral("; the new catalogue was kept as ") + m_keptCopy, false,
                             false, true);
@@ -302,11 +303,11 @@ void StagedCatalogue::replaceWorkCopy() {
     // The old copy is moved aside rather than replaced: the file system frees its blocks
     // when it goes, which takes a while for some GB, and the window keeps drawing then.
     const QString old = m_workCopy + QStringLiteral(".old");
-    if (!renamed(m_workCopy, old) || !renamed(replacement, m_workCopy)) {
+    if (!renameFile(m_workCopy, old) || !renameFile(replacement, m_workCopy)) {
         const QString reason = lastSystemError();
         QFile::remove(replacement);
         // The copy as it was before, for the failure's clean-up to remove.
-        if (!QFileInfo::exists(m_workCopy)) renamed(old, m_workCopy);
+        if (!QFileInfo::exists(m_workCopy)) renameFile(old, m_workCopy);
         throw CatalogueUnwritable(reason);
     }
     runKeepingAlive(m_feedback, [&old] { QFile::remove(old); });
@@ -339,7 +340,7 @@ void StagedCatalogue::placeBeside() {
     QStringList failures;
     QString folder;
     for (const auto& [file, target] : m_beside) {
-        if (renamed(file, target)) {
+        if (renameFile(file, target)) {
             folder = QFileInfo(target).absolutePath();
             continue;
         }

@@ -38,6 +38,11 @@ QString workFolderOf(const QString& folder);
 /// Writes what the system still holds of a file, or of a folder's entries, to the disk:
 /// 0, or the errno of the failure (0 too for a path that cannot be opened).
 int flushToDisk(const QString& path, bool directory);
+/// Whether a flush's errno leaves the file possibly cut on the disk. A file system that
+/// cannot flush at all says so with EINVAL or ENOTSUP; its copy is as complete as it gets.
+bool flushFailed(int error);
+/// Renames `from` over `to` in one step; false with errno set.
+bool renameFile(const QString& from, const QString& to);
 
 /// A file that describes the catalogue and goes with it, built in the work folder
 /// during the run: finished right after the catalogue's rename, when what the file

@@ -80,6 +80,17 @@ protected:
         csv = csvFile.fileName();
     }
 
+    /// The window given the test's models and pictures, on the options page.
+    void fillInUpToOptions(MainWindow& w) {
+        w.findChild<QComboBox*>(QStringLiteral("cxComboBoxImportType"))->setCurrentIndex(2);
+        w.findChild<QLineEdit*>(QStringLiteral("edtCSVFile"))->setText(csv);
+        w.findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"))->setText(images);
+        w.findChild<QLineEdit*>(QStringLiteral("edtLogoLink"))->setText(QStringLiteral("https://www.example.com"));
+        ASSERT_TRUE(w.wizard()->goTo(1));
+        ASSERT_TRUE(w.wizard()->goTo(2));
+        ASSERT_TRUE(w.wizard()->goTo(3));
+    }
+
     /// Nothing but the catalogue is left of the runs: no work copy beside the output folder.
     QStringList workFiles() const {
         return QDir(workFolderOf(paths.outputFolder())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -171,13 +182,7 @@ TEST_F(CancelRunTest, CancelButtonAndEscStopTheWindowsRunAndLeaveItOnTheOptionsP
         QFile::remove(paths.catalogueDatabasePath());
         MainWindow w(ui, paths);
         ASSERT_FALSE(w.startupEnded());
-        w.findChild<QComboBox*>(QStringLiteral("cxComboBoxImportType"))->setCurrentIndex(2);
-        w.findChild<QLineEdit*>(QStringLiteral("edtCSVFile"))->setText(csv);
-        w.findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"))->setText(images);
-        w.findChild<QLineEdit*>(QStringLiteral("edtLogoLink"))->setText(QStringLiteral("https://www.example.com"));
-        ASSERT_TRUE(w.wizard()->goTo(1));
-        ASSERT_TRUE(w.wizard()->goTo(2));
-        ASSERT_TRUE(w.wizard()->goTo(3));
+        ASSERT_NO_FATAL_FAILURE(fillInUpToOptions(w));
         QPushButton* next = w.wizard()->button(Wizard::Button::Next);
         QPushButton* cancel = w.wizard()->button(Wizard::Button::Cancel);
         EXPECT_FALSE(cancel->isVisibleTo(&w)) << c.how;
@@ -233,13 +238,7 @@ TEST_F(CancelRunTest, ClosingTheWindowDuringARunAsksAndStopsTheRunOnlyOnYes) {
         ui.calls.clear();
         MainWindow w(ui, paths);
         ASSERT_FALSE(w.startupEnded());
-        w.findChild<QComboBox*>(QStringLiteral("cxComboBoxImportType"))->setCurrentIndex(2);
-        w.findChild<QLineEdit*>(QStringLiteral("edtCSVFile"))->setText(csv);
-        w.findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"))->setText(images);
-        w.findChild<QLineEdit*>(QStringLiteral("edtLogoLink"))->setText(QStringLiteral("https://www.example.com"));
-        ASSERT_TRUE(w.wizard()->goTo(1));
-        ASSERT_TRUE(w.wizard()->goTo(2));
-        ASSERT_TRUE(w.wizard()->goTo(3));
+        ASSERT_NO_FATAL_FAILURE(fillInUpToOptions(w));
         QPushButton* next = w.wizard()->button(Wizard::Button::Next);
         QPushButton* cancel = w.wizard()->button(Wizard::Button::Cancel);
         // A first catalogue, then back to the options page.
@@ -358,14 +357,8 @@ TEST_P(RunButtonsTest, DuringARunOnlyCancelIsOfferedWithAnAltKeyOfItsOwn) {
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.findChild<QComboBox*>(QStringLiteral("cxComboBoxImportType"))->setCurrentIndex(2);
-    w.findChild<QLineEdit*>(QStringLiteral("edtCSVFile"))->setText(csv);
-    w.findChild<QLineEdit*>(QStringLiteral("edtPathImmagini"))->setText(images);
-    w.findChild<QLineEdit*>(QStringLiteral("edtLogoLink"))->setText(QStringLiteral("https://www.example.com"));
     auto* variants = w.findChild<QLineEdit*>(QStringLiteral("edtVariants"));
-    ASSERT_TRUE(w.wizard()->goTo(1));
-    ASSERT_TRUE(w.wizard()->goTo(2));
-    ASSERT_TRUE(w.wizard()->goTo(3));
+    ASSERT_NO_FATAL_FAILURE(fillInUpToOptions(w));
     QPushButton* cancel = w.wizard()->button(Wizard::Button::Cancel);
 
     const struct {
